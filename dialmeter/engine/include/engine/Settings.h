@@ -110,7 +110,7 @@ public:
     Money money(SettingKey k);
     // Strict amount: RuntimeError 13 "Type mismatch" when empty or non-numeric.
     Money moneyStrict(SettingKey k);
-    // The leading decimal number of the text as a plain number, 0 when it has none.
+    // The leading decimal number of the text (to four decimals), 0 when it has none.
     double lenientNumber(SettingKey k);
     // "True"/"False" (any letter case, blanks around ignored); anything else is the key's default.
     bool flag(SettingKey k);
@@ -126,28 +126,32 @@ public:
     static std::string shortNumberFor(int decimals);
 
     // The four numbered lists: a count key in [General], entries 1..count without gaps.
-    // add appends (count first, then the entry); replace deletes every old entry and writes the
-    // given rows as 1, 2, 3 ...; editFeeEntry rewrites entry `number` (1-based) in place.
+    // add appends (count first, then the entry) and answers the new entry's number; replace
+    // deletes every old entry and writes the given rows as 1, 2, 3 ...; edit rewrites entry
+    // `number` (1-based) in place, RuntimeError 9 when there is no such entry. A count beyond the
+    // stored entries reads the missing ones as empty texts.
+    // A fee entry's Name is stored trimmed.
     std::vector<FeeEntry> feeEntries();
     FeeEntry feeEntry(int number);
-    void addFeeEntry(const FeeEntry& entry);
+    int addFeeEntry(const FeeEntry& entry);
     void editFeeEntry(int number, const FeeEntry& entry);
     void replaceFeeEntries(const std::vector<FeeEntry>& entries);
 
     std::vector<IspAccount> ispAccounts();
     IspAccount ispAccount(int number);
-    void addIspAccount(const IspAccount& account);
+    int addIspAccount(const IspAccount& account);
     void editIspAccount(int number, const IspAccount& account);
     void replaceIspAccounts(const std::vector<IspAccount>& accounts);
 
-    // Holiday dates as stored ("dd/mm/yyyy" with the date separator).
+    // Holiday dates as stored ("dd/mm/yyyy" with the date separator). Adding a date or weekday
+    // that the list already holds, or an empty one, writes nothing and answers 0.
     std::vector<std::string> holidays();
-    void addHoliday(std::string_view date);
+    int addHoliday(std::string_view date);
     void replaceHolidays(const std::vector<std::string>& dates);
 
     // Special days: weekday names in the user-interface language.
     std::vector<std::string> specialDays();
-    void addSpecialDay(std::string_view weekday);
+    int addSpecialDay(std::string_view weekday);
     void replaceSpecialDays(const std::vector<std::string>& weekdays);
 
 private:
