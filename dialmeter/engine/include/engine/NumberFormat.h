@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/LocaleConventions.h"
+#include "engine/Money.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A number format string of the kind the settings hold: "#" a figure written only when needed,
+// "0" a figure always written, "," grouping (with the locale's separator and group size), "."
+// the decimal separator, written even when no fractional figure follows ("#,##0." writes
+// "12,000."). Other characters before or after the placeholders are written where they stand.
+// The empty format writes the general form: no grouping, no trailing zeros ("12.5", "3").
+// Amounts are rounded to the format's fractional places halves away from zero: this is the
+// display rounding, kept apart from the charged rounding.
+class NumberFormat {
+public:
+    NumberFormat(std::string_view format, const LocaleConventions& locale);
+
+    std::string write(Money value) const;
+    std::string write(int64_t value) const;
+
+private:
+    std::string writeUnits(bool negative, uint64_t magnitude, int decimals) const;
+
+    bool m_general = false;
+    std::string m_prefix, m_suffix;
+    bool m_grouping = false;
+    bool m_point = false;
+    int m_minInteger = 0;
+    int m_minFraction = 0;
+    int m_maxFraction = 0;
+    std::string m_decimalSeparator, m_groupSeparator;
+    int m_groupSize = 3;
+};
+
+std::string formatNumber(Money value, std::string_view format, const LocaleConventions& locale);
+std::string formatNumber(int64_t value, std::string_view format, const LocaleConventions& locale);
+
+// The currency form: exactly `decimals` fractional figures (0 to 4, rounded halves away from
+// zero), grouping, leading zero and the symbol where the locale puts them; a negative amount is
+// the positive form in parentheses, "($1,234.50)".
+std::string formatCurrency(Money value, int decimals, const LocaleConventions& locale);
+
+// Reads back a number written with the locale's separators by the writers above: blanks around
+// it, grouping in the whole part, a decimal separator with or without figures after it, a leading
+// or trailing sign, the currency symbol and parentheses for a negative amount are accepted.
+// Nothing when the text is empty or not such a number.
+std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale);
+
+} // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/NumberFormat.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+bool isPlaceholder(char c) {
+    return c == '#' || c == '0' || c == ',' || c == '.';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string groupFigures(std::string figures, const std::string& separator, int groupSize) {
+    if (groupSize <= 0 || separator.empty())
+        return figures;
+    for (size_t at = figures.size(); at > size_t(groupSize);) {
+        at -= size_t(groupSize);
+        figures.insert(at, separator);
+    }
+    return figures;
+}
+
+constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
+
+uint64_t magnitudeOf(int64_t value) {
+    return value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+}
+
+// The fractional figures of magnitude (a count of 10^-scale), `places` long, zero padded.
+std::string fractionFigures(uint64_t magnitude, int scale, int places) {
+    std::string figures;
+    if (scale > 0)
+        figures = std::to_string(magnitude % kPowers[scale] + kPowers[scale]).substr(1);
+    figures.resize(size_t(places), '0');
+    return figures;
+}
+
+} // namespace
+
+NumberFormat::NumberFormat(std::string_view format, const LocaleConventions& locale)
+    : m_decimalSeparator(locale.decimalSeparator), m_groupSeparator(locale.groupSeparator),
+      m_groupSize(locale.groupSize) {
+    size_t first = 0;
+    while (first < format.size() && !isPlaceholder(format[first]))
+        ++first;
+    size_t end = format.size();
+    while (end > first && !isPlaceholder(format[end - 1]))
+        --end;
+    std::string_view body = format.substr(first, end - first);
+    // A format without figure placeholders (never written by the programs) falls back to the
+    // general form rather than hiding the amount.
+    if (body.find_first_of("#0") == std::string_view::npos) {
+        m_general = true;
+        return;
+    }
+    m_prefix = format.substr(0, first);
+    m_suffix = format.substr(end);
+
+    size_t point = body.find('.');
+    m_point = point != std::string_view::npos;
+    std::string_view whole = body.substr(0, point);
+    std::string_view fraction = m_point ? body.substr(point + 1) : std::string_view();
+
+    m_grouping = whole.find(',') != std::string_view::npos;
+    size_t firstZero = whole.find('0');
+    if (firstZero != std::string_view::npos)
+        m_minInteger = int(std::count_if(whole.begin() + firstZero, whole.end(),
+                                         [](char c) { return c == '#' || c == '0'; }));
+    for (char c : fraction) {
+        if (c == '#' || c == '0')
+            ++m_maxFraction;
+        if (c == '0')
+            m_minFraction = m_maxFraction;
+    }
+}
+
+std::string NumberFormat::write(Money value) const {
+    if (m_general) {
+        std::string text = value.toString();
+        if (size_t point = text.find('.'); point != std::string::npos)
+            text.replace(point, 1, m_decimalSeparator);
+        return text;
+    }
+    Money rounded = value.roundHalfAway(std::min(m_maxFraction, 4));
+    return writeUnits(rounded.units() < 0, magnitudeOf(rounded.units()), 4);
+}
+
+std::string NumberFormat::write(int64_t value) const {
+    if (m_general)
+        return std::to_string(value);
+    return writeUnits(value < 0, magnitudeOf(value), 0);
+}
+
+std::string NumberFormat::writeUnits(bool negative, uint64_t magnitude, int scale) const {
+    uint64_t wholePart = magnitude / kPowers[scale];
+    std::string whole = wholePart == 0 ? std::string() : std::to_string(wholePart);
+    if (int(whole.size()) < m_minInteger)
+        whole.insert(0, size_t(m_minInteger) - whole.size(), '0');
+    if (m_grouping)
+        whole = groupFigures(std::move(whole), m_groupSeparator, m_groupSize);
+
+    std::string fraction = fractionFigures(magnitude, scale, m_maxFraction);
+    while (int(fraction.size()) > m_minFraction && fraction.back() == '0')
+        fraction.pop_back();
+
+    std::string text;
+    if (negative && magnitude != 0)
+        text += '-';
+    text += m_prefix;
+    text += whole;
+    if (m_point)
+        text += m_decimalSeparator;
+    text += fraction;
+    text += m_suffix;
+    return text;
+}
+
+std::string formatNumber(Money value, std::string_view format, const LocaleConventions& locale) {
+    return NumberFormat(format, locale).write(value);
+}
+
+std::string formatNumber(int64_t value, std::string_view format, const LocaleConventions& locale) {
+    return NumberFormat(format, locale).write(value);
+}
+
+std::string formatCurrency(Money value, int decimals, const LocaleConventions& locale) {
+    decimals = std::clamp(decimals, 0, 4);
+    Money rounded = value.roundHalfAway(decimals);
+    uint64_t magnitude = magnitudeOf(rounded.units());
+    uint64_t wholePart = magnitude / Money::Scale;
+
+    std::string number;
+    if (wholePart != 0 || locale.leadingZero || decimals == 0)
+        number = groupFigures(std::to_string(wholePart), locale.groupSeparator, locale.groupSize);
+    if (decimals > 0)
+        number += locale.decimalSeparator + fractionFigures(magnitude, 4, decimals);
+
+    std::string text;
+    switch (locale.currencyPosition) {
+    case 1:
+        text = number + locale.currencySymbol;
+        break;
+    case 2:
+        text = locale.currencySymbol + ' ' + number;
+        break;
+    case 3:
+        text = number + ' ' + locale.currencySymbol;
+        break;
+    default:
+        text = locale.currencySymbol + number;
+        break;
+    }
+    return rounded.units() < 0 ? '(' + text + ')' : text;
+}
+
+std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale) {
+    text = trimBlanks(text);
+    bool parenthesised = false;
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        parenthesised = true;
+        text = trimBlanks(text.substr(1, text.size() - 2));
+    }
+    bool signSeen = false, negative = false, symbolSeen = false;
+    const std::string_view symbol = locale.currencySymbol;
+    for (int pass = 0; pass < 2 && !text.empty(); ++pass) {
+        if (!signSeen && (text.front() == '-' || text.front() == '+')) {
+            signSeen = true;
+            negative = text.front() == '-';
+            text = trimBlanks(text.substr(1));
+        } else if (!signSeen && text.back() == '-') {
+            signSeen = negative = true;
+            text = trimBlanks(text.substr(0, text.size() - 1));
+        }
+        if (!symbolSeen && !symbol.empty() && text.starts_with(symbol)) {
+            symbolSeen = true;
+            text = trimBlanks(text.substr(symbol.size()));
+        } else if (!symbolSeen && !symbol.empty() && text.ends_with(symbol)) {
+            symbolSeen = true;
+            text = trimBlanks(text.substr(0, text.size() - symbol.size()));
+        }
+    }
+    if (parenthesised && signSeen)
+        return std::nullopt;
+
+    std::string plain = negative || parenthesised ? "-" : "";
+    bool anyFigure = false, seenDecimal = false;
+    const std::string_view decimal = locale.decimalSeparator;
+    const std::string_view group = locale.groupSeparator;
+    while (!text.empty()) {
+        if (text.front() >= '0' && text.front() <= '9') {
+            anyFigure = true;
+            plain += text.front();
+            text.remove_prefix(1);
+        } else if (!seenDecimal && !decimal.empty() && text.starts_with(decimal)) {
+            seenDecimal = true;
+            plain += '.';
+            text.remove_prefix(decimal.size());
+        } else if (!seenDecimal && anyFigure && !group.empty() && text.starts_with(group)) {
+            text.remove_prefix(group.size());
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyFigure)
+        return std::nullopt;
+    return Money::parse(plain);
+}
+
+} // namespace engine
