@@ -1,0 +1,95 @@
+#include "engine/Costing.h"
+
+#include "engine/DayCategory.h"
+
+namespace engine {
+
+namespace {
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr double kMonthlyFreeTimeDays = 27; // shortest period that earns the month's free time
+} // namespace
+
+CostCalculator::CostCalculator(CostInputs inputs, CallRates& rates)
+    : m_inputs(std::move(inputs)), m_rates(&rates) {}
+
+Money CostCalculator::sessionPhoneCost(TimeOfDay connect, Date end, int64_t seconds) {
+    m_totalSeconds += seconds;
+    Money rate = m_rates->rate(end, connect);
+    if (rate.isZero())
+        return Money();
+    int64_t billable = seconds - m_inputs.phoneFreeSeconds;
+    Money cost = rate * (billable < 0 ? 0 : billable);
+    m_phoneUsage += cost;
+    return cost;
+}
+
+Money CostCalculator::sessionIspCost(int64_t seconds, Money hourlyCharge) {
+    if (m_inputs.accountMonthlyFees.empty())
+        return Money();
+    const int64_t freeMinutes = m_inputs.ispFreeMinutes;
+    const int64_t freeSeconds = freeMinutes * 60;
+    const int64_t usedBefore = freeMinutes > 0 ? m_secondsThisMonth : 0;
+    // The session was already counted in the total by sessionPhoneCost.
+    m_secondsThisMonth = m_totalSeconds - m_secondsBeforeThisMonth;
+    const int64_t usedAfter = m_secondsThisMonth;
+    const bool monthlyPeriod = m_inputs.periodDays >= kMonthlyFreeTimeDays;
+
+    Money cost;
+    if (!monthlyPeriod || usedAfter >= freeSeconds || freeMinutes == 0) {
+        // Only the part beyond the free time is charged when this session used it up.
+        int64_t charged = monthlyPeriod && usedBefore <= freeSeconds && freeMinutes > 0
+                              ? seconds - (freeSeconds - usedBefore)
+                              : seconds;
+        cost = hourlyCharge.mulDiv(charged, kSecondsPerHour);
+    }
+    m_ispUsage += cost;
+    return cost;
+}
+
+Money CostCalculator::dialFee() {
+    if (m_inputs.phoneDialFee <= Money())
+        return Money();
+    m_phoneUsage += m_inputs.phoneDialFee;
+    return m_inputs.phoneDialFee;
+}
+
+Money CostCalculator::connectionFee() {
+    ++m_calls;
+    if (m_inputs.ispDialFee <= Money())
+        return Money();
+    m_ispUsage += m_inputs.ispDialFee;
+    return m_inputs.ispDialFee;
+}
+
+bool CostCalculator::monthChange(unsigned month) {
+    if (month == m_currentMonth)
+        return false;
+    m_currentMonth = month;
+    const int decimals = m_inputs.decimals;
+    m_phoneMonthly = m_phoneMonthly.roundHalfAway(decimals) + m_inputs.phoneMonthlyFee;
+    for (Money fee : m_inputs.accountMonthlyFees)
+        m_ispMonthly = m_ispMonthly.roundHalfAway(decimals) + fee;
+    m_secondsBeforeThisMonth += m_secondsThisMonth;
+    m_secondsThisMonth = 0;
+    return true;
+}
+
+Money CostCalculator::rowTotal(Money phone, Money isp) const {
+    return phone.roundHalfAway(m_inputs.decimals) + isp.roundHalfAway(m_inputs.decimals);
+}
+
+Totals CostCalculator::finalTotals() const {
+    const int decimals = m_inputs.decimals;
+    Totals totals;
+    totals.phoneMonthly = m_phoneMonthly.roundHalfEven(decimals);
+    totals.phoneUsage = m_phoneUsage.roundHalfEven(decimals);
+    totals.ispMonthly = m_ispMonthly.roundHalfEven(decimals);
+    totals.ispUsage = m_ispUsage.roundHalfEven(decimals);
+    totals.period = totals.phoneMonthly + totals.phoneUsage + totals.ispMonthly + totals.ispUsage;
+    totals.totalSeconds = m_totalSeconds;
+    totals.calls = m_calls;
+    totals.hours = FormatHMS(m_totalSeconds);
+    return totals;
+}
+
+} // namespace engine

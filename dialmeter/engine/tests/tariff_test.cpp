@@ -1,0 +1,160 @@
+#include "engine/DayCategory.h"
+#include "engine/Tariff.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using logformat::makeDate;
+using logformat::makeTime;
+
+namespace {
+
+constexpr Date kSunday = makeDate(2000, 9, 3);
+constexpr Date kMonday = makeDate(2000, 9, 4);
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tariff_test.XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    std::filesystem::path path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
+TEST(Tariff, ReadsClockTimesOfOneDay) {
+    struct Case {
+        const char* text;
+        int seconds; // -1: not a clock time
+    };
+    for (const Case& c :
+         {Case{"00:00:00", 0}, Case{"23:59:59", 86399}, Case{"08:00:00", 28800}, Case{"8:05:09", 29109},
+          Case{" 17:00:00 ", 61200}, Case{"24:00:00", -1}, Case{"12:60:00", -1}, Case{"12:00:60", -1},
+          Case{"12:00", -1}, Case{"", -1}, Case{"ab:cd:ef", -1}, Case{"123:00:00", -1},
+          Case{"12:00:00:00", -1}, Case{"-1:00:00", -1}}) {
+        auto time = parseClockTime(c.text);
+        if (c.seconds < 0)
+            EXPECT_FALSE(time.has_value()) << "'" << c.text << "'";
+        else
+            EXPECT_EQ(time, TimeOfDay{c.seconds}) << "'" << c.text << "'";
+    }
+}
+
+TEST(Tariff, KeepsEveryEntryOfAKnownCategoryInListOrder) {
+    Tariff tariff = Tariff::build({{"Default", "08:00:00", "17:00:00", "0.25"},
+                                   {"Weekend", "00:00:00", "23:59:59", "9"},
+                                   {"Default", "bad", "17:00:00", "1"},
+                                   {"Holiday", "00:00:00", "23:59:59", ""},
+                                   {"Default", "17:00:00", "08:00:00", "abc"}},
+                                  {}, {}, true, true, "/");
+    EXPECT_TRUE(tariff.hasCategory(DayKind::Default));
+    EXPECT_TRUE(tariff.hasCategory(DayKind::Holiday));
+    EXPECT_FALSE(tariff.hasCategory(DayKind::Sunday));
+    EXPECT_FALSE(tariff.hasCategory(DayKind::SpecialDay));
+    const auto& bands = tariff.bands(DayKind::Default);
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[0].cost, Money::fromUnits(2500));
+    EXPECT_FALSE(bands[1].readable);
+    EXPECT_TRUE(bands[2].cost.isZero()) << "a fee that is not a number costs nothing";
+    EXPECT_TRUE(tariff.bands(DayKind::Holiday)[0].cost.isZero());
+}
+
+// Holidays are kept as day numbers instead of texts; this checks that for every date and every
+// separator the answer is exactly that of comparing the "dd/mm/yyyy" texts.
+TEST(Tariff, HolidayDayNumbersAnswerLikeTheTextComparison) {
+    const std::vector<std::string> separators = {"/", "-", ". ", ""};
+    for (const std::string& built : separators) {
+        std::vector<std::string> texts = {"29/02/2001", "4/9/2000",    "04/09/00",    "04/09/02000",
+                                          "+4/09/2000", " 04/09/2000", "04//09/2000", "01/01/10000",
+                                          "0409/2000",  "00/01/2000"};
+        for (Date date : {makeDate(2000, 9, 4), makeDate(2000, 2, 29), makeDate(1999, 12, 31),
+                          makeDate(10000, 1, 1), makeDate(1, 1, 1)})
+            texts.push_back(holidayText(date, built));
+        Tariff tariff =
+            Tariff::build({{"Holiday", "00:00:00", "23:59:59", "1"}}, texts, {}, true, true, built);
+        const std::set<std::string> asTexts(texts.begin(), texts.end());
+
+        std::vector<Date> dates;
+        for (Date date = makeDate(1999, 12, 1); date <= makeDate(2001, 3, 31); date += std::chrono::days{1})
+            dates.push_back(date);
+        for (Date date : {makeDate(10000, 1, 1), makeDate(1, 1, 1), makeDate(-1, 1, 1)})
+            dates.push_back(date);
+        int holidays = 0;
+        for (const std::string& asked : separators) {
+            for (Date date : dates) {
+                bool expected = asTexts.contains(holidayText(date, asked));
+                ASSERT_EQ(tariff.isHoliday(date, asked), expected)
+                    << "built with '" << built << "', asked with '" << asked
+                    << "': " << holidayText(date, asked);
+                holidays += expected;
+            }
+        }
+        EXPECT_GE(holidays, 5) << built;
+    }
+}
+
+TEST(Tariff, HolidayTextIsDayMonthYearWithTheSeparator) {
+    EXPECT_EQ(holidayText(makeDate(2000, 9, 4), "/"), "04/09/2000");
+    EXPECT_EQ(holidayText(makeDate(999, 12, 25), "."), "25.12.0999");
+    EXPECT_EQ(holidayText(makeDate(2000, 1, 1), ". "), "01. 01. 2000");
+}
+
+class TariffCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ini.setIniName((dir.path() / "Dialmeter.ini").string());
+        settings.addFeeEntry({"Default", "00:00:00", "23:59:59", "1"});
+        settings.addFeeEntry({"Sunday", "00:00:00", "23:59:59", "2"});
+    }
+
+    TempDir dir;
+    winglue::Ini ini;
+    Settings settings{ini};
+    TariffCache cache{settings, LocaleConventions::english()};
+};
+
+TEST_F(TariffCacheTest, SeesEveryChangeAtTheNextCall) {
+    EXPECT_EQ(cache.DayCategory(kSunday), "Sunday");
+    EXPECT_EQ(cache.rate(kSunday, makeTime(12, 0, 0)), Money::whole(2));
+
+    settings.writeFlag(keys::optHoliday0, false);
+    EXPECT_EQ(cache.DayCategory(kSunday), "Holiday");
+    settings.write(keys::optHoliday0, "maybe");
+    EXPECT_EQ(cache.DayCategory(kSunday), "Sunday") << "an unreadable option counts as True";
+
+    settings.editFeeEntry(1, {"Default", "00:00:00", "23:59:59", "3.5"});
+    EXPECT_EQ(cache.BandRate("Default", makeTime(12, 0, 0)), Money::fromUnits(35000));
+
+    settings.addFeeEntry({"Holiday", "00:00:00", "23:59:59", "4"});
+    EXPECT_EQ(cache.DayCategory(kMonday), "Default");
+    settings.addHoliday("04/09/2000");
+    EXPECT_EQ(cache.DayCategory(kMonday), "Holiday");
+    settings.addFeeEntry({"Special Day", "00:00:00", "23:59:59", "5"});
+    settings.addSpecialDay("Monday");
+    settings.writeFlag(keys::optSpcDay0, false);
+    EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(5));
+
+    settings.replaceFeeEntries({});
+    EXPECT_EQ(cache.DayCategory(kMonday), "");
+    EXPECT_TRUE(cache.rate(kMonday, makeTime(12, 0, 0)).isZero());
+}
+
+TEST_F(TariffCacheTest, SeesWritesOfTheOtherProgram) {
+    EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(1));
+    winglue::Ini otherIni;
+    otherIni.setIniName((dir.path() / "Dialmeter.ini").string());
+    Settings other(otherIni);
+    other.editFeeEntry(1, {"Default", "00:00:00", "23:59:59", "7"});
+    EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(7));
+}
