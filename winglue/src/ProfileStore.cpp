@@ -1,0 +1,301 @@
+#include "ProfileStore.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace winglue::profile {
+
+namespace {
+
+constexpr int64_t kLookIntervalNs = 200'000'000;
+constexpr size_t kWriteChunk = 64 * 1024;
+
+int64_t realCoarseNowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& st) {
+    FileIdentity id;
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+std::string dirOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    bool first = true;
+    while (!bytes.empty()) {
+        const size_t chunk = std::min(bytes.size(), kWriteChunk);
+        const ssize_t n = ::write(fd, bytes.data(), chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+        if (first && ProfileHooks::writeStage)
+            ProfileHooks::writeStage(0);
+        first = false;
+    }
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+int64_t (*ProfileHooks::coarseNowNs)() = realCoarseNowNs;
+void (*ProfileHooks::writeStage)(int) = nullptr;
+
+ProfileStore::~ProfileStore() {
+    closeLock();
+}
+
+void ProfileStore::setPath(std::string path) {
+    closeLock();
+    m_path = std::move(path);
+    m_cached.reset();
+    m_cachedId = {};
+    // Another file is another content: whoever derived values from the old one must look again.
+    ++m_localBumps;
+    m_seenId = statPath();
+    m_nextLookNs = 0;
+}
+
+void ProfileStore::closeLock() {
+    if (m_sharedCounter)
+        ::munmap(m_sharedCounter, sizeof(uint64_t));
+    m_sharedCounter = nullptr;
+    m_counterWritable = false;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+    m_lockTried = false;
+}
+
+std::string ProfileStore::writeTarget() const {
+    struct stat st {};
+    if (::lstat(m_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Replace the file the link points at, not the link.
+        if (char* real = ::realpath(m_path.c_str(), nullptr)) {
+            std::string target(real);
+            std::free(real);
+            return target;
+        }
+    }
+    return m_path;
+}
+
+bool ProfileStore::openLock() {
+    if (m_lockFd >= 0)
+        return true;
+    m_lockTried = true;
+    if (m_path.empty())
+        return false;
+    const std::string target = writeTarget();
+    const std::string lockPath = dirOf(target) + "/." + baseOf(target) + ".lock";
+    bool writable = true;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        writable = false;
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return false;
+    m_lockFd = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return true;
+    // The counter lives in the first eight bytes; growing the file is idempotent, so two
+    // processes creating it at once agree.
+    if (st.st_size < static_cast<off_t>(sizeof(uint64_t))) {
+        if (!writable || ::ftruncate(fd, sizeof(uint64_t)) != 0)
+            return true;
+    }
+    void* map =
+        ::mmap(nullptr, sizeof(uint64_t), writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+    if (map != MAP_FAILED) {
+        m_sharedCounter = static_cast<uint64_t*>(map);
+        m_counterWritable = writable;
+    }
+    return true;
+}
+
+FileIdentity ProfileStore::statPath() const {
+    struct stat st {};
+    if (m_path.empty() || ::stat(m_path.c_str(), &st) != 0)
+        return {};
+    return identityOf(st);
+}
+
+const ProfileText& ProfileStore::current() {
+    if (m_cached && statPath() == m_cachedId)
+        return *m_cached;
+    return load();
+}
+
+const ProfileText& ProfileStore::load() {
+    Fd fd(m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileIdentity id;
+    struct stat st {};
+    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
+        id = identityOf(st);
+    if (m_cached && id == m_cachedId)
+        return *m_cached;
+    std::string bytes;
+    if (id.exists) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    m_cached = std::make_unique<ProfileText>(std::move(bytes));
+    m_cachedId = id;
+    return *m_cached;
+}
+
+void ProfileStore::modify(const std::function<std::optional<std::string>(const ProfileText&)>& edit) {
+    if (m_path.empty() || !openLock())
+        return;
+    while (::flock(m_lockFd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return;
+    }
+    // Under the lock the file on disk is the truth: whatever the other program wrote since our
+    // last read is in it, and our edit goes on top.
+    const std::optional<std::string> bytes = edit(load());
+    if (bytes)
+        replaceFile(*bytes);
+    ::flock(m_lockFd, LOCK_UN);
+}
+
+void ProfileStore::createIfMissing() {
+    modify([](const ProfileText& now) -> std::optional<std::string> {
+        if (now.bytes().empty())
+            return std::string();
+        return std::nullopt;
+    });
+}
+
+bool ProfileStore::replaceFile(const std::string& bytes) {
+    const std::string target = writeTarget();
+    const std::string dir = dirOf(target);
+    const std::string tempPrefix = "." + baseOf(target) + ".tmp.";
+
+    // We hold the lock, so any temporary file of ours still lying there is from a writer that
+    // died before its rename.
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* entry = ::readdir(d)) {
+            if (std::strncmp(entry->d_name, tempPrefix.c_str(), tempPrefix.size()) == 0)
+                ::unlinkat(::dirfd(d), entry->d_name, 0);
+        }
+        ::closedir(d);
+    }
+
+    std::string temp = dir + "/" + tempPrefix + "XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    mode_t mode = 0;
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    struct stat written {};
+    const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
+                    ::fstat(fd.get(), &written) == 0;
+    if (ok && ProfileHooks::writeStage)
+        ProfileHooks::writeStage(1);
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
+        ::fsync(dirFd.get());
+
+    const FileIdentity id = identityOf(written);
+    m_cached = std::make_unique<ProfileText>(bytes);
+    m_cachedId = id;
+    m_seenId = id;
+    if (m_sharedCounter && m_counterWritable)
+        std::atomic_ref<uint64_t>(*m_sharedCounter).fetch_add(1, std::memory_order_acq_rel);
+    else
+        ++m_localBumps;
+    return true;
+}
+
+uint64_t ProfileStore::generation() {
+    if (!m_sharedCounter && !m_lockTried)
+        openLock();
+    if (m_sharedCounter) {
+        const uint64_t shared = std::atomic_ref<uint64_t>(*m_sharedCounter).load(std::memory_order_acquire);
+        const int64_t now = ProfileHooks::coarseNowNs();
+        if (now >= m_nextLookNs) {
+            m_nextLookNs = now + kLookIntervalNs;
+            if (const FileIdentity id = statPath(); id != m_seenId) {
+                m_seenId = id;
+                ++m_localBumps;
+            }
+        }
+        return shared + m_localBumps;
+    }
+    if (const FileIdentity id = statPath(); id != m_seenId) {
+        m_seenId = id;
+        ++m_localBumps;
+    }
+    return m_localBumps;
+}
+
+} // namespace winglue::profile

@@ -1,0 +1,287 @@
+#include "ProfileText.h"
+
+namespace winglue::profile {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v';
+}
+
+char fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string_view stripQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+bool endsLine(std::string_view text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+} // namespace
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view trimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+void foldInto(std::string& out, std::string_view text) {
+    for (char c : text)
+        out.push_back(fold(c));
+}
+
+ProfileText::ProfileText(std::string bytes) : m_bytes(std::move(bytes)) {
+    parse();
+}
+
+void ProfileText::parse() {
+    const std::string_view all = m_bytes;
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = pos;
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n')
+            ++end;
+        size_t next = end;
+        if (next < all.size()) {
+            if (all[next] == '\r' && next + 1 < all.size() && all[next + 1] == '\n')
+                next += 2;
+            else
+                ++next;
+        }
+        Line line{pos, end, next, Kind::Blank, {}, {}};
+        const std::string_view text = trimBlanks(all.substr(pos, end - pos));
+        if (text.empty()) {
+            line.kind = Kind::Blank;
+        } else if (text.front() == '[') {
+            // The name ends at the first closing bracket, or at the end of the line without one.
+            std::string_view name = text.substr(1);
+            name = name.substr(0, name.find(']'));
+            line.kind = Kind::Header;
+            line.name = trimBlanks(name);
+        } else if (text.front() == ';') {
+            line.kind = Kind::Comment;
+        } else if (const size_t eq = text.find('='); eq != std::string_view::npos) {
+            line.kind = Kind::Entry;
+            line.name = trimBlanks(text.substr(0, eq));
+            line.value = trimBlanks(text.substr(eq + 1));
+        } else {
+            line.kind = Kind::Text;
+        }
+        m_lines.push_back(line);
+        pos = next;
+    }
+
+    std::string folded;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != Kind::Header)
+            continue;
+        if (!m_sections.empty())
+            m_sections.back().end = i;
+        m_sections.push_back(Section{i, m_lines.size()});
+    }
+    for (size_t s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
+        folded.clear();
+        foldInto(folded, m_lines[section.header].name);
+        // Only the first section of a name is ever seen; later ones with that name are inert.
+        if (!m_sectionIndex.emplace(folded, s).second)
+            continue;
+        folded.push_back('\n');
+        const size_t prefix = folded.size();
+        for (size_t i = section.header + 1; i < section.end; ++i) {
+            if (m_lines[i].kind != Kind::Entry)
+                continue;
+            folded.resize(prefix);
+            foldInto(folded, m_lines[i].name);
+            m_keyIndex.emplace(folded, i); // the first of duplicate keys wins
+        }
+    }
+}
+
+std::optional<size_t> ProfileText::findSection(std::string_view section) const {
+    m_scratch.clear();
+    foldInto(m_scratch, trimSpaces(section));
+    const auto it = m_sectionIndex.find(m_scratch);
+    if (it == m_sectionIndex.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::optional<size_t> ProfileText::findKey(const Section& section, std::string_view key) const {
+    key = trimSpaces(key);
+    for (size_t i = section.header + 1; i < section.end; ++i) {
+        if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> ProfileText::value(std::string_view section, std::string_view key) const {
+    m_scratch.clear();
+    foldInto(m_scratch, trimSpaces(section));
+    m_scratch.push_back('\n');
+    foldInto(m_scratch, trimSpaces(key));
+    const auto it = m_keyIndex.find(m_scratch);
+    if (it == m_keyIndex.end())
+        return std::nullopt;
+    return stripQuotes(m_lines[it->second].value);
+}
+
+std::string ProfileText::sectionEntries(std::string_view section) const {
+    std::string out;
+    const auto s = findSection(section);
+    if (!s)
+        return out;
+    const Section& sec = m_sections[*s];
+    for (size_t i = sec.header + 1; i < sec.end; ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind == Kind::Blank || line.kind == Kind::Comment)
+            continue;
+        out += trimBlanks(std::string_view(m_bytes).substr(line.begin, line.end - line.begin));
+        out.push_back('\0');
+    }
+    return out;
+}
+
+size_t ProfileText::lastContentLine(const Section& section) const {
+    size_t last = section.header;
+    for (size_t i = section.header + 1; i < section.end; ++i) {
+        if (m_lines[i].kind != Kind::Blank)
+            last = i;
+    }
+    return last;
+}
+
+std::string ProfileText::splice(size_t from, size_t to, std::string_view insert) const {
+    std::string out;
+    out.reserve(m_bytes.size() + insert.size());
+    out.append(m_bytes, 0, from);
+    out.append(insert);
+    out.append(m_bytes, to, std::string::npos);
+    return out;
+}
+
+std::string ProfileText::appendedSection(std::string_view section, std::string_view body) const {
+    std::string out = m_bytes;
+    if (!out.empty() && !endsLine(out))
+        out += kLineEnd;
+    // Sections are kept apart by an empty line, as the desktop's own writer did; the section
+    // count walks a section up to that line.
+    if (!m_lines.empty() && m_lines.back().kind != Kind::Blank)
+        out += kLineEnd;
+    out += '[';
+    out += section;
+    out += ']';
+    out += kLineEnd;
+    out += body;
+    return out;
+}
+
+std::optional<std::string> ProfileText::withValue(std::string_view section, std::string_view key,
+                                                  std::string_view value) const {
+    section = trimSpaces(section);
+    key = trimSpaces(key);
+    const auto s = findSection(section);
+    if (!s) {
+        std::string body(key);
+        body += '=';
+        body += value;
+        body += kLineEnd;
+        return appendedSection(section, body);
+    }
+    const Section& sec = m_sections[*s];
+    if (const auto k = findKey(sec, key)) {
+        const Line& line = m_lines[*k];
+        // The key keeps its spelling in the file; only the text after it is replaced.
+        std::string replacement(line.name);
+        replacement += '=';
+        replacement += value;
+        if (std::string_view(m_bytes).substr(line.begin, line.end - line.begin) == replacement)
+            return std::nullopt;
+        return splice(line.begin, line.end, replacement);
+    }
+    const Line& after = m_lines[lastContentLine(sec)];
+    std::string insert;
+    if (after.next == after.end)
+        insert += kLineEnd; // the last line of the file had no line end
+    insert += key;
+    insert += '=';
+    insert += value;
+    insert += kLineEnd;
+    return splice(after.next, after.next, insert);
+}
+
+std::optional<std::string> ProfileText::withoutKey(std::string_view section, std::string_view key) const {
+    const auto s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    const auto k = findKey(m_sections[*s], key);
+    if (!k)
+        return std::nullopt;
+    return splice(m_lines[*k].begin, m_lines[*k].next, {});
+}
+
+std::optional<std::string> ProfileText::withoutSection(std::string_view section) const {
+    const auto s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    const Section& sec = m_sections[*s];
+    const size_t from = m_lines[sec.header].begin;
+    const size_t to = sec.end < m_lines.size() ? m_lines[sec.end].begin : m_bytes.size();
+    return splice(from, to, {});
+}
+
+std::optional<std::string> ProfileText::withSectionLines(std::string_view section,
+                                                         const std::vector<std::string_view>& lines) const {
+    section = trimSpaces(section);
+    std::string body;
+    for (std::string_view line : lines) {
+        body += line;
+        if (!endsLine(line))
+            body += kLineEnd;
+    }
+    const auto s = findSection(section);
+    if (!s)
+        return appendedSection(section, body);
+    const Section& sec = m_sections[*s];
+    const Line& header = m_lines[sec.header];
+    const Line& last = m_lines[lastContentLine(sec)];
+    std::string insert;
+    if (header.next == header.end)
+        insert += kLineEnd;
+    insert += body;
+    const size_t from = header.next;
+    const size_t to = last.next;
+    if (from <= to && std::string_view(m_bytes).substr(from, to - from) == insert)
+        return std::nullopt;
+    return splice(from, std::max(from, to), insert);
+}
+
+} // namespace winglue::profile

@@ -1,0 +1,124 @@
+#include "winglue/Ini.h"
+#include "winglue/RuntimeError.h"
+
+#include "support/ini_temp_dir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using winglue::Ini;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+protected:
+    IniTest() { ini.setIniName(path); }
+
+    void setFile(const std::string& bytes) { IniTempDir::write(path, bytes); }
+    std::string file() const { return IniTempDir::read(path); }
+
+    IniTempDir tmp;
+    std::string path = tmp.file();
+    Ini ini;
+};
+
+TEST_F(IniTest, MissingFileSectionOrKeyReadsAsDefaultAndCreatesNothing) {
+    EXPECT_EQ(ini.ReadINI("General", "LogFile"), "");
+    EXPECT_EQ(ini.ReadINIint("General", "PhoCoIndex", 7), 7);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    setFile("[General]\r\nLogFile=C:\\modem.log\r\n");
+    EXPECT_EQ(ini.ReadINI("General", "StartUp"), "");
+    EXPECT_EQ(ini.ReadINI("ISP", "LogFile"), "");
+    EXPECT_EQ(ini.ReadINIint("ISP", "LogFile", -3), -3);
+    EXPECT_EQ(ini.IniName(), path);
+}
+
+TEST_F(IniTest, WritesBuildTheFileInOrderWithCrLfAndAnEmptyLineBetweenSections) {
+    ini.WriteINI("General", "LogFile", "C:\\Windows\\ModemLog.txt");
+    ini.WriteINI("General", "DecNumber", "2");
+    ini.WriteINI("1", "Name", "Default");
+    ini.WriteINI("General", "StartUp", "Today");
+    EXPECT_EQ(file(), "[General]\r\n"
+                      "LogFile=C:\\Windows\\ModemLog.txt\r\n"
+                      "DecNumber=2\r\n"
+                      "StartUp=Today\r\n"
+                      "\r\n"
+                      "[1]\r\n"
+                      "Name=Default\r\n");
+    EXPECT_EQ(ini.ReadINI("General", "LogFile"), "C:\\Windows\\ModemLog.txt");
+    EXPECT_EQ(ini.ReadINIint("General", "DecNumber", 0), 2);
+}
+
+TEST_F(IniTest, NamesMatchIgnoringCaseAndBlanksAndAWriteReplacesInPlace) {
+    setFile("; settings\r\n[General]\r\nLogFile=old\r\nDecNumber=2\r\n\r\n[1]\r\nName=Default\r\n");
+    ini.WriteINI("general", "logFile", "new");
+    ini.WriteINI(" 1", " name ", "Sunday");
+    EXPECT_EQ(file(), "; settings\r\n[General]\r\nLogFile=new\r\nDecNumber=2\r\n\r\n[1]\r\nName=Sunday\r\n");
+    EXPECT_EQ(ini.ReadINI("GENERAL", "LOGFILE"), "new");
+    EXPECT_EQ(ini.ReadINI(" 1 ", "Name"), "Sunday");
+}
+
+TEST_F(IniTest, NewKeyGoesAfterTheLastLineOfItsSectionBeforeTheSeparator) {
+    setFile("[A]\r\na=1\r\n\r\n[B]\r\nb=1");
+    ini.WriteINI("A", "c", "3");
+    ini.WriteINI("B", "d", "4");
+    EXPECT_EQ(file(), "[A]\r\na=1\r\nc=3\r\n\r\n[B]\r\nb=1\r\nd=4\r\n");
+}
+
+TEST_F(IniTest, DeleteKeyAndDeleteSection) {
+    setFile("[A]\r\na=1\r\nb=2\r\n\r\n[B]\r\nx=1\r\n\r\n[C]\r\ny=2\r\n");
+    ini.DeliniKey("a", "A");
+    EXPECT_EQ(file(), "[A]\r\nb=2\r\n\r\n[B]\r\nx=1\r\n\r\n[C]\r\ny=2\r\n");
+    ini.DeliniSec("b");
+    EXPECT_EQ(file(), "[A]\r\nb=2\r\n\r\n[C]\r\ny=2\r\n");
+    EXPECT_EQ(ini.ReadINI("B", "x"), "");
+    // Deleting what is not there leaves the file alone.
+    ini.DeliniKey("A", "zz");
+    ini.DeliniSec("Nope");
+    EXPECT_EQ(file(), "[A]\r\nb=2\r\n\r\n[C]\r\ny=2\r\n");
+    // A section appended after a deleted last section reuses the empty line already there.
+    ini.DeliniSec("C");
+    ini.WriteINI("D", "z", "1");
+    EXPECT_EQ(file(), "[A]\r\nb=2\r\n\r\n[D]\r\nz=1\r\n");
+}
+
+struct IntCase {
+    const char* stored;
+    int32_t expected;
+};
+
+TEST_F(IniTest, ReadIniIntReadsTheLeadingWholeNumberLikeThePlatform) {
+    const IntCase cases[] = {
+        {"42", 42},     {" 42", 42},       {"12.50", 12},       {"-5", -5},
+        {"+7", 7},      {"1440.75", 1440}, {"abc", 0},          {"42abc", 42},
+        {"\"17\"", 17}, {"4294967297", 1}, {"-4294967297", -1}, {"2147483648", INT32_MIN},
+    };
+    for (const IntCase& c : cases) {
+        ini.WriteINI("S", "k", c.stored);
+        EXPECT_EQ(ini.ReadINIint("S", "k", 99), c.expected) << "stored " << c.stored;
+    }
+    ini.WriteINI("S", "k", "");
+    EXPECT_EQ(ini.ReadINIint("S", "k", 99), 99) << "an empty value reads as the default";
+    ini.WriteINI("S", "k", "   ");
+    EXPECT_EQ(ini.ReadINIint("S", "k", 99), 99) << "so does one of blanks only";
+}
+
+TEST_F(IniTest, AWriteReplacesTheFileWholeAndLeavesNoTemporaryFileBehind) {
+    ini.WriteINI("General", "LogFile", "a");
+    const auto modeBefore = std::filesystem::status(path).permissions();
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ini.WriteINI("General", "LogFile", "b");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "a new file was renamed into place";
+    EXPECT_EQ(std::filesystem::status(path).permissions(), modeBefore);
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.dir())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "Dialmeter.ini" || name == ".Dialmeter.ini.lock") << name;
+    }
+}
+
+} // namespace
