@@ -121,4 +121,132 @@ TEST_F(IniTest, AWriteReplacesTheFileWholeAndLeavesNoTemporaryFileBehind) {
     }
 }
 
+// A file as a person might edit it, read the way the desktop's profile functions read it.
+const std::string kHandWritten = "; written by hand\r\n"
+                                 "orphan=before any section\r\n"
+                                 "  [ General ]  \r\n"
+                                 "  LogFile  =  C:\\My Logs\\modem.log  \r\n"
+                                 "Quoted=\"  padded  \"\r\n"
+                                 "Single='x'\r\n"
+                                 "Mismatched=\"x'\r\n"
+                                 "NoEquals\r\n"
+                                 ";Commented=1\r\n"
+                                 "Dup=first\r\n"
+                                 "dup=second\r\n"
+                                 "Tabs=\tvalue\t\r\n"
+                                 "Empty=\r\n"
+                                 "Pair=a=b\r\n"
+                                 "Semi=;not a comment\r\n"
+                                 "Latin=caf\xe9 \xff\r\n"
+                                 "[general]\r\n"
+                                 "Second=ignored, only the first section of a name counts\r\n"
+                                 "[Lf]\nA=1\nB=2\n"
+                                 "[Cr]\rC=3\r"
+                                 "[NoClose\r\nK=v\r\n"
+                                 "[Closed] trailing text\r\nT=t";
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    std::string expected;
+};
+
+TEST_F(IniTest, HandWrittenFileReadsLikeThePlatform) {
+    setFile(kHandWritten);
+    const ReadCase cases[] = {
+        {"General", "LogFile", "C:\\My Logs\\modem.log"},
+        {"General", "Quoted", "padded  "}, // quotes go, then the caller's trim takes the leading spaces
+        {"General", "Single", "x"},
+        {"General", "Mismatched", "\"x'"},
+        {"General", "NoEquals", ""},
+        {"General", ";Commented", ""},
+        {"General", "Dup", "first"},
+        {"General", "Tabs", "value"},
+        {"General", "Empty", ""},
+        {"General", "Pair", "a=b"},
+        {"General", "Semi", ";not a comment"},
+        {"General", "Latin", "caf\xe9 \xff"},
+        {"General", "Second", ""},
+        {"General", "orphan", ""},
+        {"Lf", "B", "2"},
+        {"Cr", "C", "3"},
+        {"NoClose", "K", "v"},
+        {"Closed", "T", "t"},
+        {"\tGeneral", "LogFile", ""}, // callers' names lose spaces only
+    };
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(ini.ReadINI(c.section, c.key), c.expected) << "[" << c.section << "] " << c.key;
+}
+
+TEST_F(IniTest, WriteChangesOnlyTheLineItReplacesOrAdds) {
+    setFile(kHandWritten);
+    ini.WriteINI("GENERAL", "DUP", "third");
+    ini.WriteINI("lf", "C", "new");
+    std::string expected = kHandWritten;
+    expected.replace(expected.find("Dup=first"), 9, "Dup=third");
+    expected.insert(expected.find("[Cr]"), "C=new\r\n");
+    EXPECT_EQ(file(), expected);
+    EXPECT_EQ(ini.ReadINI("General", "Dup"), "third");
+    EXPECT_EQ(ini.ReadINI("Lf", "C"), "new");
+}
+
+TEST_F(IniTest, ValuesAreBytesKeptExactly) {
+    const std::string value = std::string("  caf\xe9\x01\x80\xff \"q\" ", 14);
+    ini.WriteINI("S", "k", value);
+    EXPECT_EQ(file(), "[S]\r\nk=" + value + "\r\n");
+    EXPECT_EQ(ini.ReadINI("S", "k"), std::string("caf\xe9\x01\x80\xff \"q\"", 11));
+}
+
+TEST_F(IniTest, ReadIniCutsAValueAt255Characters) {
+    const std::string longValue = std::string(250, 'a') + std::string(50, 'b');
+    ini.WriteINI("S", "k", longValue);
+    EXPECT_EQ(ini.ReadINI("S", "k"), longValue.substr(0, 255));
+    EXPECT_EQ(file(), "[S]\r\nk=" + longValue + "\r\n") << "the file keeps the whole value";
+}
+
+TEST_F(IniTest, AValueWithALineBreakCannotReachIntoOtherSettings) {
+    ini.WriteINI("General", "LogFile", "C:\\modem.log");
+    ini.WriteINI("General", "StartUp", "Today\r\n[General]\r\nLogFile=elsewhere");
+    ini.WriteINI("General", "Name", std::string_view("a\0b", 3));
+    EXPECT_EQ(ini.ReadINI("General", "LogFile"), "C:\\modem.log");
+    EXPECT_EQ(ini.ReadINI("General", "StartUp"), "Today");
+    EXPECT_EQ(ini.ReadINI("General", "Name"), "a");
+}
+
+TEST_F(IniTest, EmptyNamesReadAsMissingAndWriteNothing) {
+    ini.WriteINI("", "k", "v");
+    ini.WriteINI("S", "  ", "v");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    setFile("[]\r\nk=v\r\n[S]\r\n=w\r\n");
+    EXPECT_EQ(ini.ReadINI("", "k"), "");
+    EXPECT_EQ(ini.ReadINI("S", ""), "");
+}
+
+TEST_F(IniTest, ReadsFollowEditsOfTheFileByHand) {
+    setFile("[S]\r\nk=1\r\n");
+    EXPECT_EQ(ini.ReadINI("S", "k"), "1");
+    setFile("[S]\r\nk=22\r\n"); // same inode, new size
+    EXPECT_EQ(ini.ReadINI("S", "k"), "22");
+    std::filesystem::remove(path);
+    EXPECT_EQ(ini.ReadINI("S", "k"), "");
+}
+
+TEST_F(IniTest, WritesGoWhereTheFileLinkPoints) {
+    const std::string real = tmp.file("real.ini");
+    IniTempDir::write(real, "[S]\r\nk=1\r\n");
+    std::filesystem::create_symlink(real, path);
+    ini.WriteINI("S", "k", "2");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(IniTempDir::read(real), "[S]\r\nk=2\r\n");
+}
+
+TEST_F(IniTest, AWriteWhereNothingCanBeWrittenFailsSilentlyAndChangesNothing) {
+    const std::string missingDir = (tmp.dir() / "no such dir" / "Dialmeter.ini").string();
+    ini.setIniName(missingDir);
+    ini.WriteINI("S", "k", "v");
+    ini.DeliniSec("S");
+    EXPECT_EQ(ini.ReadINI("S", "k"), "");
+    EXPECT_FALSE(std::filesystem::exists(tmp.dir() / "no such dir"));
+}
+
 } // namespace
