@@ -1,0 +1,54 @@
+#pragma once
+
+#include "winglue/Dialup.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace winglue {
+
+struct PppdOptions {
+    std::filesystem::path sysClassNet = "/sys/class/net";
+    // Where pppd leaves IF.pid and ppp-LINKNAME.pid; the same file found twice does no harm.
+    std::vector<std::filesystem::path> runDirs = {"/run", "/var/run", "/run/pppd", "/var/run/pppd"};
+    std::filesystem::path procDir = "/proc";
+    // pppd being installed makes the back end usable even while no link is up.
+    std::vector<std::filesystem::path> pppdPrograms = {"/usr/sbin/pppd", "/sbin/pppd"};
+    // Whether the process is a pppd; empty means: procDir/PID/comm reads "pppd".
+    std::function<bool(pid_t)> isPppd;
+    // Sends the hang-up signal; empty means ::kill.
+    std::function<int(pid_t, int)> sendSignal;
+};
+
+// A ppp link is a network interface of type 512 (whatever its name) that is up. Its name is
+// pppd's link name, else the peer that pppd was called for, else the interface name.
+struct PppLink {
+    std::string interfaceName;
+    std::string name;
+    pid_t pid = 0; // the pppd serving it, 0 when no pid file names one
+
+    bool operator==(const PppLink&) const = default;
+};
+
+class PppdDialup : public DialupService {
+public:
+    explicit PppdDialup(PppdOptions options = {});
+
+    DialupState state() override;
+    // SIGTERM to the pppd of the link, after checking that the pid file's process is a pppd,
+    // so that a stale pid file never ends an unrelated process.
+    bool hangUp() override;
+    bool usable() override;
+
+    // The first link that is up, in interface name order.
+    std::optional<PppLink> activeLink() const;
+
+private:
+    PppdOptions m_options;
+};
+
+} // namespace winglue

@@ -1,0 +1,29 @@
+#pragma once
+
+// Small file and text helpers shared by the registry store and the Linux back ends.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace winglue::glue {
+
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Replaces the file as a whole: a temporary file beside it, flushed to disk, then renamed over
+// it, so a reader sees the old content or the new, never a part. Creates missing directories.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// The full path of the program found first in the colon-separated directories, "" when none.
+std::string findProgram(std::string_view name, std::string_view searchPath);
+
+std::string lowerAscii(std::string_view text);
+bool equalsNoCase(std::string_view a, std::string_view b);
+bool lessNoCase(std::string_view a, std::string_view b);
+std::string_view trimBlanks(std::string_view text);
+
+// The value of the environment variable, "" when it is unset.
+std::string environment(const char* name);
+
+} // namespace winglue::glue
