@@ -57,10 +57,9 @@ NumberFormat::NumberFormat(std::string_view format, const LocaleConventions& loc
     std::string_view body = format.substr(first, end - first);
     // A format without figure placeholders (never written by the programs) falls back to the
     // general form rather than hiding the amount.
-    if (body.find_first_of("#0") == std::string_view::npos) {
-        m_general = true;
+    if (body.find_first_of("#0") == std::string_view::npos)
         return;
-    }
+    m_general = false;
     m_prefix = format.substr(0, first);
     m_suffix = format.substr(end);
 
@@ -82,6 +81,10 @@ NumberFormat::NumberFormat(std::string_view format, const LocaleConventions& loc
     }
 }
 
+Money NumberFormat::rounded(Money value) const {
+    return m_general ? value : value.roundHalfAway(std::min(m_maxFraction, 4));
+}
+
 std::string NumberFormat::write(Money value) const {
     if (m_general) {
         std::string text = value.toString();
@@ -89,8 +92,8 @@ std::string NumberFormat::write(Money value) const {
             text.replace(point, 1, m_decimalSeparator);
         return text;
     }
-    Money rounded = value.roundHalfAway(std::min(m_maxFraction, 4));
-    return writeUnits(rounded.units() < 0, magnitudeOf(rounded.units()), 4);
+    Money shown = rounded(value);
+    return writeUnits(shown.units() < 0, magnitudeOf(shown.units()), 4);
 }
 
 std::string NumberFormat::write(int64_t value) const {

@@ -95,6 +95,8 @@ TEST(NumberFormat, RowTotalAddsTheAmountsAsWritten) {
         EXPECT_EQ(phoneCell, "3" + sep);
         EXPECT_EQ(ispCell, "2" + sep);
         EXPECT_EQ(formatNumber(shown, format, locale), "5" + sep);
+        EXPECT_EQ(NumberFormat(format, locale).rounded(phone) + NumberFormat(format, locale).rounded(isp),
+                  shown);
         EXPECT_EQ(formatCurrency(phone.roundHalfEven(0) + isp.roundHalfEven(0), 0, locale),
                   locale.currencySymbol + "4");
     }

@@ -19,22 +19,25 @@ namespace engine {
 // display rounding, kept apart from the charged rounding.
 class NumberFormat {
 public:
+    NumberFormat() = default; // the general form with "." decimals
     NumberFormat(std::string_view format, const LocaleConventions& locale);
 
     std::string write(Money value) const;
     std::string write(int64_t value) const;
+    // The value the written text stands for: rounded like write(), unchanged by the general form.
+    Money rounded(Money value) const;
 
 private:
     std::string writeUnits(bool negative, uint64_t magnitude, int decimals) const;
 
-    bool m_general = false;
+    bool m_general = true;
     std::string m_prefix, m_suffix;
     bool m_grouping = false;
     bool m_point = false;
     int m_minInteger = 0;
     int m_minFraction = 0;
     int m_maxFraction = 0;
-    std::string m_decimalSeparator, m_groupSeparator;
+    std::string m_decimalSeparator = ".", m_groupSeparator = ",";
     int m_groupSize = 3;
 };
 

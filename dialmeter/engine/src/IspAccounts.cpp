@@ -1,0 +1,47 @@
+#include "engine/IspAccounts.h"
+
+namespace engine {
+
+namespace {
+
+// Spaces around a name, not tabs: the names are compared the way the account dialogs trim them.
+std::string_view trimSpaces(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+cISPFee::cISPFee(Settings& settings) {
+    const int32_t count = settings.integer(keys::ISPFeeIdx, 0);
+    if (count < 1)
+        return;
+    m_accounts.reserve(size_t(count));
+    for (int32_t i = 1; i <= count; ++i) {
+        const std::string section = "ISP" + std::to_string(i);
+        Account account;
+        account.name = settings.text({section, "Acc"});
+        account.monthly = Money::whole(settings.integer({section, "Monthly"}, 0));
+        account.charges = Money::whole(settings.integer({section, "Charges"}, 0));
+        account.trimmed = trimSpaces(account.name);
+        m_accounts.push_back(std::move(account));
+    }
+}
+
+int32_t cISPFee::FindItems(std::string_view sAccount, Money& cMonthly, Money& cFee) const {
+    const std::string_view wanted = trimSpaces(sAccount);
+    for (const Account& account : m_accounts) {
+        if (account.trimmed == wanted) {
+            cMonthly = account.monthly;
+            cFee = account.charges;
+            return 1;
+        }
+    }
+    cMonthly = Money();
+    cFee = Money();
+    return 0;
+}
+
+} // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/Report.h"
+
+#include "engine/NumberFormat.h"
+#include "winglue/RuntimeError.h"
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+const char* const kRule = "---------------------------------";
+
+enum class EmptyLabel { Zero, Error };
+
+std::string amount(const std::string& label, int decimals, const LocaleConventions& locale,
+                   EmptyLabel empty) {
+    std::optional<Money> value = readNumber(label, locale);
+    if (!value) {
+        if (empty == EmptyLabel::Zero && label.find_first_not_of(" \t") == std::string::npos)
+            value = Money();
+        else
+            throw winglue::RuntimeError(13);
+    }
+    return formatCurrency(*value, decimals, locale);
+}
+
+[[noreturn]] void fail(int error, const std::string& fileName) {
+    int number = 75;
+    if (error == ENOENT || error == ENOTDIR)
+        number = 76;
+    else if (error == ENOSPC || error == EDQUOT)
+        number = 61;
+    throw winglue::RuntimeError(number, winglue::RuntimeError::standardDescription(number) + ": " + fileName);
+}
+
+// Writes every byte, retrying short writes; false with errno set on failure.
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string reportText(const ReportValues& v, const LocaleConventions& locale) {
+    auto money = [&](const std::string& label) {
+        return amount(label, v.decimals, locale, EmptyLabel::Zero);
+    };
+    const std::string lines[] = {
+        "    PHONE USAGE REPORT.",
+        std::string("    ") + kRule,
+        "    Periode: " + v.from + " to " + v.to,
+        "",
+        "    Total call: " + std::to_string(v.calls),
+        "    Total Hour: " + v.hours,
+        "",
+        "    PHONE.",
+        "    Monthly fee: " + money(v.phoneMonthly),
+        "    Usage fee:   " + money(v.phoneUsage),
+        "",
+        "    ISP.",
+        "    Monthly fee: " + money(v.ispMonthly),
+        "    Usage fee:   " + money(v.ispUsage),
+        "",
+        "    T O T A L:   " + money(v.total),
+    };
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\r\n" + line;
+    return text;
+}
+
+std::vector<std::string> reportFileLines(const ReportValues& v, const LocaleConventions& locale) {
+    auto money = [&](const std::string& label) {
+        return amount(label, v.decimals, locale, EmptyLabel::Error);
+    };
+    return {
+        "PHONE USAGE REPORT.",
+        kRule,
+        "Periode: " + v.from + " to " + v.to,
+        "",
+        "Total call: " + std::to_string(v.calls),
+        "",
+        "PHONE.",
+        "Monthly fee: " + money(v.phoneMonthly),
+        "Usage fee:   " + money(v.phoneUsage),
+        "",
+        "ISP.",
+        "Monthly fee: " + money(v.ispMonthly),
+        "Usage fee:   " + money(v.ispUsage),
+        "",
+        "T O T A L:   " + money(v.total),
+    };
+}
+
+void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale) {
+    namespace fs = std::filesystem;
+    if (fileName.empty())
+        throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
+
+    // Every amount is read before the file is touched, so an unreadable label leaves no
+    // half-written report behind.
+    std::string bytes;
+    for (const std::string& line : reportFileLines(values, locale))
+        bytes += line + "\r\n";
+
+    // Replace the file a link points to, not the link.
+    fs::path target = fileName;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::read_symlink(target, ec);
+        if (!ec)
+            target = resolved.is_absolute() ? resolved : target.parent_path() / resolved;
+    }
+    if (fs::is_directory(target, ec))
+        fail(EISDIR, fileName);
+
+    static std::atomic<unsigned> serial{0};
+    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = directory / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                                 std::to_string(serial++) + ".tmp");
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            fail(errno, fileName);
+    }
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+
+    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.c_str());
+        fail(error, fileName);
+    }
+}
+
+} // namespace engine
