@@ -26,6 +26,13 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+bool beginsWithWholeNumber(std::string_view text) {
+    size_t at = text.find_first_not_of(" \t");
+    if (at != std::string_view::npos && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
@@ -62,6 +69,10 @@ int32_t Settings::integer(SettingKey k) {
 }
 
 int32_t Settings::integer(SettingKey k, int32_t fallback) {
+    // The profile store reads a present but non-numeric value as 0; every reader of this file
+    // expects its default then (CheckConnection "abc" must not mean a refresh every 0 minutes).
+    if (!beginsWithWholeNumber(text(k)))
+        return fallback;
     return m_ini->ReadINIint(k.section, k.key, fallback);
 }
 
