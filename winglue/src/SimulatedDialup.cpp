@@ -66,7 +66,7 @@ bool SimulatedDialup::hangUp() {
     forEachLine(*text, [&](std::string_view line) {
         std::optional<Setting> setting = splitSetting(line);
         if (setting && glue::equalsNoCase(setting->key, "connected"))
-            rewritten += "connected=no";
+            rewritten += line.ends_with('\r') ? "connected=no\r" : "connected=no";
         else
             rewritten += line;
         rewritten += '\n';
