@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace engine {
 
@@ -31,6 +32,48 @@ bool beginsWithWholeNumber(std::string_view text) {
     if (at != std::string_view::npos && (text[at] == '-' || text[at] == '+'))
         ++at;
     return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+// The leading decimal number of a text as a double, read the way the amounts are (sign, figures,
+// one ".", an exponent when figures follow the letter), without the amounts' range limit.
+double leadingNumber(std::string_view text) {
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return 0;
+    text.remove_prefix(at);
+    size_t end = 0;
+    bool negative = false;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+        negative = text[end++] == '-';
+    const size_t start = end;
+    auto figures = [&] {
+        size_t from = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        return end > from;
+    };
+    bool any = figures();
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        any = figures() || any;
+    }
+    if (!any)
+        return 0;
+    bool hugeExponent = false;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t mark = end++;
+        bool negativeExponent = end < text.size() && text[end] == '-';
+        if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+            ++end;
+        if (figures())
+            hugeExponent = !negativeExponent;
+        else
+            end = mark;
+    }
+    double value = 0;
+    if (std::from_chars(text.data() + start, text.data() + end, value).ec == std::errc::result_out_of_range)
+        value = hugeExponent ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -96,7 +139,7 @@ Money Settings::moneyStrict(SettingKey k) {
 }
 
 double Settings::lenientNumber(SettingKey k) {
-    return double(money(k).units()) / Money::Scale;
+    return leadingNumber(text(k));
 }
 
 bool Settings::flag(SettingKey k) {

@@ -3,6 +3,8 @@
 
 #include "support/settings_fixture.h"
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -82,6 +84,17 @@ TEST_F(SettingsTest, ReadsNumbersIntegerLenientAndStrict) {
             EXPECT_EQ(settings.moneyStrict(keys::CheckConnection).units(), c.strict) << c.stored;
             EXPECT_EQ(settings.integerStrict(keys::CheckConnection), c.strictWhole) << c.stored;
         }
+    }
+    // the plain-number reading has no amount's range or four-decimal limit
+    struct Plain {
+        const char* stored;
+        double value;
+    };
+    for (auto p :
+         {Plain{"1.23456789", 1.23456789}, Plain{"1e20", 1e20}, Plain{" -2.5e3x", -2500},
+          Plain{"1e400", HUGE_VAL}, Plain{"-1e400", -HUGE_VAL}, Plain{"1e-400", 0}, Plain{"e5", 0}}) {
+        settings.write(keys::Timer, p.stored);
+        EXPECT_EQ(settings.lenientNumber(keys::Timer), p.value) << p.stored;
     }
     EXPECT_EQ(settings.integer(keys::DisconnectAfter, 77), 77);
     settings.write(keys::DllVersion, "99999999999");

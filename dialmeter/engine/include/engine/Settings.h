@@ -110,7 +110,7 @@ public:
     Money money(SettingKey k);
     // Strict amount: RuntimeError 13 "Type mismatch" when empty or non-numeric.
     Money moneyStrict(SettingKey k);
-    // The leading decimal number of the text (to four decimals), 0 when it has none.
+    // The leading decimal number of the text as a plain number, 0 when it has none ("1e2" is 100).
     double lenientNumber(SettingKey k);
     // "True"/"False" (any letter case, blanks around ignored); anything else is the key's default.
     bool flag(SettingKey k);
