@@ -9,8 +9,22 @@ constexpr int64_t kSecondsPerHour = 3600;
 constexpr double kMonthlyFreeTimeDays = 27; // shortest period that earns the month's free time
 } // namespace
 
+std::vector<Money> accountMonthlyFees(Settings& settings, const cISPFee& accounts) {
+    std::vector<Money> fees;
+    for (int32_t number = 1; number <= accounts.Count(); ++number) {
+        Money monthly, hourly;
+        accounts.FindItems(settings.ispAccount(number).acc, monthly, hourly);
+        fees.push_back(monthly);
+    }
+    return fees;
+}
+
 CostCalculator::CostCalculator(CostInputs inputs, CallRates& rates)
-    : m_inputs(std::move(inputs)), m_rates(&rates) {}
+    : m_inputs(std::move(inputs)), m_rates(&rates),
+      m_formatNumber(m_inputs.formatNumber.value_or(Settings::formatNumberFor(m_inputs.decimals)),
+                     m_inputs.locale),
+      m_shortNumber(m_inputs.shortNumber.value_or(Settings::shortNumberFor(m_inputs.decimals)),
+                    m_inputs.locale) {}
 
 Money CostCalculator::sessionPhoneCost(TimeOfDay connect, Date end, int64_t seconds) {
     m_totalSeconds += seconds;
@@ -65,17 +79,27 @@ bool CostCalculator::monthChange(unsigned month) {
     if (month == m_currentMonth)
         return false;
     m_currentMonth = month;
-    const int decimals = m_inputs.decimals;
-    m_phoneMonthly = m_phoneMonthly.roundHalfAway(decimals) + m_inputs.phoneMonthlyFee;
+    m_phoneMonthly = asWritten(m_shortNumber, m_phoneMonthly) + m_inputs.phoneMonthlyFee;
     for (Money fee : m_inputs.accountMonthlyFees)
-        m_ispMonthly = m_ispMonthly.roundHalfAway(decimals) + fee;
+        m_ispMonthly = asWritten(m_shortNumber, m_ispMonthly) + fee;
     m_secondsBeforeThisMonth += m_secondsThisMonth;
     m_secondsThisMonth = 0;
     return true;
 }
 
+Money CostCalculator::asWritten(const NumberFormat& format, Money value) const {
+    // A text that does not read back (a hand-made format with words in it) keeps the amount.
+    return readNumber(format.write(value), m_inputs.locale).value_or(value);
+}
+
 Money CostCalculator::rowTotal(Money phone, Money isp) const {
-    return phone.roundHalfAway(m_inputs.decimals) + isp.roundHalfAway(m_inputs.decimals);
+    const int decimals = m_inputs.decimals;
+    return asWritten(m_formatNumber, phone).roundHalfEven(decimals) +
+           asWritten(m_formatNumber, isp).roundHalfEven(decimals);
+}
+
+RowTexts CostCalculator::rowTexts(Money phone, Money isp) const {
+    return {writeAmount(phone), writeAmount(isp), writeAmount(rowTotal(phone, isp))};
 }
 
 Totals CostCalculator::finalTotals() const {
@@ -90,6 +114,16 @@ Totals CostCalculator::finalTotals() const {
     totals.calls = m_calls;
     totals.hours = FormatHMS(m_totalSeconds);
     return totals;
+}
+
+TotalTexts CostCalculator::totalTexts() const {
+    Totals totals = finalTotals();
+    return {writeAmount(totals.phoneMonthly),
+            writeAmount(totals.phoneUsage),
+            writeAmount(totals.ispMonthly),
+            writeAmount(totals.ispUsage),
+            formatCurrency(totals.period, m_inputs.decimals, m_inputs.locale),
+            totals.hours};
 }
 
 } // namespace engine

@@ -96,12 +96,17 @@ int64_t SecondsBetween(TimeOfDay start, TimeOfDay end) {
 }
 
 std::string FormatHMS(int64_t seconds) {
-    if (seconds < 0)
-        return "-" + FormatHMS(-seconds);
+    if (seconds < 0) {
+        std::string negative = "-";
+        negative += FormatHMS(-seconds);
+        return negative;
+    }
     int64_t hours = seconds / 3600;
     int64_t minutes = (seconds - hours * 3600) / 60;
     int64_t rest = seconds - (minutes * 60 + hours * 3600);
-    std::string text = hours < 10 ? "0" + std::to_string(hours) : std::to_string(hours);
+    std::string text = std::to_string(hours);
+    if (text.size() < 2)
+        text.insert(text.begin(), '0');
     text += ':';
     appendTwoFigures(text, unsigned(minutes));
     text += ':';

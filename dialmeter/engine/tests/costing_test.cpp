@@ -1,5 +1,6 @@
 #include "engine/Costing.h"
 #include "engine/DayCategory.h"
+#include "support/settings_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -197,11 +198,12 @@ TEST(MonthChange, RoundsTheRunningTotalAsWrittenBeforeEachFee) {
         const char* fee;
         std::vector<const char*> running;
         const char* label;
+        const char* labelText;
     };
-    for (const Case& c : {Case{0, "10.5", {"10.5", "21.5", "32.5"}, "32"},
-                          Case{2, "0.125", {"0.125", "0.255", "0.385"}, "0.38"},
-                          Case{4, "0.1234", {"0.1234", "0.2468", "0.3702"}, "0.3702"},
-                          Case{0, "-10.5", {"-10.5", "-21.5", "-32.5"}, "-32"}}) {
+    for (const Case& c : {Case{0, "10.5", {"10.5", "21.5", "32.5"}, "32", "32."},
+                          Case{2, "0.125", {"0.125", "0.255", "0.385"}, "0.38", "0.38"},
+                          Case{4, "0.1234", {"0.1234", "0.2468", "0.3702"}, "0.3702", "0.3702"},
+                          Case{0, "-10.5", {"-10.5", "-21.5", "-32.5"}, "-32", "-32."}}) {
         CostInputs inputs;
         inputs.decimals = c.decimals;
         inputs.phoneMonthlyFee = amount(c.fee);
@@ -217,6 +219,7 @@ TEST(MonthChange, RoundsTheRunningTotalAsWrittenBeforeEachFee) {
         Totals totals = calculator.finalTotals();
         EXPECT_EQ(totals.phoneMonthly, amount(c.label)) << c.fee;
         EXPECT_EQ(totals.ispMonthly, amount(c.label)) << c.fee;
+        EXPECT_EQ(calculator.totalTexts().phoneMonthly, c.labelText) << c.fee;
     }
 }
 
@@ -259,4 +262,99 @@ TEST(Totals, KeepFourDecimalsWithDecNumberFour) {
     calculator.sessionPhoneCost(makeTime(9, 0, 0), kMonday, 3);
     EXPECT_EQ(calculator.rowTotal(Money::fromUnits(3), Money::fromUnits(1)), Money::fromUnits(4));
     EXPECT_EQ(calculator.finalTotals().period, amount("0.0003"));
+}
+
+TEST(Texts, CellsAndLabelsUseTheNumberFormatsAndTheCurrencyForm) {
+    struct Case {
+        const char* why;
+        LocaleConventions locale;
+        int decimals;
+        const char* phone;
+        const char* isp;
+        RowTexts row;
+        TotalTexts labels;
+    };
+    const Case cases[] = {
+        {"DecNumber 0",
+         LocaleConventions::english(),
+         0,
+         "2.5",
+         "1.5",
+         {"3.", "2.", "5."},
+         {"0.", "2.", "0.", "2.", "$4", "00:00:01"}},
+        {"decimal comma",
+         LocaleConventions::indonesian(),
+         2,
+         "12000.5",
+         "0.125",
+         {"12.000,5", "0,13", "12.000,63"},
+         {"0,", "12.000,5", "0,", "0,12", "Rp12.000,62", "00:00:01"}},
+        {"refund",
+         LocaleConventions::english(),
+         0,
+         "-2.5",
+         "0",
+         {"-3.", "0.", "-3."},
+         {"0.", "-2.", "0.", "0.", "($2)", "00:00:01"}},
+        {"DecNumber 4",
+         LocaleConventions::english(),
+         4,
+         "1234.5679",
+         "0.0001",
+         {"1,234.5679", "0.0001", "1,234.568"},
+         {"0.", "1,234.5679", "0.", "0.0001", "$1,234.5680", "00:00:01"}},
+    };
+    for (const Case& c : cases) {
+        FlatRate rates{amount(c.phone)};
+        CostInputs inputs = withAccount(6, 0);
+        inputs.decimals = c.decimals;
+        inputs.locale = c.locale;
+        CostCalculator calculator(inputs, rates);
+        Money phone = calculator.sessionPhoneCost(makeTime(9, 0, 0), kMonday, 1);
+        Money isp = calculator.sessionIspCost(1, amount(c.isp).mulDiv(3600, 1));
+        RowTexts row = calculator.rowTexts(phone, isp);
+        EXPECT_EQ(row.phone, c.row.phone) << c.why;
+        EXPECT_EQ(row.isp, c.row.isp) << c.why;
+        EXPECT_EQ(row.total, c.row.total) << c.why;
+        TotalTexts labels = calculator.totalTexts();
+        EXPECT_EQ(labels.phoneMonthly, c.labels.phoneMonthly) << c.why;
+        EXPECT_EQ(labels.phoneUsage, c.labels.phoneUsage) << c.why;
+        EXPECT_EQ(labels.ispMonthly, c.labels.ispMonthly) << c.why;
+        EXPECT_EQ(labels.ispUsage, c.labels.ispUsage) << c.why;
+        EXPECT_EQ(labels.total, c.labels.total) << c.why;
+        EXPECT_EQ(labels.hours, c.labels.hours) << c.why;
+    }
+}
+
+TEST(Texts, AnEmptyFormatWritesAndAddsTheAmountsUnrounded) {
+    CostInputs inputs = withAccount(6, 0);
+    inputs.formatNumber = "";
+    inputs.shortNumber = "";
+    inputs.phoneMonthlyFee = amount("10.5");
+    FlatRate rates{Money()};
+    CostCalculator calculator(inputs, rates);
+    for (unsigned month : {9u, 10u, 11u})
+        calculator.monthChange(month);
+    EXPECT_EQ(calculator.phoneMonthlyTotal(), amount("31.5"));
+    EXPECT_EQ(calculator.totalTexts().phoneMonthly, "32");
+    RowTexts row = calculator.rowTexts(amount("2.5"), amount("1.5"));
+    EXPECT_EQ(row.phone, "2.5");
+    EXPECT_EQ(row.isp, "1.5");
+    EXPECT_EQ(row.total, "4") << "each amount as shown, rounded halves to even";
+}
+
+class AccountFeesTest : public SettingsFileTest {};
+
+TEST_F(AccountFeesTest, EveryAccountPaysTheFeeOfTheFirstAccountOfItsName) {
+    settings.addIspAccount({"Net", "10", "100"});
+    settings.addIspAccount({" Net ", "20", "200"});
+    settings.addIspAccount({"Other", "5.75", "0"});
+    settings.addIspAccount({"net", "", ""});
+    cISPFee snapshot(settings);
+    std::vector<Money> fees = accountMonthlyFees(settings, snapshot);
+    EXPECT_EQ(fees, (std::vector<Money>{Money::whole(10), Money::whole(10), Money::whole(5), Money()}));
+
+    settings.write(keys::ISPFeeIdx, "0");
+    cISPFee none(settings);
+    EXPECT_TRUE(accountMonthlyFees(settings, none).empty());
 }

@@ -1,10 +1,10 @@
 #include "engine/DayCategory.h"
 #include "engine/Tariff.h"
 
+#include "support/settings_fixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,19 +17,6 @@ namespace {
 
 constexpr Date kSunday = makeDate(2000, 9, 3);
 constexpr Date kMonday = makeDate(2000, 9, 4);
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tariff_test.XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::filesystem::path path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 } // namespace
 
@@ -110,17 +97,13 @@ TEST(Tariff, HolidayTextIsDayMonthYearWithTheSeparator) {
     EXPECT_EQ(holidayText(makeDate(2000, 1, 1), ". "), "01. 01. 2000");
 }
 
-class TariffCacheTest : public ::testing::Test {
+class TariffCacheTest : public SettingsFileTest {
 protected:
     void SetUp() override {
-        ini.setIniName((dir.path() / "Dialmeter.ini").string());
         settings.addFeeEntry({"Default", "00:00:00", "23:59:59", "1"});
         settings.addFeeEntry({"Sunday", "00:00:00", "23:59:59", "2"});
     }
 
-    TempDir dir;
-    winglue::Ini ini;
-    Settings settings{ini};
     TariffCache cache{settings, LocaleConventions::english()};
 };
 
@@ -153,7 +136,7 @@ TEST_F(TariffCacheTest, SeesEveryChangeAtTheNextCall) {
 TEST_F(TariffCacheTest, SeesWritesOfTheOtherProgram) {
     EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(1));
     winglue::Ini otherIni;
-    otherIni.setIniName((dir.path() / "Dialmeter.ini").string());
+    otherIni.setIniName(path);
     Settings other(otherIni);
     other.editFeeEntry(1, {"Default", "00:00:00", "23:59:59", "7"});
     EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(7));

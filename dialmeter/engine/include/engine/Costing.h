@@ -1,10 +1,15 @@
 #pragma once
 
+#include "engine/IspAccounts.h"
+#include "engine/LocaleConventions.h"
 #include "engine/Money.h"
+#include "engine/NumberFormat.h"
+#include "engine/Settings.h"
 #include "engine/Tariff.h"
 #include "logformat/Calendar.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +28,16 @@ struct CostInputs {
     // of the first account carrying its name). Empty when no account is configured, which also
     // means calls carry no ISP cost.
     std::vector<Money> accountMonthlyFees;
+    // The FormatNumber and ShortNumber settings; unset, they are derived from decimals the way
+    // the general page writes them. An empty text writes the general form, which does not round.
+    std::optional<std::string> formatNumber, shortNumber;
+    LocaleConventions locale;
 };
+
+// The monthly fee each configured account adds at a change of month: the Acc name of [ISP1] to
+// [ISPCount] looked up in the snapshot, so that of several accounts of one name the first one's
+// fee is charged for each of them; 0 for a name the snapshot does not hold.
+std::vector<Money> accountMonthlyFees(Settings& settings, const cISPFee& accounts);
 
 struct Totals {
     // The four totals each rounded to the decimals (halves to even) from their exact sums, added.
@@ -33,6 +47,17 @@ struct Totals {
     int64_t totalSeconds = 0;
     int64_t calls = 0;
     std::string hours; // total seconds as "hh:mm:ss"
+};
+
+// The texts of the total labels: the four totals with FormatNumber, the period total in the
+// currency form, the hours "hh:mm:ss".
+struct TotalTexts {
+    std::string phoneMonthly, phoneUsage, ispMonthly, ispUsage, total, hours;
+};
+
+// The three amount cells of a session row.
+struct RowTexts {
+    std::string phone, isp, total;
 };
 
 // The running amounts of one search. The search calls it at each line it processes; it keeps the
@@ -58,10 +83,16 @@ public:
     // from zero) and the ISP free time starts again. Answers whether the month changed.
     bool monthChange(unsigned month);
 
-    // The total of one row: the two amounts as they are written (decimals, halves away from
-    // zero), added.
+    // The total of one row: the two amounts as their cells show them (FormatNumber rounds halves
+    // away from zero), each rounded to the decimals, added.
     Money rowTotal(Money phone, Money isp) const;
+    RowTexts rowTexts(Money phone, Money isp) const;
     Totals finalTotals() const;
+    TotalTexts totalTexts() const;
+
+    // An amount written with FormatNumber or ShortNumber.
+    std::string writeAmount(Money value) const { return m_formatNumber.write(value); }
+    std::string writeShort(Money value) const { return m_shortNumber.write(value); }
 
     const CostInputs& inputs() const { return m_inputs; }
     int64_t calls() const { return m_calls; }
@@ -73,8 +104,13 @@ public:
     unsigned currentMonth() const { return m_currentMonth; }
 
 private:
+    // The value an amount has once written with this format and read back.
+    Money asWritten(const NumberFormat& format, Money value) const;
+
     CostInputs m_inputs;
     CallRates* m_rates;
+    NumberFormat m_formatNumber;
+    NumberFormat m_shortNumber;
 
     int64_t m_calls = 0;
     int64_t m_totalSeconds = 0;
