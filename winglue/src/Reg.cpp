@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -78,6 +79,9 @@ bool startsWith(const KeyPath& path, const KeyPath& prefix) {
 struct Location {
     int32_t root = 0;
     KeyPath path;
+    // The dial-up connections as they were when a handle to the connection list was opened, so
+    // that a walk over its indexes sees one list.
+    std::shared_ptr<const std::vector<std::string>> connections;
 };
 
 std::string keyId(int32_t root, const KeyPath& path) {
@@ -196,7 +200,7 @@ std::optional<Location> parseKeyLine(std::string_view inner) {
     std::optional<int32_t> root = rootFromName(inner.substr(0, slash));
     if (!root)
         return std::nullopt;
-    Location location{*root, {}};
+    Location location{*root, {}, nullptr};
     if (slash == std::string_view::npos)
         return location;
     std::optional<KeyPath> encoded = splitSubKey(inner.substr(slash + 1));
@@ -482,7 +486,7 @@ struct Reg::Impl {
         return names;
     }
 
-    std::optional<ProvidedKey> provided(const Location& at) const {
+    std::optional<ProvidedKey> provided(const Location& at, bool listSubKeys = true) const {
         const KeyPath& path = at.path;
         auto is = [&](const KeyPath& fixed) {
             return path.size() == fixed.size() && startsWith(path, fixed);
@@ -492,8 +496,11 @@ struct Reg::Impl {
                 return ProvidedKey{{profilePath[0]}, {}};
             if (is({profilePath[0]}))
                 return ProvidedKey{{profilePath[1]}, {}};
-            if (is(profilePath))
-                return ProvidedKey{connectionNames(), {}};
+            if (is(profilePath)) {
+                if (!listSubKeys)
+                    return ProvidedKey{};
+                return ProvidedKey{at.connections ? *at.connections : connectionNames(), {}};
+            }
             if (path.size() == profilePath.size() + 1 && startsWith(path, profilePath)) {
                 for (const std::string& name : connectionNames())
                     if (equalsNoCase(name, path.back()))
@@ -524,7 +531,7 @@ struct Reg::Impl {
 
     std::optional<Location> resolve(int32_t handle) const {
         if (rootName(handle))
-            return Location{handle, {}};
+            return Location{handle, {}, nullptr};
         auto it = handles.find(handle);
         if (it == handles.end())
             return std::nullopt;
@@ -550,7 +557,7 @@ struct Reg::Impl {
         for (const auto& [id, key] : store)
             if (storedBelowOrAt(key, at))
                 return true;
-        return provided(at).has_value();
+        return provided(at, false).has_value();
     }
 
     std::vector<std::string> subKeys(const Location& at, const Store& store) const {
@@ -577,6 +584,9 @@ struct Reg::Impl {
     }
 
     int32_t newHandle(Location at) {
+        if (at.root == HKEY_CURRENT_USER && at.path.size() == profilePath.size() &&
+            startsWith(at.path, profilePath))
+            at.connections = std::make_shared<const std::vector<std::string>>(connectionNames());
         do {
             lastHandle = lastHandle == INT32_MAX ? 1 : lastHandle + 1;
         } while (handles.contains(lastHandle));
@@ -600,7 +610,7 @@ int32_t Reg::ConnectReg(std::string_view sMachineName, REG_HKEY hKey) {
     ::gethostname(host, sizeof host - 1);
     if (!machine.empty() && !equalsNoCase(machine, "localhost") && !equalsNoCase(machine, host))
         return 0;
-    return m_impl->newHandle(Location{hKey, {}});
+    return m_impl->newHandle(Location{hKey, {}, nullptr});
 }
 
 void Reg::CreateKey(REG_HKEY hKey, std::string_view SubKey, REG_OPTION) {
@@ -611,7 +621,8 @@ void Reg::CreateKey(REG_HKEY hKey, std::string_view SubKey, REG_OPTION) {
     Store store = m_impl->load();
     bool changed = false;
     for (size_t depth = 1; depth <= at->path.size(); ++depth) {
-        Location step{at->root, KeyPath(at->path.begin(), at->path.begin() + static_cast<long>(depth))};
+        Location step{at->root, KeyPath(at->path.begin(), at->path.begin() + static_cast<long>(depth)),
+                      nullptr};
         std::string id = keyId(step.root, step.path);
         if (store.contains(id) || m_impl->provided(step))
             continue;

@@ -61,6 +61,22 @@ TEST_F(RegTest, ProfileKeyListsPppPeersAndMoreConnectionsOnce) {
               std::vector<std::string>{"Profile"});
 }
 
+TEST_F(RegTest, AWalkOverTheConnectionsSeesTheListAsItWasWhenOpened) {
+    RegOptions counted = options();
+    int queries = 0;
+    counted.moreConnectionNames = [&queries] {
+        ++queries;
+        return std::vector<std::string>{"Mobile"};
+    };
+    Reg reg(desktop, counted);
+    int32_t profile = reg.OpenKey(HKEY_CURRENT_USER, "RemoteAccess\\Profile");
+    fixture.write("etc/ppp/peers/Added", "");
+    EXPECT_EQ(subKeys(reg, profile), (std::vector<std::string>{"Mobile", "MyISP", "Other ISP"}));
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(subKeys(reg, reg.OpenKey(HKEY_CURRENT_USER, "RemoteAccess\\Profile")),
+              (std::vector<std::string>{"Added", "Mobile", "MyISP", "Other ISP"}));
+}
+
 TEST_F(RegTest, MissingKeyOpensAsZeroAndItsEnumerationEndsAtOnce) {
     Reg reg(desktop, options());
     int32_t missing = reg.OpenKey(HKEY_CURRENT_USER, "Software\\Nowhere");
