@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace engine;
 using logformat::makeDate;
 using logformat::makeTime;
@@ -59,7 +61,9 @@ std::string tariffFile() {
     }
     text += "[SpecialDays]\r\n1=Wednesday\r\n2=Friday\r\n3=Saturday\r\n";
     for (int i = 0; i < 20; ++i) {
-        text += "[" + std::to_string(i + 1) + "]\r\nName=" + bands[i].name + "\r\nTF=" + bands[i].from +
+        text += '[';
+        text += std::to_string(i + 1);
+        text += std::string("]\r\nName=") + bands[i].name + "\r\nTF=" + bands[i].from +
                 "\r\nTT=" + bands[i].to + "\r\nCost=" + bands[i].cost + "\r\n";
     }
     return text;
@@ -131,6 +135,7 @@ void pricingWithSnapshot(benchmark::State& state) {
 // Keeps the time per iteration of each benchmark so that the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
