@@ -1,0 +1,324 @@
+#include "search/PeriodSearch.h"
+#include "support/StoreFixture.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+using namespace search;
+using logformat::makeDate;
+
+namespace {
+
+struct Setting {
+    std::string section, key, value;
+};
+
+// A tariff of one all-day band at 1 per second, one account at 3600 an hour, two decimals.
+const std::vector<Setting> kBase = {
+    {"General", "DllVersion", "5"},
+    {"General", "PreConnect", "Dialing"},
+    {"General", "DecNumber", "2"},
+    {"General", "PhoCoIndex", "1"},
+    {"General", "ISPFeeIdx", "1"},
+    {"ISP", "ConnectString", "Connection established"},
+    {"ISP", "DisconnectString", "Hanging up"},
+    {"ISP", "DateFormat", "mm-dd-yyyy"},
+    {"1", "Name", "Default"},
+    {"1", "TF", "00:00:00"},
+    {"1", "TT", "00:00:00"},
+    {"1", "Cost", "1"},
+    {"ISP1", "Acc", "MyISP"},
+    {"ISP1", "Monthly", "0"},
+    {"ISP1", "Charges", "3600"},
+};
+
+std::string dial(const std::string& date, const std::string& time, const std::string& name = "MyISP") {
+    return logLine(date, time, "Dialing.-" + name);
+}
+std::string connect(const std::string& date, const std::string& time, const std::string& speed = "115200") {
+    return logLine(date, time, "Connection established at " + speed + "bps.");
+}
+std::string hangUp(const std::string& date, const std::string& time) {
+    return logLine(date, time, "Hanging up the modem.");
+}
+
+struct Scenario {
+    std::string name;
+    std::vector<Setting> settings; // on top of kBase
+    std::vector<std::string> store;
+    Period period;
+    std::vector<std::string> rows; // cells joined with "|"
+    SearchTotals totals;
+    int64_t calls;
+};
+
+const Period kSeptember{makeDate(2000, 9, 1), makeDate(2000, 9, 30)};
+
+std::vector<Scenario> scenarios() {
+    return {
+        {"PlainCall",
+         {},
+         {dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"),
+          hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {"9/1/2000|10:00:05|00:10:00|MyISP|115,200|600.|600.|1,200."},
+         {"0.", "600.", "0.", "600.", "$1,200.00", "00:10:00"},
+         1},
+        {"EmptyFirstLineEndsTheStore",
+         {},
+         {"", connect("09-01-2000", "10:00:05"), hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {},
+         {"0.", "0.", "0.", "0.", "$0.00", "00:00:00"},
+         0},
+        {"DialAndConnectFeesShareOneFeeRow",
+         {{"Phone", "PreConnectFee", "50"}, {"ISP", "PreConnectFee", "25"}},
+         {dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"),
+          hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {"9/1/2000|10:00:00|Connect Fee|*||50.|25.|75.",
+          "9/1/2000|10:00:05|00:10:00|MyISP|115,200|600.|600.|1,200."},
+         {"0.", "650.", "0.", "625.", "$1,275.00", "00:10:00"},
+         1},
+        {"OnlyTheIspFeeGivesAFeeRowOfItsOwn",
+         {{"ISP", "PreConnectFee", "25"}},
+         {dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"),
+          hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {"9/1/2000|10:00:05|Connect Fee|*|*|0.|25.|25.",
+          "9/1/2000|10:00:05|00:10:00|MyISP|115,200|600.|600.|1,200."},
+         {"0.", "600.", "0.", "625.", "$1,225.00", "00:10:00"},
+         1},
+        {"CallAcrossMidnightIntoTheNextMonth",
+         {{"General", "PhoneMonthly", "10"}, {"ISP1", "Monthly", "7"}},
+         {dial("09-30-2000", "23:49:55"), connect("09-30-2000", "23:50:00"),
+          hangUp("10-01-2000", "00:10:00")},
+         kSeptember,
+         {"9/30/2000|23:50:00|00:20:00|MyISP|115,200|1,200.|1,200.|2,400."},
+         {"20.", "1,200.", "14.", "1,200.", "$2,434.00", "00:20:00"},
+         1},
+        {"HangUpTwoDaysLaterOutsideThePeriod",
+         {},
+         {dial("09-01-2000", "22:59:55"), connect("09-01-2000", "23:00:00"),
+          hangUp("09-03-2000", "01:00:00")},
+         {makeDate(2000, 9, 1), makeDate(2000, 9, 1)},
+         {"9/1/2000|23:00:00|02:00:00|MyISP|115,200|7,200.|7,200.|14,400."},
+         {"0.", "7,200.", "0.", "7,200.", "$14,400.00", "02:00:00"},
+         1},
+        {"OlderLibraryChargesTheFirstAccount",
+         {{"General", "DllVersion", "4"},
+          {"General", "ISPFeeIdx", "2"},
+          {"ISP2", "Acc", "Other"},
+          {"ISP2", "Monthly", "0"},
+          {"ISP2", "Charges", "7200"}},
+         {logLine("09-01-2000", "10:00:00", "Dialing."), connect("09-01-2000", "10:00:05"),
+          hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {"9/1/2000|10:00:05|00:10:00|MyISP|115,200|600.|600.|1,200."},
+         {"0.", "600.", "0.", "600.", "$1,200.00", "00:10:00"},
+         1},
+        {"UnknownAccountIsChargedNothingByTheProvider",
+         {},
+         {dial("09-01-2000", "10:00:00", "Elsewhere"), connect("09-01-2000", "10:00:05"),
+          hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {"9/1/2000|10:00:05|00:10:00|Elsewhere|115,200|600.|0.|600."},
+         {"0.", "600.", "0.", "0.", "$600.00", "00:10:00"},
+         1},
+        {"CallWithoutItsEndIsUnknownAtTheNextDialAndAtTheEnd",
+         {},
+         {dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"), dial("09-01-2000", "11:00:00"),
+          connect("09-01-2000", "11:00:05", "33600")},
+         kSeptember,
+         {"9/1/2000|10:00:05|Unknown|MyISP|115,200|0.|0.|0.",
+          "9/1/2000|11:00:05|Unknown|MyISP|33,600|0.|0.|0."},
+         {"0.", "0.", "0.", "0.", "$0.00", "00:00:00"},
+         2},
+        {"SecondConnectLeavesTheEarlierRowOpen",
+         {},
+         {dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"),
+          connect("09-01-2000", "10:05:05"), hangUp("09-01-2000", "10:10:05")},
+         kSeptember,
+         {"9/1/2000|10:00:05||MyISP|115,200|||", "9/1/2000|10:05:05|00:05:00|MyISP|115,200|300.|300.|600."},
+         {"0.", "300.", "0.", "300.", "$600.00", "00:05:00"},
+         2},
+        {"LinesOutsideThePeriodAreIgnored",
+         {},
+         {dial("08-31-2000", "10:00:00"), connect("08-31-2000", "10:00:05"), hangUp("08-31-2000", "10:10:05"),
+          connect("10-01-2000", "10:00:05"), hangUp("10-01-2000", "10:10:05")},
+         kSeptember,
+         {},
+         {"0.", "0.", "0.", "0.", "$0.00", "00:00:00"},
+         0},
+        // The examples of the costing rules, run through the whole search.
+        {"PhoneFreeTime",
+         {{"Phone", "FreeTime", "60"}, {"1", "Cost", "5"}, {"General", "ISPFeeIdx", "0"}},
+         {connect("09-01-2000", "10:00:00"), hangUp("09-01-2000", "10:00:45"),
+          connect("09-01-2000", "11:00:00"), hangUp("09-01-2000", "11:01:40")},
+         kSeptember,
+         {"9/1/2000|10:00:00|00:00:45||115,200|0.|0.|0.", "9/1/2000|11:00:00|00:01:40||115,200|200.|0.|200."},
+         {"0.", "200.", "0.", "0.", "$200.00", "00:02:25"},
+         2},
+        {"StartBandPricesTheWholeCall",
+         {{"General", "PhoCoIndex", "2"},
+          {"1", "TT", "07:59:59"},
+          {"1", "Cost", "2"},
+          {"2", "Name", "Default"},
+          {"2", "TF", "08:00:00"},
+          {"2", "TT", "23:59:59"},
+          {"2", "Cost", "5"},
+          {"General", "ISPFeeIdx", "0"}},
+         {connect("09-01-2000", "07:59:50"), hangUp("09-01-2000", "08:10:00")},
+         kSeptember,
+         {"9/1/2000|07:59:50|00:10:10||115,200|1,220.|0.|1,220."},
+         {"0.", "1,220.", "0.", "0.", "$1,220.00", "00:10:10"},
+         1},
+        {"IspFreeHourInAMonthlyPeriod",
+         {{"General", "FreeTime", "60"}, {"1", "Cost", "0"}},
+         {dial("09-01-2000", "09:59:00"), connect("09-01-2000", "10:00:00"), hangUp("09-01-2000", "10:50:00"),
+          connect("09-02-2000", "10:00:00"), hangUp("09-02-2000", "10:20:00"),
+          connect("09-03-2000", "10:00:00"), hangUp("09-03-2000", "10:05:00")},
+         kSeptember,
+         {"9/1/2000|10:00:00|00:50:00|MyISP|115,200|0.|0.|0.",
+          "9/2/2000|10:00:00|00:20:00|MyISP|115,200|0.|600.|600.",
+          "9/3/2000|10:00:00|00:05:00|MyISP|115,200|0.|300.|300."},
+         {"0.", "0.", "0.", "900.", "$900.00", "01:15:00"},
+         3},
+        {"IspFreeHourNotGrantedInAShortPeriod",
+         {{"General", "FreeTime", "60"}, {"1", "Cost", "0"}},
+         {dial("09-01-2000", "09:59:00"), connect("09-01-2000", "10:00:00"), hangUp("09-01-2000", "10:50:00"),
+          connect("09-02-2000", "10:00:00"), hangUp("09-02-2000", "10:20:00"),
+          connect("09-03-2000", "10:00:00"), hangUp("09-03-2000", "10:05:00")},
+         {makeDate(2000, 9, 1), makeDate(2000, 9, 7)},
+         {"9/1/2000|10:00:00|00:50:00|MyISP|115,200|0.|3,000.|3,000.",
+          "9/2/2000|10:00:00|00:20:00|MyISP|115,200|0.|1,200.|1,200.",
+          "9/3/2000|10:00:00|00:05:00|MyISP|115,200|0.|300.|300."},
+         {"0.", "0.", "0.", "4,500.", "$4,500.00", "01:15:00"},
+         3},
+        {"MonthlyFeeRoundedAtEveryMonthChange",
+         {{"General", "DecNumber", "0"},
+          {"General", "PhoneMonthly", "10.5"},
+          {"1", "Cost", "0"},
+          {"ISP1", "Charges", "0"}},
+         {connect("09-01-2000", "10:00:00"), connect("10-01-2000", "10:00:00"),
+          connect("11-01-2000", "10:00:00")},
+         {makeDate(2000, 9, 1), makeDate(2000, 11, 30)},
+         {"9/1/2000|10:00:00|||115,200|||", "10/1/2000|10:00:00|||115,200|||",
+          "11/1/2000|10:00:00|Unknown||115,200|0.|0.|0."},
+         {"32.", "0.", "0.", "0.", "$32", "00:00:00"},
+         3},
+        {"RowTotalAddsTheAmountsAsShown",
+         {{"General", "DecNumber", "0"}, {"1", "Cost", "0.025"}, {"ISP1", "Charges", "54"}},
+         {dial("09-01-2000", "09:59:00"), connect("09-01-2000", "10:00:00"),
+          hangUp("09-01-2000", "10:01:40")},
+         kSeptember,
+         {"9/1/2000|10:00:00|00:01:40|MyISP|115,200|3.|2.|5."},
+         {"0.", "2.", "0.", "2.", "$4", "00:01:40"},
+         1},
+    };
+}
+
+class PeriodSearchScenario : public testing::TestWithParam<Scenario> {};
+
+TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
+    const Scenario& scenario = GetParam();
+    StoreFixture fixture;
+    for (const auto& s : kBase)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    for (const auto& s : scenario.settings)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.writeStore(scenario.store);
+
+    SearchInput input = RefreshVar(fixture.settings, readDllVersion(fixture.settings));
+    PeriodSearch search(fixture.settings, input, fixture.store(), scenario.period,
+                        engine::LocaleConventions::english());
+    search.run();
+
+    std::vector<std::string> rows;
+    for (std::size_t r = 0; r < search.rows().size(); ++r) {
+        std::string row;
+        for (std::size_t c = 0; c < ColumnCount; ++c)
+            row += (c ? "|" : "") + std::string(search.rows().cell(r, int(c)));
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows, scenario.rows);
+    const SearchTotals& t = search.totals();
+    EXPECT_EQ(std::tie(t.telponMonthly, t.telponUsage, t.ispMonthly, t.ispUsage, t.total, t.totalHour),
+              std::tie(scenario.totals.telponMonthly, scenario.totals.telponUsage, scenario.totals.ispMonthly,
+                       scenario.totals.ispUsage, scenario.totals.total, scenario.totals.totalHour));
+    EXPECT_EQ(search.calls(), scenario.calls);
+    EXPECT_EQ(search.passedOver().count, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, PeriodSearchScenario, testing::ValuesIn(scenarios()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
+    StoreFixture fixture;
+    for (const auto& s : kBase)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.writeStore({connect("09-01-2000", "10:00:00"), "garbage without a point",
+                        "13-45-2000 10:00:00.00 - x", "09-01-2000 25:61:00.00 - Hanging up.",
+                        hangUp("09-01-2000", "10:00:10")});
+    std::string before = fixture.settings.text(engine::keys::DateFormat);
+    PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                        engine::LocaleConventions::english());
+    search.run();
+    EXPECT_EQ(search.passedOver().count, 3u);
+    EXPECT_EQ(search.passedOver().firstLineNumber, 2u);
+    EXPECT_EQ(search.passedOver().firstLine, "garbage without a point");
+    ASSERT_EQ(search.rows().size(), 1u);
+    EXPECT_EQ(search.rows().cell(0, col::TimeLong), "00:00:10");
+}
+
+TEST(PeriodSearch, ReportsAMissingStoreAndAnInvalidPattern) {
+    StoreFixture fixture;
+    for (const auto& s : kBase)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    try {
+        PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                            engine::LocaleConventions::english());
+        FAIL() << "a missing store must be reported";
+    } catch (const winglue::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 53);
+    }
+    fixture.writeStore({});
+    fixture.ini.WriteINI("ISP", "ConnectString", "[CONNECT");
+    try {
+        PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                            engine::LocaleConventions::english());
+        FAIL() << "an invalid pattern must be reported";
+    } catch (const winglue::RuntimeError& error) {
+        EXPECT_NE(std::string(error.what()).find("[CONNECT"), std::string::npos) << error.what();
+    }
+}
+
+TEST(PeriodSearch, DllVersionMustBeANumber) {
+    StoreFixture fixture;
+    EXPECT_THROW(readDllVersion(fixture.settings), winglue::RuntimeError);
+    fixture.ini.WriteINI("General", "DllVersion", "abc");
+    EXPECT_THROW(readDllVersion(fixture.settings), winglue::RuntimeError);
+    fixture.ini.WriteINI("General", "DllVersion", "5");
+    EXPECT_EQ(readDllVersion(fixture.settings), 5);
+}
+
+TEST(PeriodSearch, AmountsFollowTheLocale) {
+    StoreFixture fixture;
+    for (const auto& s : kBase)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.writeStore({dial("09-01-2000", "09:59:00"), connect("09-01-2000", "10:00:00"),
+                        hangUp("09-01-2000", "10:20:00")});
+    PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                        engine::LocaleConventions::indonesian());
+    search.run();
+    ASSERT_EQ(search.rows().size(), 1u);
+    EXPECT_EQ(search.rows().cell(0, col::Date), "01/09/2000");
+    EXPECT_EQ(search.rows().cell(0, col::Speed), "115.200");
+    EXPECT_EQ(search.rows().cell(0, col::PhoneCost), "1.200,");
+    EXPECT_EQ(search.totals().total, "Rp2.400,00");
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/Settings.h"
+#include "winglue/Ini.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A program directory in a temporary folder with a settings file and a session store.
+class StoreFixture {
+public:
+    StoreFixture();
+    ~StoreFixture();
+
+    // Writes "Dialmeter.ini" from its lines (CR LF between them).
+    void writeSettings(const std::vector<std::string>& lines);
+    // Writes "Modem.dat" from its lines, CR LF after each.
+    void writeStore(const std::vector<std::string>& lines);
+
+    std::filesystem::path dir;
+    std::filesystem::path store() const { return dir / "Modem.dat"; }
+    std::filesystem::path settingsFile() const { return dir / "Dialmeter.ini"; }
+
+    winglue::Ini ini;
+    engine::Settings settings{ini};
+};
+
+// A modem log line: "mm-dd-yyyy hh:mm:ss.00 - message".
+std::string logLine(const std::string& date, const std::string& time, const std::string& message);
