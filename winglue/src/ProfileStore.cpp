@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace winglue::profile {
 
@@ -78,6 +79,7 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -97,6 +99,7 @@ void ProfileStore::setPath(std::string path) {
     m_path = std::move(path);
     m_cached.reset();
     m_cachedId = {};
+    keepOpen(-1);
     // Another file is another content: whoever derived values from the old one must look again.
     ++m_localBumps;
     m_seenId = statPath();
@@ -170,17 +173,42 @@ FileIdentity ProfileStore::statPath() const {
 }
 
 const ProfileText& ProfileStore::current() {
-    if (m_cached && statPath() == m_cachedId)
-        return *m_cached;
+    if (m_cached) {
+        // The file we parsed stays open, and a look at it needs no walk of its path. When it was
+        // replaced (by a write of ours or an editor saving a new file) or removed, the old one
+        // has no name left. A file reached through a link is looked up by name, since the link
+        // may come to point elsewhere.
+        struct stat st {};
+        if (m_fileFd >= 0 && !m_viaLink) {
+            if (::fstat(m_fileFd, &st) == 0 && st.st_nlink > 0 && identityOf(st) == m_cachedId)
+                return *m_cached;
+        } else if (statPath() == m_cachedId) {
+            return *m_cached;
+        }
+    }
     return load();
 }
 
+void ProfileStore::keepOpen(int fd) {
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+    m_fileFd = fd;
+}
+
 const ProfileText& ProfileStore::load() {
-    Fd fd(m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    int fd = m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     FileIdentity id;
     struct stat st {};
-    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd >= 0) {
         id = identityOf(st);
+        struct stat link {};
+        m_viaLink = ::lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    }
+    keepOpen(fd);
     if (m_cached && id == m_cachedId)
         return *m_cached;
     std::string bytes;
@@ -188,7 +216,7 @@ const ProfileText& ProfileStore::load() {
         bytes.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
         while (got < bytes.size()) {
-            const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+            const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -228,7 +256,9 @@ void ProfileStore::createIfMissing() {
 bool ProfileStore::replaceFile(const std::string& bytes) {
     const std::string target = writeTarget();
     const std::string dir = dirOf(target);
-    const std::string tempPrefix = "." + baseOf(target) + ".tmp.";
+    std::string tempPrefix = ".";
+    tempPrefix += baseOf(target);
+    tempPrefix += ".tmp.";
 
     // We hold the lock, so any temporary file of ours still lying there is from a writer that
     // died before its rename.
@@ -266,6 +296,8 @@ bool ProfileStore::replaceFile(const std::string& bytes) {
         ::fsync(dirFd.get());
 
     const FileIdentity id = identityOf(written);
+    keepOpen(fd.release());
+    m_viaLink = target != m_path;
     m_cached = std::make_unique<ProfileText>(bytes);
     m_cachedId = id;
     m_seenId = id;

@@ -62,12 +62,15 @@ private:
     void closeLock();
     FileIdentity statPath() const;
     const ProfileText& load();
+    void keepOpen(int fd);
     bool replaceFile(const std::string& bytes);
     std::string writeTarget() const;
 
     std::string m_path;
     FileIdentity m_cachedId;
     std::unique_ptr<ProfileText> m_cached;
+    int m_fileFd = -1;      // the file m_cached was read from
+    bool m_viaLink = false; // m_path is a symbolic link
 
     int m_lockFd = -1;
     uint64_t* m_sharedCounter = nullptr; // mapped from the lock file

@@ -227,8 +227,24 @@ TEST_F(IniTest, ReadsFollowEditsOfTheFileByHand) {
     EXPECT_EQ(ini.ReadINI("S", "k"), "1");
     setFile("[S]\r\nk=22\r\n"); // same inode, new size
     EXPECT_EQ(ini.ReadINI("S", "k"), "22");
+    // An editor saving a new file under the name, with the same size.
+    IniTempDir::write(tmp.file("saved.tmp"), "[S]\r\nk=33\r\n");
+    std::filesystem::rename(tmp.file("saved.tmp"), path);
+    EXPECT_EQ(ini.ReadINI("S", "k"), "33");
     std::filesystem::remove(path);
     EXPECT_EQ(ini.ReadINI("S", "k"), "");
+    setFile("[S]\r\nk=44\r\n");
+    EXPECT_EQ(ini.ReadINI("S", "k"), "44");
+}
+
+TEST_F(IniTest, ReadsFollowALinkThatComesToPointElsewhere) {
+    IniTempDir::write(tmp.file("a.ini"), "[S]\r\nk=a\r\n");
+    IniTempDir::write(tmp.file("b.ini"), "[S]\r\nk=b\r\n");
+    std::filesystem::create_symlink(tmp.file("a.ini"), path);
+    EXPECT_EQ(ini.ReadINI("S", "k"), "a");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(tmp.file("b.ini"), path);
+    EXPECT_EQ(ini.ReadINI("S", "k"), "b");
 }
 
 TEST_F(IniTest, WritesGoWhereTheFileLinkPoints) {
