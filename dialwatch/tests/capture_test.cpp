@@ -1,0 +1,218 @@
+#include "support/store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// One capture case file: settings that differ from the usual ones ("Key: value"), then sections
+// "--- store", "--- log", "--- expect store" and "--- expect message", one line per line.
+struct CaptureCase {
+    std::string name;
+    std::map<std::string, std::string> settings;
+    std::map<std::string, std::vector<std::string>> sections;
+};
+
+CaptureCase loadCase(const std::filesystem::path& file) {
+    CaptureCase c{file.stem().string(), {}, {}};
+    std::ifstream in(file);
+    std::vector<std::string>* section = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("--- ", 0) == 0)
+            section = &c.sections[line.substr(4)];
+        else if (section)
+            section->push_back(line);
+        else if (!line.empty() && line[0] != '#')
+            c.settings[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 2);
+    }
+    return c;
+}
+
+std::vector<CaptureCase> allCases() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(DM_TEST_DATA "/capture"))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<CaptureCase> cases;
+    for (const auto& file : files)
+        cases.push_back(loadCase(file));
+    return cases;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class CaptureCases : public testing::TestWithParam<CaptureCase> {};
+
+} // namespace
+
+TEST_P(CaptureCases, StoreAfterCapture) {
+    const CaptureCase& c = GetParam();
+    StoreFixture f;
+    for (const auto& [key, value] : c.settings) {
+        if (key == "ConnectString")
+            f.settings.ConnectString = value;
+        else if (key == "DisconnectString")
+            f.settings.DisconnectString = value;
+        else if (key == "PreConnect")
+            f.settings.PreConnect = value;
+        else if (key == "InternetMajorVersion")
+            f.settings.InternetMajorVersion = std::stoi(value);
+        else if (key == "Connection")
+            f.dialup.current = {true, value};
+        else
+            FAIL() << "unknown setting " << key;
+    }
+    std::optional<std::string> before;
+    if (c.sections.count("store"))
+        f.writeStore(*(before = crlf(c.sections.at("store"))));
+    if (c.sections.count("log"))
+        f.writeLog(crlf(c.sections.at("log")));
+
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+
+    if (c.sections.count("expect message")) {
+        std::string expected = c.sections.at("expect message").at(0);
+        expected =
+            replaced(replaced(expected, "{log}", f.logPath().string()), "{store}", f.storePath().string());
+        ASSERT_EQ(f.desktop.messages.size(), 1u);
+        EXPECT_EQ(f.desktop.messages[0],
+                  (winglue::Message{"Dialmeter - Get_Log_Contents", expected, winglue::MsgIcon::Critical,
+                                    winglue::MsgButtons::Ok}));
+        EXPECT_EQ(f.state.Status, "Error");
+    } else {
+        EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages[0].text;
+        EXPECT_EQ(f.state.Status, "");
+    }
+    if (c.sections.count("expect store"))
+        EXPECT_EQ(f.store(), crlf(c.sections.at("expect store")));
+    else if (before)
+        EXPECT_EQ(f.store(), *before);
+    else
+        EXPECT_FALSE(f.storeExists());
+    EXPECT_EQ(f.host.optionsClosed, 1);
+    EXPECT_TRUE(f.strayFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CaptureCases, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<CaptureCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(Capture, WritesAnEmptyStoreWhenThereIsNeitherStoreNorLog) {
+    StoreFixture f;
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_TRUE(f.storeExists());
+    EXPECT_EQ(f.store(), "");
+    EXPECT_EQ(f.state.Status, "");
+}
+
+TEST(Capture, SecondCaptureOfTheSameLogAddsNothing) {
+    StoreFixture f;
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                     "09-01-2000 22:01:10.50 - Hanging up the modem."}));
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    std::string first = f.store();
+    EXPECT_EQ(first, f.read(f.logPath()));
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.store(), first);
+}
+
+TEST(Capture, LogThatStartsAnewKeepsTheStoredLines) {
+    StoreFixture f;
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                     "09-01-2000 22:01:10.50 - Hanging up the modem."}));
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.writeLog(crlf({"09-02-2000 08:00:00.00 - Send: ATDT5551234<cr>"}));
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                               "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                               "09-01-2000 22:01:10.50 - Hanging up the modem.",
+                               "09-02-2000 08:00:00.00 - Send: ATDT5551234<cr>"}));
+}
+
+// Lines end at LF with or without a CR before it, the last one also without any line end; the
+// bytes of a line are stored exactly, whatever they are, and the store gets CR LF.
+TEST(Capture, KeepsTheBytesOfEveryLine) {
+    StoreFixture f;
+    const std::string hangUp = " - Hanging up the modem. ";
+    std::string nul = "09-01-2000 21:00:00.00" + hangUp +
+                      std::string("\0"
+                                  "555",
+                                  4);
+    std::string latin1 = "09-01-2000 21:00:01.00" + hangUp + "'Caf\xE9' \xFF\xFE";
+    std::string longLine = "09-01-2000 21:00:02.00" + hangUp + std::string(100000, '9');
+    std::string innerCr = "09-01-2000 21:00:03.00" + hangUp + "1\r2";
+    std::string last = "09-01-2000 21:00:04.00" + hangUp + "end";
+    f.writeStore("08-30-2000 20:00:01.10 - Send: ATDT1\n08-30-2000 20:00:30.22 - Connection established.");
+    f.writeLog(nul + "\n" + latin1 + "\r\n" + longLine + "\n" + innerCr + "\n" + last);
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.state.Status, "");
+    std::string expected =
+        crlf({"08-30-2000 20:00:01.10 - Send: ATDT1", "08-30-2000 20:00:30.22 - Connection established.", nul,
+              latin1, longLine, innerCr, last});
+    EXPECT_TRUE(f.store() == expected) << "the store differs from what was read";
+}
+
+TEST(Capture, AsksForTheConnectionOnlyForDialLines) {
+    StoreFixture f;
+    f.settings.InternetMajorVersion = 5;
+    f.dialup.current = {true, "Home"};
+    f.writeLog(
+        crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+              "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+              "09-01-2000 22:01:10.50 - Hanging up the modem.", "09-01-2000 22:01:11.50 - Opening modem."}));
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.dialup.asked, 1);
+}
+
+// File access errors are not reported; the next log check captures again.
+TEST(Capture, LogThatCannotBeReadFailsSilentlyAndKeepsTheStore) {
+    StoreFixture f;
+    std::string store = crlf({"08-30-2000 20:00:01.10 - Send: ATDT5551234<cr>"});
+    f.writeStore(store);
+    std::filesystem::create_directory(f.logPath());
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.state.Status, "Error");
+    EXPECT_TRUE(f.desktop.messages.empty());
+    EXPECT_EQ(f.store(), store);
+    EXPECT_EQ(f.host.optionsClosed, 1);
+}
+
+TEST(Capture, LogWithoutReadPermissionIsReported) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    StoreFixture f;
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>"}));
+    std::filesystem::permissions(f.logPath(), std::filesystem::perms::none);
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.state.Status, "Error");
+    ASSERT_EQ(f.desktop.messages.size(), 1u);
+    EXPECT_EQ(f.desktop.messages[0].text.rfind("Error '70', Permission denied: cannot read the modem log", 0),
+              0u)
+        << f.desktop.messages[0].text;
+}
+
+TEST(Capture, LetsEventsRunOnALongCapture) {
+    StoreFixture f;
+    std::string log;
+    for (int i = 0; i < 3000; ++i)
+        log += "09-01-2000 21:" + std::to_string(10 + i / 60 % 50) + ":" + std::to_string(10 + i % 50) +
+               ".00 - Hanging up the modem.\r\n";
+    f.writeLog(log);
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_GE(f.host.events, 10);
+}

@@ -1,0 +1,54 @@
+#include "store_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+std::filesystem::path StoreFixture::makeDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/dialwatch-test-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary directory");
+    return pattern;
+}
+
+StoreFixture::StoreFixture() : m_dir(makeDir()), sessionStore(m_dir, clock, dialup, desktop, &host) {
+    settings.logFile = logPath().string();
+    settings.DateFormat = "mm-dd-yyyy";
+    settings.ConnectString = "Connection established";
+    settings.DisconnectString = "Hanging up the modem";
+    settings.PreConnect = "Send: ATDT";
+    settings.InternetMajorVersion = 4;
+    settings.KeepLast = "3";
+}
+
+StoreFixture::~StoreFixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+std::vector<std::string> StoreFixture::strayFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+        if (entry.path() != storePath() && entry.path() != logPath())
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+void StoreFixture::write(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string StoreFixture::read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
