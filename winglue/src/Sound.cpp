@@ -49,6 +49,7 @@ std::string findSoundPlayer(const std::string& searchPath) {
 void playWave(DesktopServices& desktop, const SoundOptions& options, const std::string& strWaveFile,
               int32_t lngSetting) {
     if (soundDeviceCount(options.cardList) < 1) {
+        // "reinstall" and "your" meet without a blank: the message has always read so.
         desktop.messageBox({"Warning.",
                             "There's no sound card device in your system.\r\nPlease, either check your sound "
                             "card device or reinstall"

@@ -61,8 +61,9 @@ struct RegOptions {
 
 // The registry as the programs see it. Two keys are answered by the system itself and cannot be
 // written: HKEY_CURRENT_USER\RemoteAccess\Profile, whose sub-keys are the dial-up connections, and
-// HKEY_CLASSES_ROOT\http\shell\open\command, whose default value is the desktop's URL opener as a
-// quoted program path followed by " "%1"". Every other key lives in the per-user store file,
+// HKEY_CLASSES_ROOT\http\shell\open\command, whose default value is the desktop's URL opener
+// (xdg-open) as a quoted program path, a blank and "%1" in quotes; it is missing when no opener is
+// on the search path. Every other key lives in the per-user store file,
 // which each change rewrites whole (temporary file, then rename) under a file lock, so that the
 // two programs never lose each other's values.
 //
