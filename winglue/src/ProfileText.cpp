@@ -238,24 +238,44 @@ std::optional<std::string> ProfileText::withValue(std::string_view section, std:
     return splice(after.next, after.next, insert);
 }
 
+// So that what was deleted reads as missing even in a file with duplicates written by hand.
 std::optional<std::string> ProfileText::withoutKey(std::string_view section, std::string_view key) const {
     const auto s = findSection(section);
     if (!s)
         return std::nullopt;
-    const auto k = findKey(m_sections[*s], key);
-    if (!k)
-        return std::nullopt;
-    return splice(m_lines[*k].begin, m_lines[*k].next, {});
+    const Section& sec = m_sections[*s];
+    key = trimSpaces(key);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t i = sec.header + 1; i < sec.end; ++i) {
+        if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key))
+            ranges.emplace_back(m_lines[i].begin, m_lines[i].next);
+    }
+    return without(ranges);
 }
 
 std::optional<std::string> ProfileText::withoutSection(std::string_view section) const {
-    const auto s = findSection(section);
-    if (!s)
+    section = trimSpaces(section);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (const Section& sec : m_sections) {
+        if (!sameName(m_lines[sec.header].name, section))
+            continue;
+        const size_t to = sec.end < m_lines.size() ? m_lines[sec.end].begin : m_bytes.size();
+        ranges.emplace_back(m_lines[sec.header].begin, to);
+    }
+    return without(ranges);
+}
+
+std::optional<std::string> ProfileText::without(const std::vector<std::pair<size_t, size_t>>& ranges) const {
+    if (ranges.empty())
         return std::nullopt;
-    const Section& sec = m_sections[*s];
-    const size_t from = m_lines[sec.header].begin;
-    const size_t to = sec.end < m_lines.size() ? m_lines[sec.end].begin : m_bytes.size();
-    return splice(from, to, {});
+    std::string out;
+    size_t kept = 0;
+    for (const auto& [from, to] : ranges) {
+        out.append(m_bytes, kept, from - kept);
+        kept = to;
+    }
+    out.append(m_bytes, kept, std::string::npos);
+    return out;
 }
 
 std::optional<std::string> ProfileText::withSectionLines(std::string_view section,

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace winglue::profile {
@@ -40,6 +41,7 @@ public:
     // Edits. Each returns the new bytes of the whole file, or nullopt when nothing changes.
     std::optional<std::string> withValue(std::string_view section, std::string_view key,
                                          std::string_view value) const;
+    // Deletes take every copy: each key of the name in the section, each section of the name.
     std::optional<std::string> withoutKey(std::string_view section, std::string_view key) const;
     std::optional<std::string> withoutSection(std::string_view section) const;
     // Replaces the body of the section with the given lines (each written followed by CR LF
@@ -70,6 +72,8 @@ private:
     // Where a new section starts, and what must come before its header.
     std::string appendedSection(std::string_view section, std::string_view body) const;
     std::string splice(size_t from, size_t to, std::string_view insert) const;
+    // The bytes without the given ascending, disjoint ranges; nullopt when there are none.
+    std::optional<std::string> without(const std::vector<std::pair<size_t, size_t>>& ranges) const;
 
     std::string m_bytes;
     std::vector<Line> m_lines;

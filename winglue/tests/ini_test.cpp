@@ -84,6 +84,15 @@ TEST_F(IniTest, DeleteKeyAndDeleteSection) {
     EXPECT_EQ(file(), "[A]\r\nb=2\r\n\r\n[D]\r\nz=1\r\n");
 }
 
+TEST_F(IniTest, DeleteTakesEveryCopyOfADuplicatedKeyOrSection) {
+    setFile("[A]\r\nk=1\r\nx=0\r\nK=2\r\n[B]\r\nb=1\r\n[a]\r\nk=3\r\n");
+    ini.DeliniKey("A", "k");
+    EXPECT_EQ(file(), "[A]\r\nx=0\r\n[B]\r\nb=1\r\n[a]\r\nk=3\r\n");
+    EXPECT_EQ(ini.ReadINI("A", "k"), "");
+    ini.DeliniSec("A");
+    EXPECT_EQ(file(), "[B]\r\nb=1\r\n");
+}
+
 struct IntCase {
     const char* stored;
     int32_t expected;
