@@ -5,6 +5,7 @@ namespace winglue::profile {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v';
@@ -76,7 +77,12 @@ void ProfileText::parse() {
                 ++next;
         }
         Line line{pos, end, next, Kind::Blank, {}, {}};
-        const std::string_view text = trimBlanks(all.substr(pos, end - pos));
+        std::string_view text = all.substr(pos, end - pos);
+        // Editors here may start the file with a UTF-8 byte order mark; it must not hide the
+        // first section. The bytes stay in the file.
+        if (pos == 0 && text.starts_with(kUtf8Bom))
+            text.remove_prefix(kUtf8Bom.size());
+        text = trimBlanks(text);
         if (text.empty()) {
             line.kind = Kind::Blank;
         } else if (text.front() == '[') {

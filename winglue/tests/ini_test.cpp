@@ -199,6 +199,13 @@ TEST_F(IniTest, WriteChangesOnlyTheLineItReplacesOrAdds) {
     EXPECT_EQ(ini.ReadINI("Lf", "C"), "new");
 }
 
+TEST_F(IniTest, AByteOrderMarkDoesNotHideTheFirstSection) {
+    setFile("\xEF\xBB\xBF[General]\r\nLogFile=x\r\n");
+    EXPECT_EQ(ini.ReadINI("General", "LogFile"), "x");
+    ini.WriteINI("General", "LogFile", "y");
+    EXPECT_EQ(file(), "\xEF\xBB\xBF[General]\r\nLogFile=y\r\n");
+}
+
 TEST_F(IniTest, ValuesAreBytesKeptExactly) {
     const std::string value = std::string("  caf\xe9\x01\x80\xff \"q\" ", 14);
     ini.WriteINI("S", "k", value);
