@@ -167,14 +167,22 @@ TEST(Capture, KeepsTheBytesOfEveryLine) {
     EXPECT_TRUE(f.store() == expected) << "the store differs from what was read";
 }
 
-TEST(Capture, AsksForTheConnectionOnlyForDialLines) {
+TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
     StoreFixture f;
     f.settings.InternetMajorVersion = 5;
     f.dialup.current = {true, "Home"};
-    f.writeLog(
-        crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
-              "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
-              "09-01-2000 22:01:10.50 - Hanging up the modem.", "09-01-2000 22:01:11.50 - Opening modem."}));
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                     "09-01-2000 22:01:10.50 - Hanging up the modem.",
+                     "09-01-2000 23:00:00.00 - Send: ATDT5550000<cr>"}));
+    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    EXPECT_EQ(f.dialup.asked, 1);
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>-Home",
+                               "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                               "09-01-2000 22:01:10.50 - Hanging up the modem.",
+                               "09-01-2000 23:00:00.00 - Send: ATDT5550000<cr>-Home"}));
+
+    f.writeLog(crlf({"09-02-2000 21:15:30.12 - Connection established at 115200bps."}));
     f.sessionStore.Get_Log_Contents(f.settings, f.state);
     EXPECT_EQ(f.dialup.asked, 1);
 }

@@ -115,22 +115,26 @@ TEST(Pruning, LineWithoutADateStopsItAndKeepsTheStore) {
     };
     const Case cases[] = {
         {"31-31-2000 12:00:00.00 - Hanging up the modem.",
-         "No.: 13 - Type mismatch in line 2 of the session store \"{store}\": \"31-31-2000\" is not a date "
-         "in "
-         "the form \"mm-dd-yyyy\""},
+         "No.: 13 - Type mismatch in line 1 of the session store \"{store}\": \"31-31-2000\" is not a date "
+         "in the "
+         "form \"mm-dd-yyyy\""},
+        {" 12:00:00.00 - Hanging up the modem.",
+         "No.: 13 - Type mismatch in line 1 of the session store \"{store}\": \"\" is not a date in the form "
+         "\"mm-dd-yyyy\""},
         {"HANGUP",
-         "No.: 5 - Invalid procedure call or argument in line 2 of the session store \"{store}\": the "
+         "No.: 5 - Invalid procedure call or argument in line 1 of the session store \"{store}\": the "
          "line has no blank after its date: \"HANGUP\""},
     };
     for (const auto& c : cases) {
         StoreFixture f;
-        std::string store = crlf({lineOn(makeDate(1999, 1, 1)), c.line});
+        std::string store = crlf({c.line, lineOn(makeDate(2000, 9, 1))});
         f.writeStore(store);
         f.sessionStore.Keep_The_Last_Months(f.settings);
         EXPECT_EQ(f.store(), store);
         std::string text = c.message;
         text.replace(text.find("{store}"), 7, f.storePath().string());
         ASSERT_EQ(f.desktop.messages.size(), 1u);
+        EXPECT_EQ(f.desktop.messages[0].text, text);
         EXPECT_EQ(f.desktop.messages[0],
                   (winglue::Message{"Dialmeter - Keep_The_Last_Months", text, winglue::MsgIcon::Critical,
                                     winglue::MsgButtons::Ok}));

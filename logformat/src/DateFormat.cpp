@@ -81,7 +81,7 @@ DateFormat::DateFormat(std::string_view pattern) : m_text(pattern) {
     std::size_t count = 0;
     bool seen[3] = {false, false, false};
     for (std::size_t t = 0; t < m_tokens.size(); ++t) {
-        Field field;
+        Field field = Field::Day;
         std::uint8_t width = 2;
         switch (m_tokens[t].kind) {
         case Kind::Literal:

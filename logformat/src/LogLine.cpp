@@ -1,5 +1,7 @@
 #include "logformat/LogLine.h"
 
+#include <cstring>
+
 namespace logformat {
 
 namespace {
@@ -118,6 +120,29 @@ StampResult readStamp(std::string_view line, const DateFormat& format) noexcept 
     if (!time)
         return {{}, TypeMismatch};
     return {{*date, *time}, 0};
+}
+
+StampResult StampReader::read(std::string_view line) noexcept {
+    std::size_t blank = 0, point = 0;
+    int fault = layout(line, blank, point);
+    if (blank == npos)
+        return {{}, InvalidArgument};
+    std::string_view dateText = line.substr(0, blank);
+    if (dateText.size() != m_lastSize || std::memcmp(dateText.data(), m_lastText, dateText.size()) != 0) {
+        auto date = m_format.read(dateText);
+        if (!date)
+            return {{}, TypeMismatch};
+        m_lastDate = *date;
+        m_lastSize = dateText.size() <= sizeof m_lastText ? dateText.size() : SIZE_MAX;
+        if (m_lastSize != SIZE_MAX)
+            std::memcpy(m_lastText, dateText.data(), dateText.size());
+    }
+    if (fault != 0)
+        return {{}, fault};
+    auto time = readTime(line.substr(blank + 1, point - blank - 1));
+    if (!time)
+        return {{}, TypeMismatch};
+    return {{m_lastDate, *time}, 0};
 }
 
 FormatError stampError(std::string_view line, const DateFormat& format, int code) {

@@ -126,3 +126,24 @@ TEST(LogLine, LastSeenLineHasTheLineLayout) {
     EXPECT_EQ(MessageHead(lastSeenLine(usual, {makeDate(2000, 9, 1), makeTime(23, 59, 59)}, "NO CARRIER")),
               "");
 }
+
+TEST(LogLine, StampReaderReadsLikeReadStamp) {
+    const char* lines[] = {
+        "09-01-2000 21:15:07.33 - a",
+        "09-01-2000 21:15:08.33 - b",
+        "09-01-2000 25:15:08.33 - c",
+        "09-02-2000 21:15:07.33 - d",
+        "02-30-2000 21:15:07.33 - e",
+        "09-02-2000 08:00:00.00 - f",
+        "09-02-2000",
+        "09-02-2000 no point",
+        "9-2-2000 08:00:00.00 - g",
+        "2000-09-02-extra-long-date 08:00:00.00",
+    };
+    StampReader reader(usual);
+    for (const char* line : lines) {
+        StampResult expected = readStamp(line, usual), got = reader.read(line);
+        EXPECT_EQ(got.code, expected.code) << line;
+        EXPECT_EQ(got.stamp, expected.stamp) << line;
+    }
+}

@@ -30,56 +30,88 @@ Failure lineFailure(const FormatError& error, std::size_t lineNumber, const char
     return {error.code(), error.description() + where(lineNumber, file, path) + ": " + error.detail()};
 }
 
-// Dates and times of the store lines, looked up in one step instead of a pass over the store per
-// new line. Open addressing over 64-bit keys: no allocation per line.
-class StampSet {
+std::uint64_t stampKey(const logformat::LineStamp& stamp) {
+    return std::uint64_t(stamp.date.time_since_epoch().count()) * 86400u + std::uint64_t(stamp.time.count());
+}
+
+// The dates and times of the new lines, each with a mark for "a store line has it too", so that
+// the store is looked through once instead of once per new line. Open addressing; the mark is the
+// top bit, which no date before the year 10000 reaches.
+class StampTable {
 public:
-    explicit StampSet(std::size_t count) {
+    explicit StampTable(std::size_t count) {
         std::size_t size = 16;
         while (size < count * 2)
             size *= 2;
         m_slots.assign(size, Empty);
         m_mask = size - 1;
     }
-    static std::uint64_t key(const logformat::LineStamp& stamp) {
-        return std::uint64_t(stamp.date.time_since_epoch().count()) * 86400u +
-               std::uint64_t(stamp.time.count());
-    }
     void insert(std::uint64_t key) {
-        std::size_t i = slot(key);
-        while (m_slots[i] != Empty && m_slots[i] != key)
-            i = (i + 1) & m_mask;
-        m_slots[i] = key;
+        std::uint64_t* slot = find(key);
+        if (*slot == Empty)
+            *slot = key;
     }
-    bool contains(std::uint64_t key) const {
-        for (std::size_t i = slot(key);; i = (i + 1) & m_mask) {
-            if (m_slots[i] == key)
-                return true;
-            if (m_slots[i] == Empty)
-                return false;
-        }
+    void mark(std::uint64_t key) {
+        std::uint64_t* slot = find(key);
+        if (*slot != Empty)
+            *slot |= Marked;
+    }
+    bool marked(std::uint64_t key) {
+        std::uint64_t slot = *find(key);
+        return slot != Empty && (slot & Marked) != 0;
     }
 
 private:
     static constexpr std::uint64_t Empty = ~std::uint64_t(0);
-    std::size_t slot(std::uint64_t key) const {
-        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
+    static constexpr std::uint64_t Marked = std::uint64_t(1) << 63;
+    std::uint64_t* find(std::uint64_t key) {
+        std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 24) & m_mask;
+        while (m_slots[i] != Empty && (m_slots[i] & ~Marked) != key)
+            i = (i + 1) & m_mask;
+        return &m_slots[i];
     }
     std::vector<std::uint64_t> m_slots;
     std::size_t m_mask = 0;
 };
 
-struct StoreLine {
+// A kept line of the modem log, in log order.
+struct NewLine {
     std::string_view text;
-    std::size_t number;
+    std::uint64_t key;
+    std::int32_t name; // index of the connection name to append, or -1
+    bool dial;
 };
 
-// A place for a new line; a dial line that follows a dial line takes over the place of the one
-// before it.
-struct Slot {
-    std::string_view text;
-    std::int32_t name = -1; // index of the connection name appended to a dial line
-    bool dropped = false;
+// The pieces of the new store: runs of lines that lie one after the other, line ends included,
+// in the text they were read from go out as one piece.
+class Pieces {
+public:
+    void line(std::string_view text, std::string_view source) {
+        std::size_t end = std::size_t(text.data() - source.data()) + text.size();
+        if (source.compare(end, 2, "\r\n") == 0)
+            append({text.data(), text.size() + 2});
+        else {
+            append(text);
+            append(CrLf);
+        }
+    }
+    void append(std::string_view piece) {
+        if (!m_pieces.empty() && m_pieces.back().data() + m_pieces.back().size() == piece.data())
+            m_pieces.back() = {m_pieces.back().data(), m_pieces.back().size() + piece.size()};
+        else
+            m_pieces.push_back(piece);
+    }
+    const std::vector<std::string_view>& all() const { return m_pieces; }
+    // Whether the pieces are exactly the text, as it stands.
+    bool same(std::string_view text) const {
+        return text.empty() ? m_pieces.empty()
+                            : m_pieces.size() == 1 && m_pieces[0].data() == text.data() &&
+                                  m_pieces[0].size() == text.size();
+    }
+
+private:
+    static constexpr std::string_view CrLf = "\r\n";
+    std::vector<std::string_view> m_pieces;
 };
 
 } // namespace
@@ -96,115 +128,128 @@ void SessionStore::events() {
     }
 }
 
-std::string SessionStore::capture(const SettingsSnapshot& settings, const std::optional<std::string>& store) {
+// The merge runs in two passes with the same outcome as comparing every new line with every store
+// line in order: first the log (its kept lines and their dates and times), then the store (its
+// kept lines, and which new lines one of them matches). A store line whose date or time cannot be
+// read only matters to a new line that matches none of the store lines before it; then it ends
+// the capture, unless a log line that cannot be read comes first.
+bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional<std::string>& store,
+                           std::vector<std::string_view>& out, std::optional<std::string>& log,
+                           std::vector<std::string>& names) {
     LineClassifier classes(settings);
     logformat::DateFormat format(settings.DateFormat);
-    std::filesystem::path storeFile = storePath();
-
-    std::vector<StoreLine> kept;
-    if (store) {
-        LineReader reader(*store);
-        for (std::string_view line; reader.next(line); events()) {
-            try {
-                if (classes.classify(line).kept())
-                    kept.push_back({line, reader.number()});
-            } catch (const FormatError& error) {
-                throw Failure{error.code(), error.description() + ": " + error.detail()};
-            }
+    auto patternFailure = [](const FormatError& error) {
+        return Failure{error.code(), error.description() + ": " + error.detail()};
+    };
+    // The store is read first, so a setting that is no pattern fails on its first line.
+    if (store && !store->empty()) {
+        try {
+            classes.classify(std::string_view{});
+        } catch (const FormatError& error) {
+            throw patternFailure(error);
         }
     }
 
-    // The store lines' dates and times are read when the first new line needs them. Up to the
-    // first store line that cannot be read they go into the set; that line fails the capture as
-    // soon as a new line matches none of the lines before it.
-    std::optional<StampSet> stamps;
-    std::optional<Failure> unreadable;
-    auto storeStamps = [&]() -> const StampSet& {
-        if (!stamps) {
-            stamps.emplace(kept.size());
-            for (const StoreLine& line : kept) {
-                logformat::StampResult stamp = logformat::readStamp(line.text, format);
-                if (!stamp) {
-                    unreadable = lineFailure(logformat::stampError(line.text, format, stamp.code),
-                                             line.number, "session store", storeFile);
-                    break;
-                }
-                stamps->insert(StampSet::key(stamp.stamp));
-            }
-        }
-        return *stamps;
-    };
-
-    std::optional<std::string> log;
+    std::vector<NewLine> fresh;
+    std::optional<Failure> logFailure;
     if (!settings.logFile.empty())
         log = readFileIfExists(settings.logFile, "the modem log");
-    std::vector<Slot> slots;
-    std::vector<std::string> names;
-    bool pendingDial = false;
     if (log) {
+        logformat::StampReader stamps(format);
         LineReader reader(*log);
         for (std::string_view line; reader.next(line); events()) {
             if (line.empty())
                 continue;
-            logformat::StampResult stamp = logformat::readStamp(line, format);
-            if (!stamp)
-                throw lineFailure(logformat::stampError(line, format, stamp.code), reader.number(),
-                                  "modem log", settings.logFile);
+            logformat::StampResult stamp = stamps.read(line);
+            if (!stamp) {
+                logFailure = lineFailure(logformat::stampError(line, format, stamp.code), reader.number(),
+                                         "modem log", settings.logFile);
+                break;
+            }
             LineClass lineClass;
             try {
                 lineClass = classes.classify(line);
             } catch (const FormatError& error) {
-                throw Failure{error.code(), error.description() + ": " + error.detail()};
+                logFailure = patternFailure(error);
+                break;
             }
             std::int32_t name = -1;
             if (lineClass.dial && settings.InternetMajorVersion >= 5) {
-                std::string current = m_dialup.state().name;
-                if (names.empty() || names.back() != current)
-                    names.push_back(std::move(current));
-                name = std::int32_t(names.size() - 1);
+                // Asked once per capture: a capture takes a moment, and a dial-up service may be
+                // slow to answer (a D-Bus round trip), while a log can hold thousands of dials.
+                if (names.empty())
+                    names.push_back(m_dialup.state().name);
+                name = 0;
             }
-            if (!lineClass.kept())
-                continue;
-            if (lineClass.dial && pendingDial) {
-                pendingDial = false;
-            } else {
-                slots.emplace_back();
-                pendingDial = lineClass.dial;
-            }
-            Slot& slot = slots.back();
-            if (storeStamps().contains(StampSet::key(stamp.stamp)))
-                slot.dropped = true;
-            else if (unreadable)
-                throw *unreadable;
-            else if (!slot.dropped)
-                slot = {line, name, false};
+            if (lineClass.kept())
+                fresh.push_back({line, stampKey(stamp.stamp), name, lineClass.dial});
         }
     }
 
-    std::string out;
-    std::size_t size = 0;
-    for (const StoreLine& line : kept)
-        size += line.text.size() + 2;
-    for (const Slot& slot : slots)
-        size += slot.text.size() + 2 + (slot.name >= 0 ? names[std::size_t(slot.name)].size() + 1 : 0);
-    out.reserve(size);
-    for (const StoreLine& line : kept) {
-        out += line.text;
-        out += "\r\n";
-        events();
+    StampTable table(fresh.size());
+    for (const NewLine& line : fresh)
+        table.insert(line.key);
+    std::optional<Failure> unreadable;
+    Pieces pieces;
+    if (store) {
+        logformat::StampReader stamps(format);
+        LineReader reader(*store);
+        for (std::string_view line; reader.next(line); events()) {
+            if (!classes.classify(line).kept())
+                continue;
+            pieces.line(line, *store);
+            if (fresh.empty() || unreadable)
+                continue;
+            logformat::StampResult stamp = stamps.read(line);
+            if (stamp)
+                table.mark(stampKey(stamp.stamp));
+            else
+                unreadable = lineFailure(logformat::stampError(line, format, stamp.code), reader.number(),
+                                         "session store", storePath());
+        }
     }
+
+    // Slots for the new lines: a dial line right after a kept dial line takes its slot.
+    struct Slot {
+        const NewLine* line = nullptr;
+        bool dropped = false;
+    };
+    std::vector<Slot> slots;
+    bool pendingDial = false;
+    for (const NewLine& line : fresh) {
+        if (line.dial && pendingDial) {
+            pendingDial = false;
+        } else {
+            slots.emplace_back();
+            pendingDial = line.dial;
+        }
+        Slot& slot = slots.back();
+        if (table.marked(line.key))
+            slot.dropped = true;
+        else if (unreadable)
+            throw *unreadable;
+        else if (!slot.dropped)
+            slot.line = &line;
+    }
+    if (logFailure)
+        throw *logFailure;
+
+    static constexpr std::string_view Dash = "-";
     for (const Slot& slot : slots) {
         if (slot.dropped)
             continue;
-        out += slot.text;
-        if (slot.name >= 0) {
-            out += '-';
-            out += names[std::size_t(slot.name)];
+        if (slot.line->name < 0) {
+            pieces.line(slot.line->text, *log);
+        } else {
+            pieces.append(slot.line->text);
+            pieces.append(Dash);
+            pieces.append(names[std::size_t(slot.line->name)]);
+            pieces.append("\r\n");
         }
-        out += "\r\n";
         events();
     }
-    return out;
+    out = pieces.all();
+    return !(store && pieces.same(*store));
 }
 
 void SessionStore::Get_Log_Contents(const SettingsSnapshot& settings, TrayState& state) {
@@ -212,9 +257,11 @@ void SessionStore::Get_Log_Contents(const SettingsSnapshot& settings, TrayState&
     bool report = true;
     try {
         std::optional<std::string> store = readFileIfExists(storePath(), "the session store");
-        std::string content = capture(settings, store);
-        if (!store || *store != content)
-            replaceFile(storePath(), content, "the session store", m_steps);
+        std::optional<std::string> log;
+        std::vector<std::string> names;
+        std::vector<std::string_view> pieces;
+        if (capture(settings, store, pieces, log, names))
+            replaceFile(storePath(), pieces, "the session store", m_steps);
     } catch (const Failure& error) {
         failure = error;
     } catch (const FormatError& error) {
@@ -273,8 +320,8 @@ std::int16_t DaysInMonth(std::int16_t month, std::int16_t year, winglue::Desktop
 void SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settings) {
     int keep = monthsToKeep(settings.KeepLast);
     if (keep > 0) {
-        std::string content;
-        bool changed = false;
+        std::optional<std::string> store;
+        Pieces pieces;
         try {
             auto today = logformat::ymd(m_clock.today());
             int year = int(today.year());
@@ -286,30 +333,40 @@ void SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settings) {
             logformat::Date start = first < 12 ? logformat::makeDate(1, 1, 1)
                                                : logformat::makeDate(first / 12, unsigned(first % 12 + 1), 1);
 
-            std::optional<std::string> store = readFileIfExists(storePath(), "the session store");
+            store = readFileIfExists(storePath(), "the session store");
             if (!store || store->empty()) {
                 if (m_host)
                     m_host->closeOptionsDialog();
                 return;
             }
             logformat::DateFormat format(settings.DateFormat);
-            content.reserve(store->size() + store->size() / 32);
+            std::optional<std::string_view> lastText;
+            logformat::Date date{};
             LineReader reader(*store);
             for (std::string_view line; reader.next(line); events()) {
                 if (line.empty())
                     continue;
-                logformat::Date date;
-                try {
-                    date = logformat::LineDate(line, format);
-                } catch (const FormatError& error) {
-                    throw lineFailure(error, reader.number(), "session store", storePath());
+                // Dates are read from the text before the first blank; consecutive lines mostly
+                // share it.
+                std::size_t blank = line.find(' ');
+                std::string_view dateText = line.substr(0, blank);
+                if (blank == std::string_view::npos || dateText != lastText) {
+                    std::optional<logformat::Date> read;
+                    if (blank != std::string_view::npos)
+                        read = format.read(dateText);
+                    if (!read) {
+                        try {
+                            logformat::LineDate(line, format);
+                        } catch (const FormatError& error) {
+                            throw lineFailure(error, reader.number(), "session store", storePath());
+                        }
+                    }
+                    lastText = dateText;
+                    date = *read;
                 }
-                if (start <= date && date <= end) {
-                    content += line;
-                    content += "\r\n";
-                }
+                if (start <= date && date <= end)
+                    pieces.line(line, *store);
             }
-            changed = content != *store;
         } catch (const Failure& failure) {
             m_desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
                                   "No.: " + std::to_string(failure.code) + " - " + failure.description,
@@ -321,9 +378,9 @@ void SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settings) {
                                   winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
             return;
         }
-        if (changed) {
+        if (!pieces.same(*store)) {
             try {
-                replaceFile(storePath(), content, "the session store", m_steps);
+                replaceFile(storePath(), pieces.all(), "the session store", m_steps);
             } catch (const std::exception&) {
                 // The old store is still whole; the next log check prunes again.
             }

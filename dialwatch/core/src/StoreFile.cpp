@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,11 +108,14 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
-void replaceFile(const std::filesystem::path& path, std::string_view content, std::string_view what,
-                 WriteSteps* steps) {
+void replaceFile(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                 std::string_view what, WriteSteps* steps) {
     std::string doing = "write " + std::string(what);
     std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
-    std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temp = (dir / name).string();
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         fail(errno, doing, path);
@@ -125,22 +129,52 @@ void replaceFile(const std::filesystem::path& path, std::string_view content, st
         mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
         if (::fchmod(fd.get(), mode) != 0)
             fail(errno, doing, path);
+        // Up to 64 KiB, gathered from as many pieces as it takes, per write.
         constexpr std::size_t chunk = 1 << 16;
-        std::size_t written = 0;
-        while (written < content.size()) {
-            std::size_t size = std::min(chunk, content.size() - written);
-            ssize_t n = ::write(fd.get(), content.data() + written, size);
+        std::size_t piece = 0, offset = 0;
+        auto skipEmpty = [&] {
+            while (piece < pieces.size() && pieces[piece].size() == offset) {
+                ++piece;
+                offset = 0;
+            }
+        };
+        for (skipEmpty(); piece < pieces.size(); skipEmpty()) {
+            iovec parts[1024];
+            int count = 0;
+            std::size_t size = 0;
+            for (std::size_t p = piece, o = offset; p < pieces.size() && count < 1024 && size < chunk;
+                 ++p, o = 0) {
+                std::size_t take = std::min(pieces[p].size() - o, chunk - size);
+                if (take > 0)
+                    parts[count++] = {const_cast<char*>(pieces[p].data() + o), take};
+                size += take;
+            }
+            ssize_t n = ::writev(fd.get(), parts, count);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 fail(errno, doing, path);
             }
-            written += std::size_t(n);
+            for (std::size_t done = std::size_t(n); done > 0;) {
+                std::size_t left = pieces[piece].size() - offset;
+                if (done < left) {
+                    offset += done;
+                    break;
+                }
+                done -= left;
+                ++piece;
+                offset = 0;
+            }
             step(WriteStep::WroteChunk);
         }
-        if (::fdatasync(fd.get()) != 0)
-            fail(errno, doing, path);
-        step(WriteStep::Synced);
+        // Start writing the new content out now, without waiting for the disk. The rename is what
+        // makes the replacement safe against a process that dies or fails: readers and the next
+        // run see the old file or the new one. Against a power cut, ext4 (the usual root file
+        // system) writes a file's data out before a rename over another file is committed, and
+        // elsewhere this narrows the window to moments. A full flush would double the time a
+        // capture takes, for a file whose new lines the next capture reads from the log again.
+        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        step(WriteStep::StartedWriteBack);
         if (::close(fd.release()) != 0)
             fail(errno, doing, path);
         step(WriteStep::Closed);
@@ -150,11 +184,9 @@ void replaceFile(const std::filesystem::path& path, std::string_view content, st
         ::unlink(temp.c_str());
         throw;
     }
+    // The directory is not flushed: after a power cut the rename may be undone, which gives back
+    // the old content whole, and the next capture takes the lines from the modem log again.
     step(WriteStep::Renamed);
-    // Make the rename itself last across a power cut; the content is already safe either way.
-    Descriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0)
-        ::fsync(dirFd.get());
 }
 
 } // namespace dialwatch

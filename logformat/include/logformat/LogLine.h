@@ -4,6 +4,7 @@
 #include "logformat/DateFormat.h"
 #include "logformat/FormatError.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,20 @@ struct StampResult {
     explicit operator bool() const noexcept { return code == 0; }
 };
 StampResult readStamp(std::string_view line, const DateFormat& format) noexcept;
+
+// readStamp for line after line of one file: consecutive lines mostly share their date text, so
+// a date text equal to the one before is not read again.
+class StampReader {
+public:
+    explicit StampReader(const DateFormat& format) : m_format(format) {}
+    StampResult read(std::string_view line) noexcept;
+
+private:
+    const DateFormat& m_format;
+    char m_lastText[16] = {};
+    std::size_t m_lastSize = SIZE_MAX;
+    Date m_lastDate{};
+};
 
 // The error readStamp reported, with a detail that quotes the offending text.
 FormatError stampError(std::string_view line, const DateFormat& format, int code);

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace dialwatch {
 
@@ -42,7 +46,10 @@ public:
     void setWriteSteps(WriteSteps* steps) { m_steps = steps; }
 
 private:
-    std::string capture(const SettingsSnapshot& settings, const std::optional<std::string>& store);
+    // The pieces of the new store; false when it is the store as it stands.
+    bool capture(const SettingsSnapshot& settings, const std::optional<std::string>& store,
+                 std::vector<std::string_view>& out, std::optional<std::string>& log,
+                 std::vector<std::string>& names);
     void events();
 
     std::filesystem::path m_dir;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,19 +31,24 @@ private:
 };
 
 // The points of replaceFile a test can stop the writer at (by throwing, or by ending the process).
-enum class WriteStep { Created, WroteChunk, Synced, Closed, Renamed };
+enum class WriteStep { Created, WroteChunk, StartedWriteBack, Closed, Renamed };
 class WriteSteps {
 public:
     virtual ~WriteSteps() = default;
     virtual void reached(WriteStep step) = 0;
 };
 
-// Replaces the file's content as one step: the content goes into a new file beside it, which is
-// flushed to disk and renamed over the old one. A reader sees the old or the new content, never a
-// mix or a short file; a failure at any point leaves the old file as it was and removes the new
-// one (a process killed on the way may leave the new file behind, under a hidden name).
-// Throws winglue::RuntimeError.
-void replaceFile(const std::filesystem::path& path, std::string_view content, std::string_view what,
-                 WriteSteps* steps = nullptr);
+// Replaces the file's content as one step: the content goes into a new file beside it, with the
+// old file's permissions, which is renamed over the old one. A reader sees the old or the new
+// content, never a mix or a short file; a failure at any point leaves the old file as it was and
+// removes the new one (a process killed on the way may leave the new file behind, under a hidden
+// name). The content is given as pieces written one after the other, so that lines go from where
+// they were read straight to the file. Throws winglue::RuntimeError.
+void replaceFile(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                 std::string_view what, WriteSteps* steps = nullptr);
+inline void replaceFile(const std::filesystem::path& path, std::string_view content, std::string_view what,
+                        WriteSteps* steps = nullptr) {
+    replaceFile(path, std::span<const std::string_view>(&content, 1), what, steps);
+}
 
 } // namespace dialwatch

@@ -1,0 +1,297 @@
+// Capture of a 200,000-line modem log into a 200,000-line session store, and pruning of the
+// merged store, each against a bare pass that only reads the same files line by line.
+
+#include "dialwatch/SessionStore.h"
+#include "dialwatch/StoreFile.h"
+#include "logformat/DateFormat.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using logformat::Date;
+using logformat::makeDate;
+
+constexpr int kStoreLines = 200000;
+constexpr int kLogLines = 200000;
+const Date kFirstDay = makeDate(1998, 9, 1);
+constexpr int kDays = 730;
+
+class NamedDialup : public winglue::DialupService {
+public:
+    winglue::DialupState state() override { return {true, "Home ISP"}; }
+    bool hangUp() override { return false; }
+    bool usable() override { return true; }
+};
+
+// One call as the modem driver logs it: the dial (sometimes a busy line and a second dial),
+// the connection with its speed, the hang-up, and the chatter around them.
+struct Call {
+    std::vector<std::string> all;  // every line of the modem log
+    std::vector<std::string> kept; // the dial, connect and disconnect lines
+};
+
+class Timeline {
+public:
+    explicit Timeline(int calls) : m_calls(calls) {}
+
+    Call call(int index) {
+        std::mt19937 random(unsigned(index) * 2654435761u);
+        Call c;
+        long long second = (long long)index * kDays * 86400LL / m_calls + random() % 600;
+        auto line = [&](const std::string& message, bool kept) {
+            Date date = kFirstDay + std::chrono::days{second / 86400};
+            int s = int(second % 86400);
+            char stamp[40];
+            std::snprintf(stamp, sizeof stamp, " %02d:%02d:%02d.%02d - ", s / 3600, s / 60 % 60, s % 60,
+                          int(random() % 100));
+            std::string text = m_format.write(date) + stamp + message;
+            c.all.push_back(text);
+            if (kept)
+                c.kept.push_back(text);
+            second += 1 + random() % 3;
+        };
+        const char* numbers[] = {"5551234", "5550199", "0215557788"};
+        std::string number = numbers[random() % 3];
+        line("Opening Modem.", false);
+        line("Send: ATZ<cr>", false);
+        line("Recv: OK<cr>", false);
+        if (random() % 5 == 0) {
+            line("Send: ATDT" + number + "<cr>", true);
+            line("Recv: BUSY<cr>", false);
+            second += 30;
+        }
+        line("Send: ATDT" + number + "<cr>", true);
+        const char* speeds[] = {"28800", "33600", "48000", "52000", "115200"};
+        std::string speed = speeds[random() % 5];
+        line("Recv: CONNECT " + speed + "<cr>", false);
+        line("Connection established at " + speed + "bps.", true);
+        line("Error-control on.", false);
+        line("Data compression on.", false);
+        second += 60 + random() % 5400;
+        line("Hanging up the modem.", true);
+        line("Session Statistics: Reads : " + std::to_string(random() % 900000) + " bytes", false);
+        line("Session Statistics: Writes: " + std::to_string(random() % 90000) + " bytes", false);
+        line("Closing Modem.", false);
+        return c;
+    }
+
+private:
+    int m_calls;
+    logformat::DateFormat m_format{"mm-dd-yyyy"};
+};
+
+struct Files {
+    std::filesystem::path dir;
+    std::string store; // the store before the capture
+    std::string merged;
+    dialwatch::SettingsSnapshot settings;
+    Date today;
+
+    Files() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/store-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        dir = pattern;
+        settings.logFile = (dir / "ModemLog.txt").string();
+        settings.DateFormat = "mm-dd-yyyy";
+        settings.ConnectString = "Connection established";
+        settings.DisconnectString = "Hanging up the modem";
+        settings.PreConnect = "Send: ATDT";
+        settings.InternetMajorVersion = 5;
+        settings.KeepLast = "22";
+
+        // Calls spread over two years; the store holds the kept lines of the earlier calls, the
+        // log every line of the later ones, and the two overlap by half the log.
+        int storeCalls = kStoreLines * 100 / 330;
+        int logCalls = kLogLines / 13;
+        Timeline timeline(storeCalls + logCalls / 2);
+        std::string log;
+        int storeCount = 0, logCount = 0;
+        for (int i = 0; storeCount < kStoreLines || logCount < kLogLines; ++i) {
+            Call c = timeline.call(i);
+            for (const auto& l : c.kept)
+                if (storeCount < kStoreLines && i < storeCalls + logCalls / 2) {
+                    store += l + "\r\n";
+                    ++storeCount;
+                }
+            if (i >= storeCalls - logCalls / 2)
+                for (const auto& l : c.all)
+                    if (logCount < kLogLines) {
+                        log += l + "\r\n";
+                        ++logCount;
+                    }
+        }
+        dialwatch::replaceFile(dir / "ModemLog.txt", log, "the modem log");
+        resetStore();
+        NamedDialup dialup;
+        winglue::RecordingDesktop desktop;
+        logformat::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
+        dialwatch::SessionStore sessionStore(dir, clock, dialup, desktop);
+        dialwatch::TrayState state;
+        sessionStore.Get_Log_Contents(settings, state);
+        merged = readAll(dir / "Modem.dat");
+        today = makeDate(2000, 8, 31);
+        std::printf("store %d lines (%.1f MB), log %d lines (%.1f MB), merged store %zu lines (%.1f MB)%s\n",
+                    storeCount, store.size() / 1e6, logCount, log.size() / 1e6,
+                    size_t(std::count(merged.begin(), merged.end(), '\n')), merged.size() / 1e6,
+                    state.Status.empty() ? "" : " CAPTURE FAILED");
+    }
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    void resetStore() const { dialwatch::replaceFile(dir / "Modem.dat", store, "the session store"); }
+    void resetMerged() const { dialwatch::replaceFile(dir / "Modem.dat", merged, "the session store"); }
+    static std::string readAll(const std::filesystem::path& path) {
+        return *dialwatch::readFileIfExists(path, "a file");
+    }
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+// The plain way of reading a text file line by line.
+std::size_t readLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::size_t bytes = 0;
+    for (std::string line; std::getline(in, line);)
+        bytes += line.size();
+    return bytes;
+}
+
+// Reading the whole file at once and cutting it at each line end: the fastest way there is.
+std::size_t readAndSplit(const std::filesystem::path& path) {
+    std::string text = *dialwatch::readFileIfExists(path, "a file");
+    dialwatch::LineReader reader(text);
+    std::size_t bytes = 0;
+    for (std::string_view line; reader.next(line);)
+        bytes += line.size();
+    return bytes;
+}
+
+void BM_BareReadStoreAndLog(benchmark::State& state) {
+    Files& f = files();
+    f.resetStore();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readLines(f.dir / "Modem.dat"));
+        benchmark::DoNotOptimize(readLines(f.settings.logFile));
+    }
+}
+
+void BM_RawSplitStoreAndLog(benchmark::State& state) {
+    Files& f = files();
+    f.resetStore();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readAndSplit(f.dir / "Modem.dat"));
+        benchmark::DoNotOptimize(readAndSplit(f.settings.logFile));
+    }
+}
+
+void BM_Capture(benchmark::State& state) {
+    Files& f = files();
+    NamedDialup dialup;
+    winglue::RecordingDesktop desktop;
+    logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    dialwatch::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.resetStore();
+        state.ResumeTiming();
+        dialwatch::TrayState tray;
+        sessionStore.Get_Log_Contents(f.settings, tray);
+        if (!tray.Status.empty())
+            state.SkipWithError("the capture failed");
+    }
+}
+
+void BM_BareReadMerged(benchmark::State& state) {
+    Files& f = files();
+    f.resetMerged();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLines(f.dir / "Modem.dat"));
+}
+
+void BM_RawSplitMerged(benchmark::State& state) {
+    Files& f = files();
+    f.resetMerged();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAndSplit(f.dir / "Modem.dat"));
+}
+
+// KeepLast 22 on 31 August 2000 drops the first month of the store (September 1998): the
+// monthly rewrite, the costliest pruning there is.
+void BM_Prune(benchmark::State& state) {
+    Files& f = files();
+    NamedDialup dialup;
+    winglue::RecordingDesktop desktop;
+    logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    dialwatch::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.resetMerged();
+        state.ResumeTiming();
+        sessionStore.Keep_The_Last_Months(f.settings);
+    }
+}
+
+BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSplitStoreAndLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReadMerged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSplitMerged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prune)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    files();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto& s = reporter.seconds;
+    auto ratio = [&](const char* what, const char* work, const char* base, double limit) {
+        if (!s.count(work) || !s.count(base))
+            return;
+        double r = s[work] / s[base];
+        std::printf("%s: %.1f ms against %.1f ms, ratio %.2f", what, s[work] * 1e3, s[base] * 1e3, r);
+        if (limit > 0)
+            std::printf(" (limit %.0f) %s", limit, r <= limit ? "ok" : "OVER");
+        std::printf("\n");
+    };
+    ratio("capture against reading store and log line by line", "BM_Capture", "BM_BareReadStoreAndLog", 4);
+    ratio("pruning against reading the merged store line by line", "BM_Prune", "BM_BareReadMerged", 3);
+    ratio("for reference, capture against one read and split of both files", "BM_Capture",
+          "BM_RawSplitStoreAndLog", 0);
+    ratio("for reference, pruning against one read and split of the merged store", "BM_Prune",
+          "BM_RawSplitMerged", 0);
+    return 0;
+}
