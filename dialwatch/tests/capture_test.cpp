@@ -59,7 +59,9 @@ TEST_P(CaptureCases, StoreAfterCapture) {
     const CaptureCase& c = GetParam();
     StoreFixture f;
     for (const auto& [key, value] : c.settings) {
-        if (key == "ConnectString")
+        if (key == "DateFormat")
+            f.settings.DateFormat = value;
+        else if (key == "ConnectString")
             f.settings.ConnectString = value;
         else if (key == "DisconnectString")
             f.settings.DisconnectString = value;

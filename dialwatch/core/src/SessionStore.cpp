@@ -30,8 +30,11 @@ Failure lineFailure(const FormatError& error, std::size_t lineNumber, const char
     return {error.code(), error.description() + where(lineNumber, file, path) + ": " + error.detail()};
 }
 
+// Seconds since the start of the year 1, so that dates before 1970 give no negative key.
 std::uint64_t stampKey(const logformat::LineStamp& stamp) {
-    return std::uint64_t(stamp.date.time_since_epoch().count()) * 86400u + std::uint64_t(stamp.time.count());
+    constexpr std::int64_t daysBefore1970 = 719162;
+    return std::uint64_t(stamp.date.time_since_epoch().count() + daysBefore1970) * 86400u +
+           std::uint64_t(stamp.time.count());
 }
 
 // The dates and times of the new lines, each with a mark for "a store line has it too", so that
