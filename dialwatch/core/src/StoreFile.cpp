@@ -36,9 +36,12 @@ int errorNumber(int error) {
 
 [[noreturn]] void fail(int error, const std::string& doing, const std::filesystem::path& path) {
     int number = errorNumber(error);
-    throw winglue::RuntimeError(number, winglue::RuntimeError::standardDescription(number) + ": cannot " +
-                                            doing + " \"" + path.string() + "\" (" + std::strerror(error) +
-                                            ")");
+    std::string standard = winglue::RuntimeError::standardDescription(number);
+    std::string description = standard + ": cannot " + doing + " \"" + path.string() + "\"";
+    // The system's own words, where they say more than the number's.
+    if (std::string reason = std::strerror(error); reason != standard)
+        description += " (" + reason + ")";
+    throw winglue::RuntimeError(number, description);
 }
 
 class Descriptor {
