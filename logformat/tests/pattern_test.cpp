@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace logformat;
 
@@ -119,4 +121,51 @@ TEST(Pattern, ManyStarsAgainstALongTextAnswerAtOnce) {
     EXPECT_FALSE(Pattern(alternating + "*b").matches(text));
     EXPECT_TRUE(Pattern(alternating + "*").matches(text));
     EXPECT_TRUE(Pattern(stars).matches(text));
+}
+
+namespace {
+
+// The plain recursive reading of the rules, over pieces that each take one character or, for
+// "*", any run of them.
+bool naive(std::string_view text, const std::vector<std::string>& pieces, std::size_t at = 0) {
+    if (at == pieces.size())
+        return text.empty();
+    const std::string& piece = pieces[at];
+    if (piece == "*") {
+        for (std::size_t n = 0; n <= text.size(); ++n)
+            if (naive(text.substr(n), pieces, at + 1))
+                return true;
+        return false;
+    }
+    if (text.empty())
+        return false;
+    char c = text[0];
+    bool one = piece == "?" || (piece == "#" && c >= '0' && c <= '9') ||
+               (piece == "[ab]" && (c == 'a' || c == 'b')) || (piece == "[!a]" && c != 'a') ||
+               piece == std::string(1, c);
+    return one && naive(text.substr(1), pieces, at + 1);
+}
+
+} // namespace
+
+TEST(Pattern, AgreesWithThePlainReadingOfTheRules) {
+    const std::vector<std::string> kinds = {"a", "b", "1", "?", "#", "*", "[ab]", "[!a]"};
+    const char alphabet[] = "ab1";
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> pieces;
+        std::string pattern;
+        for (unsigned n = next(7); n > 0; --n) {
+            pieces.push_back(kinds[next(unsigned(kinds.size()))]);
+            pattern += pieces.back();
+        }
+        std::string text;
+        for (unsigned n = next(8); n > 0; --n)
+            text += alphabet[next(3)];
+        ASSERT_EQ(like(text, pattern), naive(text, pieces)) << '"' << text << "\" Like \"" << pattern << '"';
+    }
 }
