@@ -292,7 +292,7 @@ void printText(std::ostream& out, const search::RowTable& rows, const Summary& s
     auto printRow = [&](auto cellOf) {
         std::string line;
         for (size_t c = 0; c < search::ColumnCount; ++c) {
-            std::string_view cell = cellOf(c);
+            std::string cell(cellOf(c));
             std::string pad(widths[c] - displayWidth(cell), ' ');
             if (c)
                 line += "  ";
@@ -303,7 +303,7 @@ void printText(std::ostream& out, const search::RowTable& rows, const Summary& s
             line.pop_back();
         out << line << '\n';
     };
-    printRow([&](size_t c) { return search::kColumnHeaders[c]; });
+    printRow([&](size_t c) { return std::string(search::kColumnHeaders[c]); });
     for (size_t r = 0; r < rows.size(); ++r)
         printRow([&](size_t c) { return rows.cell(r, int(c)); });
     out << "\nPeriod: " << summary.from << " to " << summary.to << '\n';

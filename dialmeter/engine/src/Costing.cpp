@@ -19,12 +19,27 @@ std::vector<Money> accountMonthlyFees(Settings& settings, const cISPFee& account
     return fees;
 }
 
+AmountWriter::AmountWriter(std::string_view formatNumber, std::string_view shortNumber, int decimals,
+                           const LocaleConventions& locale)
+    : m_formatNumber(formatNumber, locale), m_shortNumber(shortNumber, locale), m_decimals(decimals),
+      m_locale(locale) {}
+
+Money AmountWriter::asWritten(const NumberFormat& format, Money value) const {
+    if (format.writesPlainNumber())
+        return format.rounded(value);
+    // A text that does not read back (a hand-made format with words in it) keeps the amount.
+    return readNumber(format.write(value), m_locale).value_or(value);
+}
+
+Money AmountWriter::rowTotal(Money phone, Money isp) const {
+    return asWritten(phone).roundHalfEven(m_decimals) + asWritten(isp).roundHalfEven(m_decimals);
+}
+
 CostCalculator::CostCalculator(CostInputs inputs, CallRates& rates)
     : m_inputs(std::move(inputs)), m_rates(&rates),
-      m_formatNumber(m_inputs.formatNumber.value_or(Settings::formatNumberFor(m_inputs.decimals)),
-                     m_inputs.locale),
-      m_shortNumber(m_inputs.shortNumber.value_or(Settings::shortNumberFor(m_inputs.decimals)),
-                    m_inputs.locale) {}
+      m_writer(m_inputs.formatNumber.value_or(Settings::formatNumberFor(m_inputs.decimals)),
+               m_inputs.shortNumber.value_or(Settings::shortNumberFor(m_inputs.decimals)), m_inputs.decimals,
+               m_inputs.locale) {}
 
 Money CostCalculator::sessionPhoneCost(TimeOfDay connect, Date end, int64_t seconds) {
     m_totalSeconds += seconds;
@@ -79,23 +94,16 @@ bool CostCalculator::monthChange(unsigned month) {
     if (month == m_currentMonth)
         return false;
     m_currentMonth = month;
-    m_phoneMonthly = asWritten(m_shortNumber, m_phoneMonthly) + m_inputs.phoneMonthlyFee;
+    m_phoneMonthly = m_writer.asWrittenShort(m_phoneMonthly) + m_inputs.phoneMonthlyFee;
     for (Money fee : m_inputs.accountMonthlyFees)
-        m_ispMonthly = asWritten(m_shortNumber, m_ispMonthly) + fee;
+        m_ispMonthly = m_writer.asWrittenShort(m_ispMonthly) + fee;
     m_secondsBeforeThisMonth += m_secondsThisMonth;
     m_secondsThisMonth = 0;
     return true;
 }
 
-Money CostCalculator::asWritten(const NumberFormat& format, Money value) const {
-    // A text that does not read back (a hand-made format with words in it) keeps the amount.
-    return readNumber(format.write(value), m_inputs.locale).value_or(value);
-}
-
 Money CostCalculator::rowTotal(Money phone, Money isp) const {
-    const int decimals = m_inputs.decimals;
-    return asWritten(m_formatNumber, phone).roundHalfEven(decimals) +
-           asWritten(m_formatNumber, isp).roundHalfEven(decimals);
+    return m_writer.rowTotal(phone, isp);
 }
 
 RowTexts CostCalculator::rowTexts(Money phone, Money isp) const {

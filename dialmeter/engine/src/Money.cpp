@@ -23,6 +23,18 @@ __int128 divideRounded(__int128 numerator, __int128 denominator, bool halfEven) 
     return quotient;
 }
 
+// The same with 64-bit figures, for rounding an amount to fewer decimals.
+int64_t divideRounded64(int64_t numerator, int64_t denominator, bool halfEven) {
+    int64_t quotient = numerator / denominator;
+    int64_t remainder = numerator % denominator;
+    if (remainder == 0)
+        return quotient;
+    int64_t twice = (remainder < 0 ? -remainder : remainder) * 2;
+    if (twice > denominator || (twice == denominator && (!halfEven || quotient % 2 != 0)))
+        quotient += numerator < 0 ? -1 : 1;
+    return quotient;
+}
+
 constexpr int64_t kPowers[] = {10000, 1000, 100, 10, 1};
 
 } // namespace
@@ -33,12 +45,12 @@ Money Money::mulDiv(int64_t numerator, int64_t denominator) const {
 
 Money Money::roundHalfEven(int decimals) const {
     int64_t step = kPowers[decimals < 0 ? 0 : decimals > 4 ? 4 : decimals];
-    return Money(int64_t(divideRounded(m_units, step, true)) * step);
+    return Money(divideRounded64(m_units, step, true) * step);
 }
 
 Money Money::roundHalfAway(int decimals) const {
     int64_t step = kPowers[decimals < 0 ? 0 : decimals > 4 ? 4 : decimals];
-    return Money(int64_t(divideRounded(m_units, step, false)) * step);
+    return Money(divideRounded64(m_units, step, false) * step);
 }
 
 std::string Money::toString() const {

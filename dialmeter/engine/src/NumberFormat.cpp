@@ -86,44 +86,63 @@ Money NumberFormat::rounded(Money value) const {
 }
 
 std::string NumberFormat::write(Money value) const {
+    std::string text;
+    writeTo(text, value);
+    return text;
+}
+
+void NumberFormat::writeTo(std::string& out, Money value) const {
+    out.clear();
     if (m_general) {
-        std::string text = value.toString();
-        if (size_t point = text.find('.'); point != std::string::npos)
-            text.replace(point, 1, m_decimalSeparator);
-        return text;
+        out = value.toString();
+        if (size_t point = out.find('.'); point != std::string::npos)
+            out.replace(point, 1, m_decimalSeparator);
+        return;
     }
     Money shown = rounded(value);
-    return writeUnits(shown.units() < 0, magnitudeOf(shown.units()), 4);
+    writeUnits(out, shown.units() < 0, magnitudeOf(shown.units()), 4);
 }
 
 std::string NumberFormat::write(int64_t value) const {
     if (m_general)
         return std::to_string(value);
-    return writeUnits(value < 0, magnitudeOf(value), 0);
+    std::string text;
+    writeUnits(text, value < 0, magnitudeOf(value), 0);
+    return text;
 }
 
-std::string NumberFormat::writeUnits(bool negative, uint64_t magnitude, int scale) const {
-    uint64_t wholePart = magnitude / kPowers[scale];
-    std::string whole = wholePart == 0 ? std::string() : std::to_string(wholePart);
-    if (int(whole.size()) < m_minInteger)
-        whole.insert(0, size_t(m_minInteger) - whole.size(), '0');
-    if (m_grouping)
-        whole = groupFigures(std::move(whole), m_groupSeparator, m_groupSize);
+void NumberFormat::writeUnits(std::string& text, bool negative, uint64_t magnitude, int scale) const {
+    // Built figure by figure into one string: the search writes three amounts for every row.
+    char whole[24];
+    int wholeCount = 0;
+    for (uint64_t rest = magnitude / kPowers[scale]; rest != 0; rest /= 10)
+        whole[wholeCount++] = char('0' + rest % 10);
+    while (wholeCount < std::min(m_minInteger, 24))
+        whole[wholeCount++] = '0';
+    const bool grouped = m_grouping && m_groupSize > 0 && !m_groupSeparator.empty();
 
-    std::string fraction = fractionFigures(magnitude, scale, m_maxFraction);
-    while (int(fraction.size()) > m_minFraction && fraction.back() == '0')
-        fraction.pop_back();
-
-    std::string text;
     if (negative && magnitude != 0)
         text += '-';
     text += m_prefix;
-    text += whole;
+    for (int i = wholeCount - 1; i >= 0; --i) {
+        text += whole[i];
+        if (grouped && i > 0 && i % m_groupSize == 0)
+            text += m_groupSeparator;
+    }
     if (m_point)
         text += m_decimalSeparator;
-    text += fraction;
+    // The fractional figures up to the format's places, trailing zeros beyond its "0"s dropped.
+    uint64_t fraction = magnitude % kPowers[scale];
+    int places = 0, kept = 0;
+    char figures[32];
+    for (int place = 1; place <= m_maxFraction && place <= 32; ++place) {
+        char figure = place <= scale ? char('0' + fraction / kPowers[scale - place] % 10) : '0';
+        figures[places++] = figure;
+        if (figure != '0' || place <= m_minFraction)
+            kept = places;
+    }
+    text.append(figures, size_t(kept));
     text += m_suffix;
-    return text;
 }
 
 std::string formatNumber(Money value, std::string_view format, const LocaleConventions& locale) {

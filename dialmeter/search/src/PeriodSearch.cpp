@@ -1,6 +1,6 @@
 #include "search/PeriodSearch.h"
 
-#include "StoreReader.h"
+#include "search/StoreReader.h"
 
 #include "engine/Costing.h"
 #include "engine/DateText.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 
 namespace search {
 
@@ -33,13 +34,6 @@ logformat::Pattern settingPattern(std::string_view name, const std::string& valu
         throw winglue::RuntimeError(error.code(), "The " + std::string(name) + " \"" + value +
                                                       "\" is not a valid pattern: " + error.what());
     }
-}
-
-std::string clockText(TimeOfDay time) {
-    long seconds = long(time.count()) % 86400;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return text;
 }
 
 bool allFigures(std::string_view text) {
@@ -110,7 +104,7 @@ struct PeriodSearch::State {
           connectPattern(settingPattern("connect string", input.connectString)),
           disconnectPattern(settingPattern("disconnect string", input.disconnectString)), accounts(settings),
           rates(settings, locale), calculator(costInputs(settings), rates), speedFormat("#,##0", locale),
-          reader(store) {
+          reader(store), rows(calculator.writer(), locale) {
         if (accounts.Count() > 0)
             firstAccount = settings.text({"ISP1", "Acc"});
     }
@@ -132,8 +126,8 @@ struct PeriodSearch::State {
     }
 
     void readLine(std::string_view line);
-    void dialLine(std::string_view line, const std::string& date, TimeOfDay time);
-    void connectLine(std::string_view line, const std::string& date, TimeOfDay time, std::size_t speedAt);
+    void dialLine(std::string_view line, logformat::Date date, TimeOfDay time);
+    void connectLine(std::string_view line, logformat::Date date, TimeOfDay time, std::size_t speedAt);
     void closeSession(logformat::Date date, TimeOfDay time);
     void markUnknown();
     void passOver(std::string_view line);
@@ -162,7 +156,58 @@ struct PeriodSearch::State {
     std::string account;
     Money accountMonthly, accountCharges;
     bool feeRowWaiting = false;
-    Money waitingPhoneFee;
+
+    // The cell of a speed text: figures with grouping, anything else unchanged, kept in the rows.
+    // A search meets few different speeds, so their cells are remembered.
+    uint32_t speedCell(std::string_view speed) {
+        for (const auto& [text, cell] : speedCells)
+            if (text == speed)
+                return cell;
+        std::string cell(speed);
+        if (allFigures(speed)) {
+            int64_t value = 0;
+            std::from_chars(speed.data(), speed.data() + speed.size(), value);
+            cell = speedFormat.write(value);
+        }
+        if (speedCells.size() == 16)
+            speedCells.pop_back();
+        speedCells.emplace_front(std::string(speed), rows.keep(cell));
+        return speedCells.front().second;
+    }
+    std::deque<std::pair<std::string, uint32_t>> speedCells;
+
+    // Makes the account of the current call the one that is charged and shown: its fees from the
+    // snapshot, which does not change during a search, and its cell text. A search meets few
+    // different accounts, so both are remembered.
+    void useAccount() {
+        accountKnown = true;
+        for (const KnownAccount& known : knownAccounts)
+            if (known.name == account) {
+                accountMonthly = known.monthly;
+                accountCharges = known.charges;
+                accountText = known.text;
+                return;
+            }
+        if (accounts.Count() > 0)
+            accounts.FindItems(account, accountMonthly, accountCharges);
+        accountText = rows.keep(account);
+        if (knownAccounts.size() == 16)
+            knownAccounts.pop_back();
+        knownAccounts.push_front({account, accountMonthly, accountCharges, accountText});
+    }
+    struct KnownAccount {
+        std::string name;
+        Money monthly, charges;
+        uint32_t text;
+    };
+    std::deque<KnownAccount> knownAccounts;
+    bool accountKnown = false;
+    uint32_t accountText = 0;
+
+    std::optional<logformat::Date> lastDate;
+    std::string lastDateText;
+    std::size_t dateLength = 0;
+    unsigned month = 0;
 };
 
 void PeriodSearch::State::passOver(std::string_view line) {
@@ -179,10 +224,19 @@ void PeriodSearch::State::readLine(std::string_view line) {
     std::size_t point = line.find('.');
     if (blank == std::string_view::npos || point == std::string_view::npos || point < blank)
         return passOver(line);
-    std::optional<logformat::Date> date = dateFormat.read(line.substr(0, blank));
-    if (!date)
-        return passOver(line);
-    std::size_t dateLength = dateFormat.writtenLength(*date);
+    // Lines come in runs of one day: a date text like the last one's is not read again, and the
+    // length of the date as the DateFormat writes it depends on the date alone.
+    std::string_view dateText = line.substr(0, blank);
+    std::optional<logformat::Date> date = lastDate;
+    if (!lastDate || dateText != lastDateText) {
+        date = dateFormat.read(dateText);
+        if (!date)
+            return passOver(line);
+        lastDate = date;
+        lastDateText.assign(dateText);
+        dateLength = dateFormat.writtenLength(*date);
+        month = unsigned(logformat::ymd(*date).month());
+    }
     if (dateLength + 1 > point)
         return passOver(line);
     std::string_view timeText = line.substr(dateLength + 1, point - dateLength - 1);
@@ -192,7 +246,6 @@ void PeriodSearch::State::readLine(std::string_view line) {
     std::size_t messageAt = std::min(dateLength + timeText.size() + 7, line.size());
     std::string_view message = line.substr(messageAt);
 
-    unsigned month = unsigned(logformat::ymd(*date).month());
     if (*date < period.from || *date > period.to) {
         // Outside the period a line only matters when it ends the open call.
         if (connected && disconnectPattern.matches(message)) {
@@ -202,23 +255,20 @@ void PeriodSearch::State::readLine(std::string_view line) {
         return;
     }
 
-    std::string dateCell = engine::formatShortDate(*date, locale);
     if (dialPattern.matches(message))
-        dialLine(line, dateCell, *time);
+        dialLine(line, *date, *time);
     if (connectPattern.matches(message))
-        connectLine(line, dateCell, *time, dateLength + timeText.size() + 33);
+        connectLine(line, *date, *time, dateLength + timeText.size() + 33);
     else if (connected && disconnectPattern.matches(message))
         closeSession(*date, *time);
     calculator.monthChange(month);
 }
 
 void PeriodSearch::State::markUnknown() {
-    RowTable::Cells& last = rows.last();
-    last[col::TimeLong] = "Unknown";
-    last[col::PhoneCost] = last[col::IspCost] = last[col::Total] = calculator.writeAmount(Money());
+    rows.markLastUnknown();
 }
 
-void PeriodSearch::State::dialLine(std::string_view line, const std::string& date, TimeOfDay time) {
+void PeriodSearch::State::dialLine(std::string_view line, logformat::Date date, TimeOfDay time) {
     if (connected) { // the previous call never logged its end
         markUnknown();
         connected = false;
@@ -230,18 +280,15 @@ void PeriodSearch::State::dialLine(std::string_view line, const std::string& dat
     } else if (accounts.Count() > 0) {
         account = firstAccount;
     }
-    if (accounts.Count() > 0)
-        accounts.FindItems(account, accountMonthly, accountCharges);
+    useAccount();
     Money fee = calculator.dialFee();
     if (fee > Money()) {
-        rows.append({date, clockText(time), "Connect Fee", "*", "", calculator.writeAmount(fee),
-                     calculator.writeAmount(Money()), calculator.writeAmount(fee)});
+        rows.appendDialFee(date, time, fee);
         feeRowWaiting = true;
-        waitingPhoneFee = fee;
     }
 }
 
-void PeriodSearch::State::connectLine(std::string_view line, const std::string& date, TimeOfDay time,
+void PeriodSearch::State::connectLine(std::string_view line, logformat::Date date, TimeOfDay time,
                                       std::size_t speedAt) {
     connected = true;
     connectTime = time;
@@ -252,41 +299,29 @@ void PeriodSearch::State::connectLine(std::string_view line, const std::string& 
         speed = line.substr(speedAt);
         speed = speed.substr(0, speed.find('b'));
     }
-    std::string speedCell;
-    if (allFigures(speed)) {
-        int64_t value = 0;
-        std::from_chars(speed.data(), speed.data() + speed.size(), value);
-        speedCell = speedFormat.write(value);
-    } else {
-        speedCell = std::string(speed);
+    if (!accountKnown) { // a connect line before any dial line: no account, nothing looked up
+        accountText = rows.keep(account);
+        accountKnown = true;
     }
+    uint32_t speedText = speedCell(speed);
 
     Money ispFee = calculator.connectionFee();
-    std::string connectText = clockText(time);
     if (ispFee > Money()) {
         if (feeRowWaiting) {
-            engine::RowTexts texts = calculator.rowTexts(waitingPhoneFee, ispFee);
-            rows.last()[col::IspCost] = texts.isp;
-            rows.last()[col::Total] = texts.total;
+            rows.setLastIspFee(ispFee);
             feeRowWaiting = false;
         } else {
-            rows.append({date, connectText, "Connect Fee", "*", "*", calculator.writeShort(Money()),
-                         calculator.writeAmount(ispFee), calculator.rowTexts(Money(), ispFee).total});
+            rows.appendConnectFee(date, time, ispFee);
         }
     }
-    rows.append({date, connectText, "", account, std::move(speedCell), "", "", ""});
+    rows.appendSession(date, time, accountText, speedText);
 }
 
 void PeriodSearch::State::closeSession(logformat::Date date, TimeOfDay time) {
     int64_t seconds = engine::SecondsBetween(connectTime, time);
     Money phone = calculator.sessionPhoneCost(connectTime, date, seconds);
     Money isp = accounts.Count() > 0 ? calculator.sessionIspCost(seconds, accountCharges) : Money();
-    RowTable::Cells& last = rows.last();
-    last[col::TimeLong] = engine::FormatHMS(seconds);
-    engine::RowTexts texts = calculator.rowTexts(phone, isp);
-    last[col::PhoneCost] = std::move(texts.phone);
-    last[col::IspCost] = std::move(texts.isp);
-    last[col::Total] = std::move(texts.total);
+    rows.closeLast(seconds, phone, isp);
     connected = false;
 }
 

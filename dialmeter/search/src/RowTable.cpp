@@ -1,59 +1,184 @@
 #include "search/RowTable.h"
 
-#include <algorithm>
+#include "engine/DateText.h"
+#include "engine/DayCategory.h"
+
+#include <bit>
+#include <new>
+#include <sys/mman.h>
 
 namespace search {
 
-void RowTable::append(Cells cells) {
-    flushLast();
-    m_last = std::move(cells);
-    m_hasLast = true;
+using engine::Money;
+
+RowTable::RowTable(engine::AmountWriter amounts, engine::LocaleConventions locale)
+    : m_amounts(std::move(amounts)), m_locale(std::move(locale)) {}
+
+RowTable::~RowTable() {
+    release();
 }
 
-void RowTable::flushLast() {
-    if (!m_hasLast)
+void RowTable::release() {
+    for (const Chunk& chunk : m_chunks)
+        ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+    m_chunks.clear();
+}
+
+RowTable::Row& RowTable::push() {
+    if (m_chunks.empty() || m_size == m_chunks.back().first + m_chunks.back().capacity) {
+        std::size_t capacity =
+            m_chunks.empty() ? kFirstChunkRows : std::min(m_chunks.back().capacity * 2, kLargestChunkRows);
+        // The pages are mapped in one go rather than faulted in row by row: on a long search
+        // that is a large part of the time.
+        void* memory = ::mmap(nullptr, capacity * sizeof(Row), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        m_chunks.push_back({static_cast<Row*>(memory), m_size, capacity});
+    }
+    const Chunk& chunk = m_chunks.back();
+    std::size_t offset = m_size++ - chunk.first;
+    // Rows are written once each into fresh memory: ask for the lines a few rows ahead early.
+    if (offset + 16 < chunk.capacity)
+        __builtin_prefetch(&chunk.rows[offset + 16], 1);
+    return chunk.rows[offset];
+}
+
+const RowTable::Row& RowTable::at(std::size_t row) const {
+    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then fixed sizes.
+    std::size_t index = 0;
+    if (row >= kFirstChunkRows) {
+        std::size_t doublings = 0;
+        for (std::size_t size = kFirstChunkRows; size < kLargestChunkRows; size *= 2)
+            ++doublings;
+        std::size_t doublingRows = kFirstChunkRows * ((std::size_t(1) << doublings) - 1);
+        if (row < doublingRows)
+            index = std::size_t(std::bit_width(row / kFirstChunkRows + 1)) - 1;
+        else
+            index = doublings + (row - doublingRows) / kLargestChunkRows;
+    }
+    const Chunk& chunk = m_chunks[index];
+    return chunk.rows[row - chunk.first];
+}
+
+uint32_t RowTable::dateIndex(logformat::Date date) {
+    // Rows come in runs of one day.
+    if (m_dateTexts.empty() || date != m_lastDate) {
+        m_lastDate = date;
+        m_dateTexts.push_back(engine::formatShortDate(date, m_locale));
+    }
+    return uint32_t(m_dateTexts.size() - 1);
+}
+
+uint32_t RowTable::keep(std::string_view text) {
+    auto found = m_textIndex.find(text);
+    if (found != m_textIndex.end())
+        return found->second;
+    m_texts.emplace_back(text);
+    uint32_t index = uint32_t(m_texts.size() - 1);
+    m_textIndex.emplace(m_texts.back(), index);
+    return index;
+}
+
+void RowTable::appendDialFee(logformat::Date date, logformat::TimeOfDay time, Money phoneFee) {
+    uint32_t day = dateIndex(date);
+    push() = {day, startKind(time, Kind::DialFee), kOpen, 0, phoneFee.units(), 0};
+}
+
+void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time, Money ispFee) {
+    uint32_t day = dateIndex(date);
+    push() = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, ispFee.units()};
+}
+
+void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, std::string_view account,
+                             std::string_view speed) {
+    appendSession(date, start, keep(account), keep(speed));
+}
+
+void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account,
+                             uint32_t speed) {
+    uint32_t day = dateIndex(date);
+    Label label{account, speed};
+    // Calls come with few different account and speed pairs; the last ones are looked at first.
+    uint32_t labelIndex = uint32_t(m_labels.size());
+    for (uint32_t i = uint32_t(m_labels.size()), seen = 0; i-- > 0 && seen < 8; ++seen)
+        if (m_labels[i].account == label.account && m_labels[i].speed == label.speed) {
+            labelIndex = i;
+            break;
+        }
+    if (labelIndex == m_labels.size())
+        m_labels.push_back(label);
+    push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
+}
+
+void RowTable::setLastIspFee(Money ispFee) {
+    if (m_size)
+        last().isp = ispFee.units();
+}
+
+void RowTable::closeLast(int64_t seconds, Money phone, Money isp) {
+    if (!m_size)
         return;
-    std::size_t length = 0;
-    for (const std::string& text : m_last)
-        length += text.size();
-    if (m_blocks.empty() || m_blocks.back().size() + length > m_blocks.back().capacity()) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(std::max(kBlockSize, length));
-    }
-    std::string& block = m_blocks.back();
-    StoredRow row{uint32_t(m_blocks.size() - 1), uint32_t(block.size()), {}};
-    for (std::size_t column = 0; column < ColumnCount; ++column) {
-        block += m_last[column];
-        row.ends[column] = uint32_t(block.size());
-        m_last[column].clear();
-    }
-    m_rows.push_back(row);
-    m_textBytes += length;
-    m_hasLast = false;
+    Row& row = last();
+    row.duration = int32_t(seconds);
+    row.phone = phone.units();
+    row.isp = isp.units();
 }
 
-std::string_view RowTable::cell(std::size_t row, int column) const {
-    if (row >= m_rows.size())
-        return m_last[std::size_t(column)];
-    const StoredRow& stored = m_rows[row];
-    uint32_t begin = column == 0 ? stored.start : stored.ends[std::size_t(column) - 1];
-    return std::string_view(m_blocks[stored.block]).substr(begin, stored.ends[std::size_t(column)] - begin);
+void RowTable::markLastUnknown() {
+    closeLast(kUnknown, Money(), Money());
 }
 
-std::size_t RowTable::textBytes() const {
-    std::size_t bytes = m_textBytes;
-    if (m_hasLast)
-        for (const std::string& text : m_last)
-            bytes += text.size();
+std::string RowTable::cell(std::size_t index, int column) const {
+    const Row& row = at(index);
+    const Kind kind = kindOf(row);
+    const bool fee = kind != Kind::Session;
+    const bool open = !fee && row.duration == kOpen;
+    const Money phone = Money::fromUnits(row.phone), isp = Money::fromUnits(row.isp);
+    switch (column) {
+    case col::Date:
+        return m_dateTexts[row.date];
+    case col::TimeStart:
+        return engine::FormatHMS(row.startKind & 0xFFFFFF);
+    case col::TimeLong:
+        if (fee)
+            return "Connect Fee";
+        return open ? std::string() : row.duration == kUnknown ? "Unknown" : engine::FormatHMS(row.duration);
+    case col::Account:
+        return fee ? "*" : m_texts[m_labels[row.label].account];
+    case col::Speed:
+        return kind == Kind::DialFee      ? ""
+               : kind == Kind::ConnectFee ? "*"
+                                          : m_texts[m_labels[row.label].speed];
+    case col::PhoneCost:
+        if (kind == Kind::ConnectFee)
+            return m_amounts.writeShort(Money());
+        return open ? std::string() : m_amounts.write(phone);
+    case col::IspCost:
+        return open ? std::string() : m_amounts.write(isp);
+    case col::Total:
+        return open ? std::string() : m_amounts.write(m_amounts.rowTotal(phone, isp));
+    default:
+        return std::string();
+    }
+}
+
+std::size_t RowTable::memoryBytes() const {
+    std::size_t bytes = m_labels.capacity() * sizeof(Label) + m_dateTexts.capacity() * sizeof(std::string);
+    for (const Chunk& chunk : m_chunks)
+        bytes += chunk.capacity * sizeof(Row);
+    for (const std::string& text : m_texts)
+        bytes += sizeof(std::string) + text.capacity();
     return bytes;
 }
 
 void RowTable::clear() {
-    m_blocks.clear();
-    m_rows.clear();
-    m_textBytes = 0;
-    m_last = {};
-    m_hasLast = false;
+    release();
+    m_size = 0;
+    m_labels.clear();
+    m_dateTexts.clear();
+    m_texts.clear();
+    m_textIndex.clear();
 }
 
 } // namespace search

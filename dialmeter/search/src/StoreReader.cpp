@@ -1,4 +1,4 @@
-#include "StoreReader.h"
+#include "search/StoreReader.h"
 
 #include "winglue/RuntimeError.h"
 

@@ -60,6 +60,34 @@ struct RowTexts {
     std::string phone, isp, total;
 };
 
+// How the amounts of one search are written: FormatNumber for the cells and labels, ShortNumber
+// for plain number text, and the row total made of the two amounts as their cells show them.
+class AmountWriter {
+public:
+    AmountWriter() = default;
+    AmountWriter(std::string_view formatNumber, std::string_view shortNumber, int decimals,
+                 const LocaleConventions& locale);
+
+    std::string write(Money value) const { return m_formatNumber.write(value); }
+    void write(Money value, std::string& out) const { m_formatNumber.writeTo(out, value); }
+    std::string writeShort(Money value) const { return m_shortNumber.write(value); }
+    // The two amounts as their cells show them (FormatNumber rounds halves away from zero), each
+    // rounded to the decimals, added.
+    Money rowTotal(Money phone, Money isp) const;
+    // The value an amount has once written with FormatNumber (or ShortNumber) and read back.
+    Money asWritten(Money value) const { return asWritten(m_formatNumber, value); }
+    Money asWrittenShort(Money value) const { return asWritten(m_shortNumber, value); }
+    int decimals() const { return m_decimals; }
+
+private:
+    Money asWritten(const NumberFormat& format, Money value) const;
+
+    NumberFormat m_formatNumber;
+    NumberFormat m_shortNumber;
+    int m_decimals = 0;
+    LocaleConventions m_locale;
+};
+
 // The running amounts of one search. The search calls it at each line it processes; it keeps the
 // exact (four-decimal) sums and rounds only where a displayed figure is taken from them.
 class CostCalculator {
@@ -91,8 +119,9 @@ public:
     TotalTexts totalTexts() const;
 
     // An amount written with FormatNumber or ShortNumber.
-    std::string writeAmount(Money value) const { return m_formatNumber.write(value); }
-    std::string writeShort(Money value) const { return m_shortNumber.write(value); }
+    std::string writeAmount(Money value) const { return m_writer.write(value); }
+    std::string writeShort(Money value) const { return m_writer.writeShort(value); }
+    const AmountWriter& writer() const { return m_writer; }
 
     const CostInputs& inputs() const { return m_inputs; }
     int64_t calls() const { return m_calls; }
@@ -104,13 +133,9 @@ public:
     unsigned currentMonth() const { return m_currentMonth; }
 
 private:
-    // The value an amount has once written with this format and read back.
-    Money asWritten(const NumberFormat& format, Money value) const;
-
     CostInputs m_inputs;
     CallRates* m_rates;
-    NumberFormat m_formatNumber;
-    NumberFormat m_shortNumber;
+    AmountWriter m_writer;
 
     int64_t m_calls = 0;
     int64_t m_totalSeconds = 0;

@@ -23,12 +23,16 @@ public:
     NumberFormat(std::string_view format, const LocaleConventions& locale);
 
     std::string write(Money value) const;
+    // The same into a string the caller keeps, so that writing many amounts allocates nothing.
+    void writeTo(std::string& out, Money value) const;
     std::string write(int64_t value) const;
     // The value the written text stands for: rounded like write(), unchanged by the general form.
     Money rounded(Money value) const;
+    // Whether the written text is the plain number alone, so that reading it back gives rounded().
+    bool writesPlainNumber() const { return m_prefix.empty() && m_suffix.empty(); }
 
 private:
-    std::string writeUnits(bool negative, uint64_t magnitude, int decimals) const;
+    void writeUnits(std::string& text, bool negative, uint64_t magnitude, int decimals) const;
 
     bool m_general = true;
     std::string m_prefix, m_suffix;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "engine/Costing.h"
+#include "engine/LocaleConventions.h"
+#include "engine/Money.h"
+#include "logformat/Calendar.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace search {
@@ -20,41 +26,83 @@ inline constexpr std::size_t ColumnCount = 8;
 inline constexpr std::array<std::string_view, ColumnCount> kColumnHeaders = {
     "Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"};
 
-// The rows of a search, kept as text blocks with cell offsets: a million-line store gives
-// hundreds of thousands of rows, and eight small strings per row would cost several times the
-// text itself. Blocks never move once filled, so the table grows without copying. Rows are only
-// appended; only the most recent row changes after it was added, so it stays in a small editable
-// buffer until the next row arrives.
+// The rows of a search. A long store gives hundreds of thousands of rows, so each row is kept
+// as its values (dates and account names once per distinct text, times, amounts) and its cells
+// are written when asked for, with the number formats and conventions of the search that made
+// them. Rows are only appended; only the most recent row changes afterwards.
 class RowTable {
 public:
-    using Cells = std::array<std::string, ColumnCount>;
+    RowTable() = default;
+    RowTable(engine::AmountWriter amounts, engine::LocaleConventions locale);
+    ~RowTable();
+    RowTable(const RowTable&) = delete;
+    RowTable& operator=(const RowTable&) = delete;
 
-    void append(Cells cells);
-    // The most recent row, editable until the next append.
-    Cells& last() { return m_last; }
-    const Cells& last() const { return m_last; }
-    bool empty() const { return size() == 0; }
-    std::size_t size() const { return m_rows.size() + (m_hasLast ? 1 : 0); }
-    std::string_view cell(std::size_t row, int column) const;
-    // Bytes of cell text held (what the rows weigh as text).
-    std::size_t textBytes() const;
+    // A dial line's fee row: "Connect Fee", account "*", no speed, the phone fee, 0 for the ISP.
+    void appendDialFee(logformat::Date date, logformat::TimeOfDay time, engine::Money phoneFee);
+    // A connect line's own fee row: "Connect Fee", "*", "*", 0 (ShortNumber) and the ISP fee.
+    void appendConnectFee(logformat::Date date, logformat::TimeOfDay time, engine::Money ispFee);
+    // A session row, open until closeLast or markLastUnknown; speed as it is to be shown.
+    void appendSession(logformat::Date date, logformat::TimeOfDay start, std::string_view account,
+                       std::string_view speed);
+    // The same with the account and speed texts already kept (see keep()).
+    void appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account, uint32_t speed);
+    // Keeps a cell text once for all the rows that show it, and answers its number.
+    uint32_t keep(std::string_view text);
+    // The most recent row (a dial fee row) takes the connection fee as well.
+    void setLastIspFee(engine::Money ispFee);
+    void closeLast(int64_t seconds, engine::Money phone, engine::Money isp);
+    // The most recent row's call never logged its end: "Unknown" and zero amounts.
+    void markLastUnknown();
+
+    bool empty() const { return m_size == 0; }
+    std::size_t size() const { return m_size; }
+    std::string cell(std::size_t row, int column) const;
+    // Memory the rows take, their kept texts included.
+    std::size_t memoryBytes() const;
     void clear();
 
 private:
-    void flushLast();
-
-    struct StoredRow {
-        uint32_t block;
-        uint32_t start;
-        std::array<uint32_t, ColumnCount> ends; // end of each cell within the block
+    enum class Kind : uint8_t { DialFee, ConnectFee, Session };
+    static constexpr int32_t kOpen = -1, kUnknown = -2;
+    struct Row {
+        uint32_t date;      // index into m_dateTexts
+        uint32_t startKind; // seconds after midnight, and the Kind in the top byte
+        int32_t duration;   // seconds, kOpen or kUnknown
+        uint32_t label;     // index into m_labels: the account and the speed
+        int64_t phone, isp; // amounts in ten-thousandths
     };
-    static constexpr std::size_t kBlockSize = 1 << 20;
+    struct Label {
+        uint32_t account, speed; // indexes into m_texts
+    };
+    // Rows live in chunks that never move; each chunk is twice the size of the one before, so a
+    // short search stays small and a long one makes few allocations.
+    struct Chunk {
+        Row* rows;
+        std::size_t first, capacity;
+    };
+    static constexpr std::size_t kFirstChunkRows = 1024, kLargestChunkRows = 1 << 16;
 
-    std::vector<std::string> m_blocks;
-    std::deque<StoredRow> m_rows;
-    std::size_t m_textBytes = 0;
-    Cells m_last;
-    bool m_hasLast = false;
+    static uint32_t startKind(logformat::TimeOfDay start, Kind kind) {
+        return uint32_t(start.count()) | uint32_t(kind) << 24;
+    }
+    static Kind kindOf(const Row& row) { return Kind(row.startKind >> 24); }
+
+    Row& push();
+    const Row& at(std::size_t row) const;
+    Row& last() { return const_cast<Row&>(at(m_size - 1)); }
+    uint32_t dateIndex(logformat::Date date);
+    void release();
+
+    engine::AmountWriter m_amounts;
+    engine::LocaleConventions m_locale;
+    std::vector<Chunk> m_chunks;
+    std::size_t m_size = 0;
+    std::vector<Label> m_labels;
+    std::vector<std::string> m_dateTexts;
+    logformat::Date m_lastDate{};
+    std::deque<std::string> m_texts; // stable storage for the keys of m_textIndex
+    std::unordered_map<std::string_view, uint32_t> m_textIndex;
 };
 
 } // namespace search
