@@ -47,22 +47,21 @@ void* operator new(std::size_t size) {
     return block;
 }
 void* operator new[](std::size_t size) {
-    return operator new(size);
+    void* block = std::malloc(size ? size : 1);
+    countAllocation(block);
+    return block;
 }
-void operator delete(void* block) noexcept {
+namespace {
+void releaseBlock(void* block) noexcept {
     if (block && g_counting)
         g_heapNow -= int64_t(malloc_usable_size(block));
     std::free(block);
 }
-void operator delete[](void* block) noexcept {
-    operator delete(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    operator delete(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    operator delete(block);
-}
+} // namespace
+void operator delete(void* block) noexcept { releaseBlock(block); }
+void operator delete[](void* block) noexcept { releaseBlock(block); }
+void operator delete(void* block, std::size_t) noexcept { releaseBlock(block); }
+void operator delete[](void* block, std::size_t) noexcept { releaseBlock(block); }
 
 namespace {
 

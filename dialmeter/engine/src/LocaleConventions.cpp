@@ -5,16 +5,12 @@ namespace engine {
 LocaleConventions LocaleConventions::english() { return LocaleConventions{}; }
 
 LocaleConventions LocaleConventions::indonesian() {
-    LocaleConventions c;
-    c.decimalSeparator = ",";
-    c.groupSeparator = ".";
-    c.currencySymbol = "Rp";
-    c.currencyPosition = 0;
-    c.shortDateFormat = "dd/MM/yyyy";
-    c.dateSeparator = "/";
-    c.firstDayOfWeek = std::chrono::Monday;
-    c.language = UiLanguage::Indonesian;
-    return c;
+    return {.decimalSeparator = ",",
+            .groupSeparator = ".",
+            .currencySymbol = "Rp",
+            .shortDateFormat = "dd/MM/yyyy",
+            .firstDayOfWeek = std::chrono::Monday,
+            .language = UiLanguage::Indonesian};
 }
 
 } // namespace engine
