@@ -2,6 +2,8 @@
 // asking generation(). Prints the ratio of the two reads at the end.
 #include "winglue/Ini.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -82,18 +84,6 @@ void BM_Generation(benchmark::State& state) {
 }
 BENCHMARK(BM_Generation);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                nsPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> nsPerIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,9 +93,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto warm = reporter.nsPerIteration.find("BM_ReadIniUnchangedFile");
-    const auto cold = reporter.nsPerIteration.find("BM_ReadIniColdParse");
-    if (warm != reporter.nsPerIteration.end() && cold != reporter.nsPerIteration.end() && warm->second > 0)
+    const auto warm = reporter.seconds.find("BM_ReadIniUnchangedFile");
+    const auto cold = reporter.seconds.find("BM_ReadIniColdParse");
+    if (warm != reporter.seconds.end() && cold != reporter.seconds.end() && warm->second > 0)
         std::printf("ReadINI on the unchanged 200-key file is %.1fx faster than a cold parse (target: 20x)\n",
                     cold->second / warm->second);
     return 0;

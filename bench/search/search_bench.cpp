@@ -7,6 +7,8 @@
 #include "search/StoreReader.h"
 #include "winglue/Ini.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -58,10 +60,18 @@ void releaseBlock(void* block) noexcept {
     std::free(block);
 }
 } // namespace
-void operator delete(void* block) noexcept { releaseBlock(block); }
-void operator delete[](void* block) noexcept { releaseBlock(block); }
-void operator delete(void* block, std::size_t) noexcept { releaseBlock(block); }
-void operator delete[](void* block, std::size_t) noexcept { releaseBlock(block); }
+void operator delete(void* block) noexcept {
+    releaseBlock(block);
+}
+void operator delete[](void* block) noexcept {
+    releaseBlock(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    releaseBlock(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    releaseBlock(block);
+}
 
 namespace {
 
@@ -244,18 +254,6 @@ void wholeSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(run.totals());
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 
