@@ -2,7 +2,9 @@
 
 namespace engine {
 
-LocaleConventions LocaleConventions::english() { return LocaleConventions{}; }
+LocaleConventions LocaleConventions::english() {
+    return LocaleConventions{};
+}
 
 LocaleConventions LocaleConventions::indonesian() {
     return {.decimalSeparator = ",",

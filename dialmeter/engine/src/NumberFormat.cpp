@@ -1,4 +1,5 @@
 #include "engine/NumberFormat.h"
+#include "TextTrim.h"
 
 #include <algorithm>
 
@@ -8,14 +9,6 @@ namespace {
 
 bool isPlaceholder(char c) {
     return c == '#' || c == '0' || c == ',' || c == '.';
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 std::string groupFigures(std::string figures, const std::string& separator, int groupSize) {

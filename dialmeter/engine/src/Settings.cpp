@@ -1,4 +1,5 @@
 #include "engine/Settings.h"
+#include "TextTrim.h"
 
 #include "winglue/RuntimeError.h"
 
@@ -17,14 +18,6 @@ int32_t defaultInteger(SettingKey k) {
     int32_t value = 0;
     std::from_chars(k.defaultValue.data(), k.defaultValue.data() + k.defaultValue.size(), value);
     return value;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 bool beginsWithWholeNumber(std::string_view text) {

@@ -1,4 +1,5 @@
 #include "engine/Tariff.h"
+#include "TextTrim.h"
 
 #include "engine/DayCategory.h"
 
@@ -10,14 +11,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kCategoryTexts[] = {"", "Default", "Sunday", "Holiday", "Special Day"};
-
-std::string_view trimBlanks(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // A field of one or two figures, at most `limit`.
 std::optional<int> clockField(std::string_view field, int limit) {
