@@ -4,6 +4,7 @@
 #include "engine/DayCategory.h"
 
 #include <bit>
+#include <climits>
 #include <new>
 #include <sys/mman.h>
 
@@ -82,12 +83,14 @@ uint32_t RowTable::keep(std::string_view text) {
 
 void RowTable::appendDialFee(logformat::Date date, logformat::TimeOfDay time, Money phoneFee) {
     uint32_t day = dateIndex(date);
-    push() = {day, startKind(time, Kind::DialFee), kOpen, 0, phoneFee.units(), 0};
+    push() = {day, startKind(time, Kind::DialFee), kOpen, 0, 0, 0};
+    setAmounts(m_size - 1, phoneFee, Money());
 }
 
 void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time, Money ispFee) {
     uint32_t day = dateIndex(date);
-    push() = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, ispFee.units()};
+    push() = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, 0};
+    setAmounts(m_size - 1, Money(), ispFee);
 }
 
 void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, std::string_view account,
@@ -111,18 +114,39 @@ void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, u
     push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
 }
 
+void RowTable::setAmounts(std::size_t index, Money phone, Money isp) {
+    Row& row = const_cast<Row&>(at(index));
+    auto fits = [](Money amount) { return amount.units() >= INT32_MIN && amount.units() <= INT32_MAX; };
+    if (fits(phone) && fits(isp)) {
+        if (row.startKind & kWide) {
+            m_wideAmounts.erase(index);
+            row.startKind &= ~kWide;
+        }
+        row.phone = int32_t(phone.units());
+        row.isp = int32_t(isp.units());
+    } else {
+        row.startKind |= kWide;
+        m_wideAmounts[index] = {phone, isp};
+    }
+}
+
+std::pair<Money, Money> RowTable::amounts(std::size_t index) const {
+    const Row& row = at(index);
+    if (row.startKind & kWide)
+        return m_wideAmounts.at(index);
+    return {Money::fromUnits(row.phone), Money::fromUnits(row.isp)};
+}
+
 void RowTable::setLastIspFee(Money ispFee) {
     if (m_size)
-        last().isp = ispFee.units();
+        setAmounts(m_size - 1, amounts(m_size - 1).first, ispFee);
 }
 
 void RowTable::closeLast(int64_t seconds, Money phone, Money isp) {
     if (!m_size)
         return;
-    Row& row = last();
-    row.duration = int32_t(seconds);
-    row.phone = phone.units();
-    row.isp = isp.units();
+    last().duration = int32_t(seconds);
+    setAmounts(m_size - 1, phone, isp);
 }
 
 void RowTable::markLastUnknown() {
@@ -134,7 +158,7 @@ std::string RowTable::cell(std::size_t index, int column) const {
     const Kind kind = kindOf(row);
     const bool fee = kind != Kind::Session;
     const bool open = !fee && row.duration == kOpen;
-    const Money phone = Money::fromUnits(row.phone), isp = Money::fromUnits(row.isp);
+    const auto [phone, isp] = amounts(index);
     switch (column) {
     case col::Date:
         return m_dateTexts[row.date];
@@ -169,6 +193,7 @@ std::size_t RowTable::memoryBytes() const {
         bytes += chunk.capacity * sizeof(Row);
     for (const std::string& text : m_texts)
         bytes += sizeof(std::string) + text.capacity();
+    bytes += m_wideAmounts.size() * (sizeof(std::size_t) + 2 * sizeof(Money) + 2 * sizeof(void*));
     return bytes;
 }
 
@@ -176,6 +201,7 @@ void RowTable::clear() {
     release();
     m_size = 0;
     m_labels.clear();
+    m_wideAmounts.clear();
     m_dateTexts.clear();
     m_texts.clear();
     m_textIndex.clear();

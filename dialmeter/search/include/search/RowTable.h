@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace search {
@@ -67,11 +68,14 @@ private:
     static constexpr int32_t kOpen = -1, kUnknown = -2;
     struct Row {
         uint32_t date;      // index into m_dateTexts
-        uint32_t startKind; // seconds after midnight, and the Kind in the top byte
+        uint32_t startKind; // seconds after midnight; the Kind and kWide in the top byte
         int32_t duration;   // seconds, kOpen or kUnknown
         uint32_t label;     // index into m_labels: the account and the speed
-        int64_t phone, isp; // amounts in ten-thousandths
+        // Amounts in ten-thousandths. Amounts beyond 32 bits (over 214,748 a call) are rare: the
+        // row is then marked kWide and its amounts are kept in m_wideAmounts.
+        int32_t phone, isp;
     };
+    static constexpr uint32_t kWide = 0x80u << 24;
     struct Label {
         uint32_t account, speed; // indexes into m_texts
     };
@@ -86,7 +90,9 @@ private:
     static uint32_t startKind(logformat::TimeOfDay start, Kind kind) {
         return uint32_t(start.count()) | uint32_t(kind) << 24;
     }
-    static Kind kindOf(const Row& row) { return Kind(row.startKind >> 24); }
+    static Kind kindOf(const Row& row) { return Kind((row.startKind >> 24) & 0x7F); }
+    void setAmounts(std::size_t index, engine::Money phone, engine::Money isp);
+    std::pair<engine::Money, engine::Money> amounts(std::size_t index) const;
 
     Row& push();
     const Row& at(std::size_t row) const;
@@ -99,6 +105,7 @@ private:
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
     std::vector<Label> m_labels;
+    std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
     logformat::Date m_lastDate{};
     std::deque<std::string> m_texts; // stable storage for the keys of m_textIndex
