@@ -58,55 +58,50 @@ bool writeAll(int fd, const std::string& bytes) {
 
 } // namespace
 
-std::string reportText(const ReportValues& v, const LocaleConventions& locale) {
-    auto money = [&](const std::string& label) {
-        return amount(label, v.decimals, locale, EmptyLabel::Zero);
-    };
-    const std::string lines[] = {
-        "    PHONE USAGE REPORT.",
-        std::string("    ") + kRule,
-        "    Periode: " + v.from + " to " + v.to,
-        "",
-        "    Total call: " + std::to_string(v.calls),
-        "    Total Hour: " + v.hours,
-        "",
-        "    PHONE.",
-        "    Monthly fee: " + money(v.phoneMonthly),
-        "    Usage fee:   " + money(v.phoneUsage),
-        "",
-        "    ISP.",
-        "    Monthly fee: " + money(v.ispMonthly),
-        "    Usage fee:   " + money(v.ispUsage),
-        "",
-        "    T O T A L:   " + money(v.total),
-    };
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\r\n" + line;
-    return text;
-}
+namespace {
 
-std::vector<std::string> reportFileLines(const ReportValues& v, const LocaleConventions& locale) {
+// The report's lines, shared by both forms: the on-screen form adds the hours line and reads an
+// empty amount label as 0.
+std::vector<std::string> reportLines(const ReportValues& v, const LocaleConventions& locale, bool onScreen) {
     auto money = [&](const std::string& label) {
-        return amount(label, v.decimals, locale, EmptyLabel::Error);
+        return amount(label, v.decimals, locale, onScreen ? EmptyLabel::Zero : EmptyLabel::Error);
     };
-    return {
+    std::vector<std::string> lines = {
         "PHONE USAGE REPORT.",
         kRule,
         "Periode: " + v.from + " to " + v.to,
         "",
         "Total call: " + std::to_string(v.calls),
-        "",
-        "PHONE.",
-        "Monthly fee: " + money(v.phoneMonthly),
-        "Usage fee:   " + money(v.phoneUsage),
-        "",
-        "ISP.",
-        "Monthly fee: " + money(v.ispMonthly),
-        "Usage fee:   " + money(v.ispUsage),
-        "",
-        "T O T A L:   " + money(v.total),
     };
+    if (onScreen)
+        lines.push_back("Total Hour: " + v.hours);
+    lines.insert(lines.end(), {
+                                  "",
+                                  "PHONE.",
+                                  "Monthly fee: " + money(v.phoneMonthly),
+                                  "Usage fee:   " + money(v.phoneUsage),
+                                  "",
+                                  "ISP.",
+                                  "Monthly fee: " + money(v.ispMonthly),
+                                  "Usage fee:   " + money(v.ispUsage),
+                                  "",
+                                  "T O T A L:   " + money(v.total),
+                              });
+    return lines;
+}
+
+} // namespace
+
+std::string reportText(const ReportValues& v, const LocaleConventions& locale) {
+    // A line break before every line, each text line indented by four blanks.
+    std::string text;
+    for (const std::string& line : reportLines(v, locale, true))
+        text += line.empty() ? "\r\n" : "\r\n    " + line;
+    return text;
+}
+
+std::vector<std::string> reportFileLines(const ReportValues& v, const LocaleConventions& locale) {
+    return reportLines(v, locale, false);
 }
 
 void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale) {
