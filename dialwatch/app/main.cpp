@@ -1,0 +1,96 @@
+// dialwatch: the tray monitor. It lives as an icon in the notification area, copies the modem
+// log into the session store, watches the dial-up connection and can end it after a set time.
+//
+//   dialwatch [--dir DIR]
+//
+// --dir DIR keeps "Dialmeter.ini", "Modem.dat" and "~Dm.tmp" in DIR instead of the program
+// directory; the main program is then started with the same option.
+
+#include "iconbar/Iconbar.h"
+#include "iconbar/SystemTrayHost.h"
+#include "logformat/Calendar.h"
+#include "tray/QtDesktop.h"
+#include "tray/SessionStoreChecker.h"
+#include "tray/TrayApp.h"
+#include "tray/TrayIcons.h"
+#include "tray/TrayMonitor.h"
+#include "tray/Workers.h"
+#include "winglue/DialupFactory.h"
+#include "winglue/FileVersion.h"
+#include "winglue/Ini.h"
+#include "winglue/ProgramDirectory.h"
+#ifdef DIALWATCH_NETWORKMANAGER
+#include "winglue/NetworkManagerDialup.h"
+#endif
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dialwatch"));
+    QApplication::setApplicationVersion(QStringLiteral(DIALMETER_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Dialmeter's tray monitor"));
+    parser.addHelpOption();
+    QCommandLineOption dirOption(QStringLiteral("dir"),
+                                 QStringLiteral("Keep the settings and the session store in <dir>."),
+                                 QStringLiteral("dir"));
+    parser.addOption(dirOption);
+    parser.process(app);
+
+    const std::filesystem::path exeDir = winglue::executableDirectory();
+    std::filesystem::path programDir;
+    std::vector<std::string> mainArguments;
+    if (parser.isSet(dirOption)) {
+        programDir = std::filesystem::absolute(parser.value(dirOption).toStdString());
+        if (!std::filesystem::is_directory(programDir)) {
+            std::fprintf(stderr, "dialwatch: %s is not a directory\n", programDir.string().c_str());
+            return 2;
+        }
+        mainArguments = {"--dir", programDir.string()};
+    } else {
+        programDir = winglue::programDirectory(exeDir);
+    }
+
+    // A second copy ends at once, without a word.
+    if (!tray::takeInstanceLock(programDir))
+        return 0;
+
+    winglue::DialupOptions dialupOptions;
+#ifdef DIALWATCH_NETWORKMANAGER
+    dialupOptions.networkManager = winglue::networkManagerHooks();
+#endif
+    std::unique_ptr<winglue::DialupService> service = winglue::makeDialupService(programDir, dialupOptions);
+    const std::int32_t version =
+        winglue::FileVersion(*service).GetFileVersion(winglue::internetLibraryName)[2];
+    tray::ThreadedDialup dialup(std::move(service));
+
+    logformat::SystemClock clock;
+    winglue::Ini ini;
+    tray::QtDesktop desktop;
+    tray::SessionStoreChecker checker(programDir, clock, dialup.cached());
+    tray::ThreadedLogCheckRunner logCheck(checker);
+
+    iconbar::SystemTrayHost host;
+    iconbar::Iconbar Tray(host);
+    Tray.setObjectName(QStringLiteral("Tray"));
+    Tray.setIcon1(tray::trayIcon());
+    Tray.setIcon2(tray::trayActiveIcon());
+    Tray.setToolTipIcon1(QStringLiteral("Dialmeter"));
+    Tray.setToolTipIcon2(QStringLiteral("Dialmeter"));
+    Tray.setInterval(800);
+    QApplication::setWindowIcon(Tray.Icon1());
+
+    tray::TrayApp windows(Tray);
+    tray::TrayMonitor monitor({programDir, exeDir / "dialmeter", mainArguments, ini, desktop, clock, dialup,
+                               logCheck, windows, Tray, [version](const std::string&) { return version; }});
+    windows.attach(monitor);
+    monitor.Form_Load();
+    windows.start();
+    return app.exec();
+}

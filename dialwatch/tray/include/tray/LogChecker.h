@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tray/Snapshot.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tray {
+
+// What one capture or one pruning of the session store did.
+struct LogCheckResult {
+    int error = 0;           // run-time error number; 0 when it went through
+    std::string description; // the error's description
+    std::string reason;      // what the system said, when it says more
+    std::filesystem::path file;
+    std::size_t line = 0; // 1-based line of `file` the error is in; 0 for none
+    std::size_t linesRead = 0, linesStored = 0, linesPassedOver = 0, linesPruned = 0;
+    bool ok() const { return error == 0; }
+};
+
+// The two halves of a log check. Both may run on a worker thread: they show nothing and touch
+// nothing of the tray's windows.
+class LogChecker {
+public:
+    virtual ~LogChecker() = default;
+    // Copies the new dial, connect and disconnect lines of the modem log into "Modem.dat".
+    virtual LogCheckResult capture(const Snapshot& settings) = 0;
+    // Removes the lines outside the current month and the KeepLast months before it.
+    virtual LogCheckResult prune(const Snapshot& settings) = 0;
+};
+
+// Runs a half of a log check and hands its result back on the tray's thread.
+class LogCheckRunner {
+public:
+    using Done = std::function<void(const LogCheckResult&)>;
+    virtual ~LogCheckRunner() = default;
+    virtual void capture(const Snapshot& settings, Done done) = 0;
+    virtual void prune(const Snapshot& settings, Done done) = 0;
+};
+
+// The text a user reads after the error number: the description, where it happened and why.
+std::string describe(const LogCheckResult& result);
+
+} // namespace tray

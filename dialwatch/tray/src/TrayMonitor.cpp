@@ -1,0 +1,403 @@
+#include "tray/TrayMonitor.h"
+
+#include "logformat/DateFormat.h"
+#include "tray/Numbers.h"
+#include "winglue/FileVersion.h"
+#include "winglue/RuntimeError.h"
+
+#include <QMetaObject>
+#include <QVariant>
+
+#include <cerrno>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+namespace tray {
+
+namespace fs = std::filesystem;
+using engine::keys::CheckConnection;
+using engine::keys::DisconnectAfter;
+using engine::keys::LimitConnection;
+using winglue::Message;
+using winglue::MsgButtons;
+using winglue::MsgIcon;
+
+namespace {
+
+constexpr std::int32_t SecondsPerDay = 86400;
+// Where the Internet library would lie; only its file name matters to the version reader.
+constexpr const char* SystemFolder = "/usr/lib";
+
+std::string trimBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string twoFigures(long value) {
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+// A failure inside the tick as the user reads it: the run-time error number and its text.
+winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
+    int number = error.code() == std::errc::no_such_file_or_directory ? 53
+                 : error.code() == std::errc::permission_denied       ? 70
+                                                                      : 75;
+    std::string description = winglue::RuntimeError::standardDescription(number);
+    if (!error.path1().empty())
+        description += " (\"" + error.path1().string() + "\")";
+    return winglue::RuntimeError(number, description);
+}
+
+} // namespace
+
+TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {}
+
+QString TrayMonitor::tip1() const {
+    return m_env.Tray.property("ToolTipIcon1").toString();
+}
+
+void TrayMonitor::setTip1(const QString& text) {
+    m_env.Tray.setProperty("ToolTipIcon1", text);
+}
+
+void TrayMonitor::setBothTips(const QString& text) {
+    m_env.Tray.setProperty("ToolTipIcon1", text);
+    m_env.Tray.setProperty("ToolTipIcon2", text);
+}
+
+void TrayMonitor::refreshToolTip() {
+    QMetaObject::invokeMethod(&m_env.Tray, "RefreshToolTip");
+}
+
+void TrayMonitor::setAnimation(bool on) {
+    m_env.Tray.setProperty("IconAnimation", on);
+}
+
+void TrayMonitor::GetWininetVersion() {
+    std::string path = std::string(SystemFolder) + "/" + std::string(winglue::internetLibraryName);
+    m_snapshot.InternetMajorVersion = m_env.fileMajorVersion ? m_env.fileMajorVersion(path) : 0;
+}
+
+void TrayMonitor::LoadSettings() {
+    m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
+    m_snapshot.Timer = leadingWholeNumber(m_settings.text(engine::keys::Timer));
+    m_snapshot.KeepLast = m_settings.text(engine::keys::KeepLast);
+    m_snapshot.DateFormat = m_settings.text(engine::keys::DateFormat);
+    m_snapshot.PreConnect = m_settings.text(engine::keys::PreConnect);
+    m_snapshot.ConnectString = m_settings.text(engine::keys::ConnectString);
+    m_snapshot.DisconnectString = m_settings.text(engine::keys::DisconnectString);
+    m_snapshot.logFile = m_settings.text(engine::keys::LogFile);
+    std::int32_t check = m_settings.integer(CheckConnection);
+    m_snapshot.CheckConnection = std::int16_t(std::clamp<std::int32_t>(
+        check, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    // A countdown that runs goes on from the same start with the new length.
+    if (m_shared.DisconnectCountdown > 0)
+        m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60 - 20;
+}
+
+void TrayMonitor::Form_Load() {
+    m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
+    GetWininetVersion();
+    m_settings.write(engine::keys::DllVersion, std::int64_t(m_snapshot.InternetMajorVersion));
+    LoadSettings();
+    if (m_snapshot.logFile.empty()) {
+        m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
+        m_settings.write(engine::keys::LogFile, trimBlanks(m_snapshot.logFile));
+    }
+    m_shared.CountdownCancelled = false;
+    m_shared.DisconnectCountdown = 0;
+    QMetaObject::invokeMethod(&m_env.Tray, "AddIcon");
+    if (m_snapshot.KeepLast.empty())
+        m_env.windows.showOptions();
+    if (m_snapshot.ConnectString.empty() || m_snapshot.DateFormat.empty() ||
+        m_snapshot.DisconnectString.empty())
+        m_env.desktop.messageBox({"Dialmeter",
+                                  "Please complete your preference in the Dialmeter main program.\r\n"
+                                  "Then restart this program.",
+                                  MsgIcon::Information, MsgButtons::OkCancel});
+    std::error_code error;
+    bool logExists = !m_snapshot.logFile.empty() && fs::exists(m_snapshot.logFile, error);
+    if (!logExists)
+        m_env.desktop.messageBox({"Dialmeter",
+                                  "Modem log file could not be found! Please recheck the file...",
+                                  MsgIcon::Critical, MsgButtons::Ok});
+    if (!fs::exists(storePath(), error))
+        std::ofstream(storePath(), std::ios::binary);
+    if (m_snapshot.InternetMajorVersion >= 5 && logExists)
+        recoverLastSeen();
+}
+
+// The connection that was up when the tray or the machine stopped ends, in the modem log, at
+// its last-seen time; the next capture copies that line into the store. The line is added at the
+// end of the log (the log's own lines stay as they are); without a log the file waits for one.
+void TrayMonitor::recoverLastSeen() {
+    std::error_code error;
+    if (!fs::exists(lastSeenPath(), error))
+        return;
+    std::string line;
+    {
+        std::ifstream in(lastSeenPath(), std::ios::binary);
+        std::getline(in, line);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!line.empty()) {
+        std::string log;
+        {
+            std::ifstream in(m_snapshot.logFile, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            log = text.str();
+        }
+        std::ofstream out(m_snapshot.logFile, std::ios::binary | std::ios::app);
+        if (!log.empty() && log.back() != '\n')
+            out << "\r\n";
+        out << line << "\r\n";
+        out.flush();
+        if (!out)
+            return;
+    }
+    fs::remove(lastSeenPath(), error);
+}
+
+void TrayMonitor::Form_Unload() {
+    QMetaObject::invokeMethod(&m_env.Tray, "RemoveIcon");
+}
+
+std::int32_t TrayMonitor::SecondsSince(logformat::TimeOfDay t) const {
+    auto now = std::int32_t(m_env.clock.now().time.count());
+    auto since = std::int32_t(t.count());
+    return ((now - since) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+}
+
+std::int32_t TrayMonitor::countdownRemaining() const {
+    return m_shared.DisconnectCountdown - SecondsSince(m_shared.CountdownStart);
+}
+
+void TrayMonitor::Timer_Timer() {
+    try {
+        tick();
+    } catch (const winglue::RuntimeError& error) {
+        m_env.desktop.messageBox(
+            {"Dialmeter - Timer.",
+             "Error '" + std::to_string(error.number()) + "', \r\n" + error.description(), MsgIcon::Critical,
+             MsgButtons::Ok});
+    } catch (const fs::filesystem_error& error) {
+        winglue::RuntimeError failure = fileFailure(error);
+        m_env.desktop.messageBox(
+            {"Dialmeter - Timer.",
+             "Error '" + std::to_string(failure.number()) + "', \r\n" + failure.description(),
+             MsgIcon::Critical, MsgButtons::Ok});
+    }
+}
+
+void TrayMonitor::tick() {
+    const Snapshot& s = m_snapshot;
+    std::error_code missing;
+    if (s.logFile.empty() || !fs::exists(s.logFile, missing) || m_shared.OptionsOpen || s.Timer <= 0 ||
+        s.PreConnect.empty() || s.ConnectString.empty() || s.DisconnectString.empty())
+        return;
+    std::uintmax_t length = fs::file_size(s.logFile);
+    ++m_tick.TickCount;
+    if (s.InternetMajorVersion >= 5)
+        watchConnection();
+    if (m_tick.TickCount >= s.Timer && !logCheckRunning()) {
+        m_keptTip = tip1();
+        if (length != m_tick.LastLogLength)
+            startLogCheck(length);
+        m_tick.TickCount = 0;
+    }
+}
+
+void TrayMonitor::watchConnection() {
+    std::string name;
+    m_tick.WasConnected = m_tick.Connected;
+    m_tick.Connected = m_env.dialup.IADConnectState(name);
+    if (m_tick.Connected && !m_tick.WasConnected) {
+        if (!m_tick.lastConnectRunning) {
+            m_tick.lastConnectRunning = true;
+            m_env.windows.setLastConnectTimer(true);
+        }
+        writeLastSeen();
+    }
+    if (!m_tick.Connected && m_tick.lastConnectRunning) {
+        m_tick.lastConnectRunning = false;
+        m_env.windows.setLastConnectTimer(false);
+    }
+    if (m_settings.integer(LimitConnection) == 1 && m_tick.Connected && !m_shared.CountdownCancelled) {
+        if (m_shared.DisconnectCountdown == 0) {
+            m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60;
+            auto start = std::int32_t(m_env.clock.now().time.count()) - (m_snapshot.Timer + 2);
+            m_shared.CountdownStart =
+                logformat::TimeOfDay{(start % SecondsPerDay + SecondsPerDay) % SecondsPerDay};
+        }
+        std::int32_t remaining = countdownRemaining();
+        if (remaining < 60)
+            setTip1(QStringLiteral("Dialmeter [Stop in %1 seconds]").arg(remaining));
+        else
+            setTip1(QStringLiteral("Dialmeter [Stop in %1 minutes]").arg(remaining / 60));
+        refreshToolTip();
+        if (remaining < 30 && !m_tick.CountdownShown) {
+            m_tick.CountdownShown = true;
+            m_env.windows.showInfos();
+        }
+        if (remaining <= 0)
+            m_env.dialup.IADDisconnect();
+    } else if (!m_tick.Connected) {
+        m_shared.CountdownCancelled = false;
+        m_shared.DisconnectCountdown = 0;
+        m_shared.CountdownStart = logformat::TimeOfDay{0};
+        m_tick.CountdownShown = false;
+        if (tip1() != QLatin1String(IdleTip)) {
+            setTip1(QString::fromLatin1(IdleTip));
+            refreshToolTip();
+        }
+    }
+}
+
+void TrayMonitor::writeLastSeen() {
+    logformat::LocalDateTime now = m_env.clock.now();
+    long seconds = long(now.time.count());
+    std::string line = logformat::DateFormat(m_snapshot.DateFormat).write(now.date) + " " +
+                       twoFigures(seconds / 3600) + ":" + twoFigures(seconds / 60 % 60) + ":" +
+                       twoFigures(seconds % 60) + ".00 - " + m_snapshot.DisconnectString + "\r\n";
+    std::ofstream out(lastSeenPath(), std::ios::binary | std::ios::trunc);
+    out << line;
+    out.flush();
+    if (!out)
+        throw winglue::RuntimeError(75, winglue::RuntimeError::standardDescription(75) + " (\"" +
+                                            lastSeenPath().string() + "\")");
+}
+
+void TrayMonitor::tmrLastConnect_Timer() {
+    ++m_tick.HeartbeatTicks;
+    if (m_tick.HeartbeatTicks >= m_snapshot.CheckConnection) {
+        m_tick.HeartbeatTicks = 0;
+        std::string name;
+        if (m_env.dialup.IADConnectState(name)) {
+            try {
+                writeLastSeen();
+            } catch (const winglue::RuntimeError&) {
+                // The next minute tries again; the connection watch goes on meanwhile.
+            }
+        }
+    }
+}
+
+void TrayMonitor::startLogCheck(std::uintmax_t length) {
+    m_shared.Status = "Working";
+    std::error_code ignored;
+    fs::remove(lastSeenPath(), ignored);
+    m_env.windows.closeOptions();
+    setAnimation(true);
+    m_env.windows.setMenuEnabled(false);
+    setBothTips(QString::fromLatin1(CaptureTip));
+    refreshToolTip();
+    m_checkLength = length;
+    m_env.logCheck.capture(m_snapshot, [this](const LogCheckResult& result) { captureDone(result); });
+}
+
+void TrayMonitor::captureDone(const LogCheckResult& result) {
+    if (!result.ok()) {
+        m_shared.Status = "Error";
+        // Index and file access errors are retried by the next log check without a word.
+        if (result.error != 9 && result.error != 75)
+            m_env.desktop.messageBox({"Dialmeter - Get_Log_Contents",
+                                      "Error '" + std::to_string(result.error) + "', " + describe(result),
+                                      MsgIcon::Critical, MsgButtons::Ok});
+    }
+    m_env.windows.closeOptions();
+    setBothTips(QString::fromLatin1(PruneTip));
+    refreshToolTip();
+    m_env.logCheck.prune(m_snapshot, [this](const LogCheckResult& pruned) { pruneDone(pruned); });
+}
+
+void TrayMonitor::pruneDone(const LogCheckResult& result) {
+    if (result.ok())
+        m_env.windows.closeOptions();
+    else if (result.error != 55) // a store still held open is pruned by the next check
+        m_env.desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
+                                  "No.: " + std::to_string(result.error) + " - " + describe(result),
+                                  MsgIcon::Critical, MsgButtons::Ok});
+    setBothTips(m_keptTip);
+    refreshToolTip();
+    m_env.windows.setMenuEnabled(true);
+    setAnimation(false);
+    if (m_shared.Status != "Error") {
+        m_tick.LastLogLength = m_checkLength;
+    } else {
+        setBothTips(m_keptTip);
+        refreshToolTip();
+        m_tick.LastLogLength = 0;
+    }
+    m_shared.Status.clear();
+}
+
+bool TrayMonitor::mainProgramExists() const {
+    std::error_code error;
+    return fs::is_regular_file(m_env.mainProgram, error);
+}
+
+void TrayMonitor::startMainProgram() {
+    if (!m_env.desktop.startProgram(m_env.mainProgram.string(), m_env.mainArguments))
+        m_env.desktop.messageBox(
+            {"Dialmeter", "The main program \"" + m_env.mainProgram.string() + "\" could not be started.",
+             MsgIcon::Critical, MsgButtons::Ok});
+}
+
+void TrayMonitor::Tray_Click(std::int16_t Button) {
+    // During a log check the item stays off with the others.
+    m_env.windows.setRunEnabled(mainProgramExists() && !logCheckRunning());
+    if (Button == 2)
+        m_env.windows.showPopupMenu();
+}
+
+void TrayMonitor::Tray_DblClick(std::int16_t Button) {
+    if (Button == 1 && mainProgramExists() && !logCheckRunning())
+        startMainProgram();
+}
+
+void TrayMonitor::mnuDialmeter_Click() {
+    startMainProgram();
+}
+
+void TrayMonitor::mnuOption_Click() {
+    m_shared.OptionsOpen = true;
+    m_env.windows.showOptions();
+}
+
+void TrayMonitor::mnuRefresh_Click() {
+    LoadSettings();
+}
+
+void TrayMonitor::mnuExit_Click() {
+    if (m_env.desktop.messageBox({"Dialmeter", "Do you really want to exit from this program?",
+                                  MsgIcon::Question, MsgButtons::YesNo}) != winglue::MsgResult::Yes)
+        return;
+    Form_Unload();
+    m_env.windows.close();
+}
+
+void TrayMonitor::infosOk() {
+    m_shared.CountdownCancelled = false;
+}
+
+void TrayMonitor::infosDisconnect() {
+    m_shared.CountdownCancelled = false;
+    m_env.dialup.IADDisconnect();
+    m_shared.DisconnectCountdown = 0;
+}
+
+void TrayMonitor::infosCancel() {
+    setBothTips(QString::fromLatin1(IdleTip));
+    refreshToolTip();
+    m_shared.CountdownCancelled = true;
+}
+
+} // namespace tray

@@ -1,0 +1,92 @@
+#include "tray/Workers.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+namespace tray {
+
+WorkerThread::WorkerThread(const char* name) : m_worker(new QObject) {
+    m_thread.setObjectName(QString::fromLatin1(name));
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+WorkerThread::~WorkerThread() {
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+void WorkerThread::post(std::function<void()> job) {
+    QMetaObject::invokeMethod(m_worker, std::move(job), Qt::QueuedConnection);
+}
+
+ThreadedLogCheckRunner::ThreadedLogCheckRunner(LogChecker& checker, QObject* parent)
+    : QObject(parent), m_checker(checker) {}
+
+void ThreadedLogCheckRunner::run(std::function<LogCheckResult()> job, Done done) {
+    QPointer<ThreadedLogCheckRunner> self(this);
+    m_thread.post([self, job = std::move(job), done = std::move(done)]() mutable {
+        LogCheckResult result;
+        try {
+            result = job();
+        } catch (const std::exception& error) {
+            result.error = 51;
+            result.description = std::string("Internal error: ") + error.what();
+        }
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [done = std::move(done), result = std::move(result)] { done(result); },
+                Qt::QueuedConnection);
+    });
+}
+
+void ThreadedLogCheckRunner::capture(const Snapshot& settings, Done done) {
+    run([this, settings] { return m_checker.capture(settings); }, std::move(done));
+}
+
+void ThreadedLogCheckRunner::prune(const Snapshot& settings, Done done) {
+    run([this, settings] { return m_checker.prune(settings); }, std::move(done));
+}
+
+ThreadedDialup::ThreadedDialup(std::unique_ptr<winglue::DialupService> service, QObject* parent)
+    : QObject(parent), m_service(std::move(service)), m_thread(std::make_unique<WorkerThread>("dial-up")) {
+    refresh();
+}
+
+// The thread goes first: its jobs use the service.
+ThreadedDialup::~ThreadedDialup() {
+    m_thread.reset();
+}
+
+void ThreadedDialup::refresh() {
+    if (m_asking.exchange(true))
+        return;
+    m_thread->post([this] {
+        winglue::DialupState state = m_service->state();
+        {
+            std::lock_guard lock(m_mutex);
+            m_last = std::move(state);
+        }
+        m_asking = false;
+    });
+}
+
+winglue::DialupState ThreadedDialup::lastState() const {
+    std::lock_guard lock(m_mutex);
+    return m_last;
+}
+
+bool ThreadedDialup::IADConnectState(std::string& strConnection) {
+    winglue::DialupState state = lastState();
+    refresh();
+    strConnection = state.connected ? state.name : std::string();
+    return state.connected;
+}
+
+void ThreadedDialup::IADDisconnect() {
+    m_thread->post([this] { m_service->hangUp(); });
+    refresh();
+}
+
+} // namespace tray

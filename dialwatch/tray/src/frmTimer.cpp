@@ -1,0 +1,254 @@
+#include "tray/frmTimer.h"
+
+#include "tray/Numbers.h"
+#include "tray/TrayMonitor.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tray {
+
+using namespace engine::keys;
+
+// Up and down buttons bound to a text box: each press moves the box's number by one within the
+// range.
+class UpDown : public QWidget {
+public:
+    UpDown(const QString& name, QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
+        : QWidget(parent), m_buddy(buddy), m_min(minimum), m_max(maximum) {
+        setObjectName(name);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int step : {1, -1}) {
+            auto* button = new QToolButton(this);
+            button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+            button->setFixedSize(16, 11);
+            button->setAutoRepeat(true);
+            connect(button, &QToolButton::clicked, this, [this, step] { move(step); });
+            layout->addWidget(button);
+        }
+    }
+    void move(int step) {
+        long long value = std::llround(leadingNumber(m_buddy->text().toStdString()).value_or(0)) + step;
+        value = std::max<long long>(m_min, std::min<long long>(m_max, value));
+        m_buddy->setText(QString::number(value));
+    }
+
+private:
+    QLineEdit* m_buddy;
+    int m_min, m_max;
+};
+
+namespace {
+constexpr int TimerMinimum = 0, TimerMaximum = 10;
+
+QLabel* label(const char* name, const char* text, QWidget* parent) {
+    auto* widget = new QLabel(QString::fromLatin1(text), parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLineEdit* textBox(const char* name, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedWidth(40);
+    return box;
+}
+
+bool numeric(const QString& text) {
+    return isNumeric(text.toStdString());
+}
+} // namespace
+
+frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_monitor(monitor) {
+    setObjectName(QStringLiteral("frmTimer"));
+    setWindowTitle(QStringLiteral("Option"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+
+    auto* Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_txtTimer = textBox("txtTimer", Frame1);
+    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, TimerMinimum, TimerMaximum, Frame1);
+    m_txtKeepLastMonths = textBox("txtKeepLastMonths", Frame1);
+    m_txtLastConnect = textBox("txtLastConnect", Frame1);
+    m_udLastConnect = new UpDown(QStringLiteral("udLastConnect"), m_txtLastConnect, 0, 30, Frame1);
+    m_chkConnTimer = new QCheckBox(QStringLiteral("Auto disconnect in"), Frame1);
+    m_chkConnTimer->setObjectName(QStringLiteral("chkConnTimer"));
+    m_txtConnTimer = textBox("txtConnTimer", Frame1);
+    m_Label7 = label("Label7", "minutes.", Frame1);
+    m_txtConnTimer->setEnabled(false);
+    m_Label7->setEnabled(false);
+    m_Command1 = new QPushButton(QStringLiteral("&Ok"), this);
+    m_Command1->setObjectName(QStringLiteral("Command1"));
+    m_Command1->setDefault(true);
+
+    auto row = [](std::initializer_list<QWidget*> widgets) {
+        auto* layout = new QHBoxLayout;
+        for (QWidget* widget : widgets)
+            layout->addWidget(widget);
+        layout->addStretch();
+        return layout;
+    };
+    auto* line = [&](const char* name) {
+        auto* rule = new QFrame(Frame1);
+        rule->setObjectName(QString::fromLatin1(name));
+        rule->setFrameShape(QFrame::VLine);
+        rule->setFrameShadow(QFrame::Sunken);
+        return rule;
+    }("Line1");
+    auto* grid = new QGridLayout(Frame1);
+    grid->addWidget(label("Label1", "Check modem log every", Frame1), 0, 0);
+    grid->addLayout(row({m_txtTimer, m_UpDownTimer, label("Label2", "scnd", Frame1)}), 1, 0);
+    grid->addWidget(label("Label3", "Keep the last", Frame1), 2, 0);
+    grid->addLayout(row({m_txtKeepLastMonths, label("Label4", "months", Frame1)}), 3, 0);
+    grid->addWidget(line, 0, 1, 4, 1);
+    grid->addWidget(label("Label5", "Check connection", Frame1), 0, 2);
+    grid->addLayout(row({m_udLastConnect, m_txtLastConnect, label("Label6", "mnt.", Frame1)}), 1, 2);
+    grid->addWidget(m_chkConnTimer, 2, 2);
+    grid->addLayout(row({m_txtConnTimer, m_Label7}), 3, 2);
+    auto* Line2 = new QFrame(Frame1);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->setFrameShape(QFrame::HLine);
+    Line2->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(Line2, 4, 0, 1, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_Command1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_txtTimer, &QLineEdit::textChanged, this, &frmTimer::txtTimer_Change);
+    connect(m_txtKeepLastMonths, &QLineEdit::textChanged, this, &frmTimer::txtKeepLastMonths_Change);
+    connect(m_txtConnTimer, &QLineEdit::textChanged, this, &frmTimer::txtConnTimer_Change);
+    connect(m_txtLastConnect, &QLineEdit::textChanged, this, &frmTimer::txtLastConnect_Change);
+    connect(m_chkConnTimer, &QCheckBox::toggled, this, &frmTimer::chkConnTimer_Click);
+    connect(m_Command1, &QPushButton::clicked, this, &frmTimer::Command1_Click);
+
+    Form_Load();
+}
+
+void frmTimer::Form_Load() {
+    m_loading = true;
+    m_dirty = false;
+    engine::Settings& settings = m_monitor.settings();
+    m_txtTimer->setText(QString::fromStdString(settings.text(Timer)));
+    m_txtKeepLastMonths->setText(QString::fromStdString(settings.text(KeepLast)));
+    if (m_monitor.snapshot().InternetMajorVersion >= 5) {
+        m_chkConnTimer->setChecked(settings.integer(LimitConnection) == 1);
+        m_lastConnTimer = settings.integer(DisconnectAfter);
+        m_txtConnTimer->setText(QString::number(m_lastConnTimer));
+        m_txtLastConnect->setText(QString::number(settings.integer(CheckConnection)));
+    } else {
+        m_chkConnTimer->setEnabled(false);
+        m_txtConnTimer->setEnabled(false);
+        m_txtLastConnect->setEnabled(false);
+        m_udLastConnect->setEnabled(false);
+        settings.remove(LimitConnection);
+        settings.remove(DisconnectAfter);
+        settings.remove(CheckConnection);
+    }
+    m_loading = false;
+}
+
+void frmTimer::restore(QLineEdit* box, const QString& text) {
+    m_restoring = true;
+    box->setText(text);
+    m_restoring = false;
+}
+
+void frmTimer::txtTimer_Change() {
+    if (m_restoring)
+        return;
+    QString text = m_txtTimer->text();
+    if (!numeric(text)) {
+        m_monitor.desktop().beep();
+        restore(m_txtTimer, m_lastTimer);
+        return;
+    }
+    m_lastTimer = text;
+    if (!m_loading)
+        m_dirty = true;
+    double value = *leadingNumber(text.toStdString());
+    if (value < TimerMinimum)
+        m_txtTimer->setText(QString::number(TimerMinimum));
+    else if (value > TimerMaximum)
+        m_txtTimer->setText(QString::number(TimerMaximum));
+}
+
+void frmTimer::txtKeepLastMonths_Change() {
+    if (m_restoring)
+        return;
+    QString text = m_txtKeepLastMonths->text();
+    if (!numeric(text)) {
+        m_monitor.desktop().beep();
+        restore(m_txtKeepLastMonths, m_lastKeepLast);
+        return;
+    }
+    m_lastKeepLast = text;
+    if (!m_loading)
+        m_dirty = true;
+}
+
+void frmTimer::txtConnTimer_Change() {
+    if (m_restoring)
+        return;
+    QString text = m_txtConnTimer->text();
+    if (!numeric(text)) {
+        m_monitor.desktop().beep();
+        restore(m_txtConnTimer, QString::number(m_lastConnTimer));
+        return;
+    }
+    m_lastConnTimer = leadingWholeNumber(text.toStdString());
+    if (!m_loading)
+        m_dirty = true;
+}
+
+void frmTimer::txtLastConnect_Change() {
+    if (numeric(m_txtLastConnect->text()) && !m_loading)
+        m_dirty = true;
+}
+
+void frmTimer::chkConnTimer_Click() {
+    bool on = m_chkConnTimer->isChecked();
+    m_txtConnTimer->setEnabled(on);
+    m_Label7->setEnabled(on);
+    m_monitor.settings().write(LimitConnection, std::int64_t(on ? 1 : 0));
+}
+
+void frmTimer::Command1_Click() {
+    if (m_dirty) {
+        engine::Settings& settings = m_monitor.settings();
+        settings.write(KeepLast, m_txtKeepLastMonths->text().toStdString());
+        m_monitor.snapshot().KeepLast = settings.text(KeepLast);
+        settings.write(Timer, m_txtTimer->text().toStdString());
+        settings.write(CheckConnection, m_txtLastConnect->text().toStdString());
+        settings.write(DisconnectAfter, m_txtConnTimer->text().toStdString());
+        m_monitor.snapshot().Timer = leadingWholeNumber(m_txtTimer->text().toStdString());
+        m_dirty = false;
+    }
+    m_monitor.LoadSettings();
+    accept();
+}
+
+void frmTimer::done(int result) {
+    m_monitor.optionsClosed();
+    QDialog::done(result);
+}
+
+} // namespace tray
