@@ -95,7 +95,7 @@ public:
     bool logCheckRunning() const { return m_shared.Status == "Working"; }
     Snapshot& snapshot() { return m_snapshot; }
     SharedState& shared() { return m_shared; }
-    const TickState& tick() const { return m_tick; }
+    const TickState& ticks() const { return m_tick; }
     engine::Settings& settings() { return m_settings; }
     winglue::DesktopServices& desktop() { return m_env.desktop; }
     std::filesystem::path lastSeenPath() const { return m_env.programDir / "~Dm.tmp"; }

@@ -1,0 +1,242 @@
+#include "support/TrayFixture.h"
+#include "tray/TrayApp.h"
+#include "tray/frmInfos.h"
+#include "tray/frmTimer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace traytest;
+
+namespace {
+
+class Options : public TrayFixture {
+protected:
+    void SetUp() override { startTray(); }
+    QLineEdit* box(tray::frmTimer& form, const char* name) {
+        auto* found = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void ok(tray::frmTimer& form) { form.findChild<QPushButton*>(QStringLiteral("Command1"))->click(); }
+};
+
+TEST_F(Options, LoadShowsTheSettings) {
+    set("General", "CheckConnection", "7");
+    tray::frmTimer form(monitor);
+    EXPECT_EQ(form.windowTitle(), "Option");
+    EXPECT_EQ(box(form, "txtTimer")->text(), "10");
+    EXPECT_EQ(box(form, "txtKeepLastMonths")->text(), "3");
+    EXPECT_EQ(box(form, "txtLastConnect")->text(), "7");
+    EXPECT_EQ(box(form, "txtConnTimer")->text(), "5");
+    EXPECT_TRUE(form.findChild<QCheckBox*>(QStringLiteral("chkConnTimer"))->isChecked());
+    EXPECT_TRUE(box(form, "txtConnTimer")->isEnabled());
+    EXPECT_FALSE(form.dirty());
+    EXPECT_EQ(desktop.beeps, 0);
+}
+
+TEST_F(Options, TimerAboveTheLimitBecomesTheLimit) {
+    tray::frmTimer form(monitor);
+    box(form, "txtTimer")->setText("25");
+    EXPECT_EQ(box(form, "txtTimer")->text(), "10");
+    box(form, "txtTimer")->setText("-4");
+    EXPECT_EQ(box(form, "txtTimer")->text(), "0");
+    EXPECT_TRUE(form.dirty());
+}
+
+struct RefusalCase {
+    const char* box;
+    const char* typed;
+    const char* shown;
+    int beeps;
+};
+
+class Refusal : public Options, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, NonNumericText) {
+    tray::frmTimer form(monitor);
+    box(form, GetParam().box)->setText(GetParam().typed);
+    EXPECT_EQ(box(form, GetParam().box)->text(), GetParam().shown);
+    EXPECT_EQ(desktop.beeps, GetParam().beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refusal,
+                         ::testing::Values(RefusalCase{"txtTimer", "4a", "10", 1},
+                                           RefusalCase{"txtKeepLastMonths", "x", "3", 1},
+                                           RefusalCase{"txtKeepLastMonths", "", "3", 1},
+                                           RefusalCase{"txtConnTimer", "five", "5", 1},
+                                           RefusalCase{"txtLastConnect", "5x", "5x", 0},
+                                           RefusalCase{"txtKeepLastMonths", " 1e1 ", " 1e1 ", 0}));
+
+TEST_F(Options, OkWithoutChangesWritesNothingAndReloads) {
+    tray::frmTimer form(monitor);
+    std::string before = readFile(dir.path() / "Dialmeter.ini");
+    set("General", "PreConnect", "ATDT"); // changed by the main program meanwhile
+    before = readFile(dir.path() / "Dialmeter.ini");
+    ok(form);
+    EXPECT_EQ(readFile(dir.path() / "Dialmeter.ini"), before);
+    EXPECT_EQ(monitor.snapshot().PreConnect, "ATDT");
+}
+
+TEST_F(Options, OkStoresTheTextsAsTheyStand) {
+    tray::frmTimer form(monitor);
+    box(form, "txtLastConnect")->setText("5x");
+    box(form, "txtKeepLastMonths")->setText("4");
+    box(form, "txtTimer")->setText("2.5");
+    ok(form);
+    EXPECT_EQ(setting("General", "KeepLast"), "4");
+    EXPECT_EQ(setting("General", "Timer"), "2.5");
+    EXPECT_EQ(setting("General", "CheckConnection"), "5x");
+    EXPECT_EQ(setting("General", "DisconnectAfter"), "5");
+    EXPECT_EQ(monitor.snapshot().KeepLast, "4");
+    EXPECT_EQ(monitor.snapshot().Timer, 2);
+    EXPECT_EQ(monitor.snapshot().CheckConnection, 5); // an integer read takes the leading figures
+}
+
+TEST_F(Options, FirstRunStoresTimerAndKeepLast) {
+    remove("General", "Timer");
+    remove("General", "KeepLast");
+    tray::frmTimer form(monitor);
+    box(form, "txtTimer")->setText("8");
+    box(form, "txtKeepLastMonths")->setText("2");
+    ok(form);
+    EXPECT_EQ(setting("General", "Timer"), "8");
+    EXPECT_EQ(setting("General", "KeepLast"), "2");
+    EXPECT_EQ(monitor.snapshot().Timer, 8);
+}
+
+TEST_F(Options, CheckBoxIsWrittenAtOnce) {
+    tray::frmTimer form(monitor);
+    auto* check = form.findChild<QCheckBox*>(QStringLiteral("chkConnTimer"));
+    check->click();
+    EXPECT_EQ(setting("General", "LimitConnection"), "0");
+    EXPECT_FALSE(box(form, "txtConnTimer")->isEnabled());
+    check->click();
+    EXPECT_EQ(setting("General", "LimitConnection"), "1");
+    EXPECT_TRUE(box(form, "txtConnTimer")->isEnabled());
+}
+
+TEST_F(Options, BelowVersion5TheConnectionKeysGo) {
+    set("General", "CheckConnection", "4");
+    monitor.snapshot().InternetMajorVersion = 4;
+    tray::frmTimer form(monitor);
+    EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("chkConnTimer"))->isEnabled());
+    EXPECT_FALSE(box(form, "txtConnTimer")->isEnabled());
+    EXPECT_FALSE(box(form, "txtLastConnect")->isEnabled());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("udLastConnect"))->isEnabled());
+    for (const char* key : {"LimitConnection", "DisconnectAfter", "CheckConnection"})
+        EXPECT_EQ(readFile(dir.path() / "Dialmeter.ini").find(std::string(key) + "="), std::string::npos)
+            << key;
+}
+
+TEST_F(Options, ClosingByAnyMeansResumesTheTick) {
+    monitor.mnuOption_Click();
+    ASSERT_TRUE(monitor.shared().OptionsOpen);
+    auto* form = new tray::frmTimer(monitor);
+    form->show();
+    form->close(); // the close box
+    EXPECT_FALSE(monitor.shared().OptionsOpen);
+}
+
+TEST_F(Options, UpDownStepsWithinItsRange) {
+    tray::frmTimer form(monitor);
+    auto* upDown = form.findChild<QWidget*>(QStringLiteral("UpDownTimer"));
+    ASSERT_NE(upDown, nullptr);
+    auto buttons = upDown->findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    buttons[0]->click(); // up, at the maximum already
+    EXPECT_EQ(box(form, "txtTimer")->text(), "10");
+    buttons[1]->click();
+    EXPECT_EQ(box(form, "txtTimer")->text(), "9");
+}
+
+class Infos : public TrayFixture {
+protected:
+    void SetUp() override {
+        startTray();
+        set("General", "DisconnectAfter", "1");
+        dialup.connected = true;
+        tick(); // remaining 48
+    }
+};
+
+TEST_F(Infos, ShowsTheSecondsLeftAndClosesAtZero) {
+    auto* form = new tray::frmInfos(monitor);
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Dialmeter");
+    EXPECT_EQ(form->shownSeconds(), "47");
+    advance(10);
+    form->Timer_Timer();
+    EXPECT_EQ(form->shownSeconds(), "37");
+    EXPECT_TRUE(form->isVisible());
+    advance(60);
+    form->Timer_Timer();
+    EXPECT_EQ(form->shownSeconds(), "0");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialup.hangUps, 0); // the tray's tick hangs up
+    delete form;
+}
+
+TEST_F(Infos, DisconnectHangsUpAtOnce) {
+    tray::frmInfos form(monitor);
+    form.findChild<QPushButton*>(QStringLiteral("cmdDisconnect"))->click();
+    EXPECT_EQ(dialup.hangUps, 1);
+    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
+    EXPECT_FALSE(monitor.shared().CountdownCancelled);
+}
+
+TEST_F(Infos, CancelStopsTheCountdownForThisConnection) {
+    tray::frmInfos form(monitor);
+    form.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    EXPECT_TRUE(monitor.shared().CountdownCancelled);
+    EXPECT_EQ(tip(), "Dialmeter");
+}
+
+class Windows : public TrayFixture {};
+
+TEST_F(Windows, MenuItemsInOrder) {
+    tray::TrayApp app(Tray);
+    QStringList items;
+    for (QAction* action : app.mnuPopUp().actions())
+        items << action->objectName() + ":" + (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{"mnuDialmeter:&Run Dialmeter", "mnuSep2:-", "mnuOption:&Option",
+                                  "mnuRefresh:R&efresh", "mnuSep1:-", "mnuExit:&Exit"}));
+    app.setMenuEnabled(false);
+    for (QAction* action : app.mnuPopUp().actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(Windows, OptionsOpenOnceAndCloseOnRequest) {
+    startTray();
+    tray::TrayApp app(Tray);
+    app.attach(monitor);
+    monitor.shared().OptionsOpen = true; // as the menu item opens it
+    app.showOptions();
+    ASSERT_NE(app.options(), nullptr);
+    tray::frmTimer* first = app.options();
+    app.showOptions();
+    EXPECT_EQ(app.options(), first);
+    app.closeOptions();
+    EXPECT_FALSE(monitor.shared().OptionsOpen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app.options(), nullptr);
+}
+
+TEST_F(Windows, IconEventsReachTheMonitor) {
+    startTray();
+    tray::TrayApp app(Tray);
+    app.attach(monitor);
+    std::filesystem::create_directories(mainProgram.parent_path());
+    writeFile(mainProgram, "");
+    host.mouseMessage(iconbar::mouse::LeftDoubleClick);
+    EXPECT_EQ(desktop.started.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "support/TrayFixture.h"
+#include "tray/Numbers.h"
+#include "tray/SessionStoreChecker.h"
+#include "tray/Workers.h"
+#include "winglue/SimulatedDialup.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+using namespace traytest;
+
+namespace {
+
+// The log check over the real session store, run at once.
+class StoreCheck : public TrayFixture {
+protected:
+    StoreCheck() : simulated(dir.path() / "dialup-sim.state"), checker(dir.path(), clock, simulated) {
+        logCheck.inlineChecker = &checker;
+    }
+    winglue::SimulatedDialup simulated;
+    tray::SessionStoreChecker checker;
+};
+
+TEST_F(StoreCheck, NewModemLogLinesReachTheStore) {
+    writeFile(dir.path() / "dialup-sim.state", "connected=yes\nname=HomeNet\n");
+    startTray();
+    tick(10);
+    EXPECT_EQ(readFile(monitor.storePath()), "12-17-2026 09:00:00.12 - Dialing.-HomeNet\r\n");
+    appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n"
+              "12-17-2026 09:10:00.03 - Hanging up the modem.\r\n"
+              "12-17-2026 09:10:00.10 - Modem reset.\r\n");
+    tick(10);
+    EXPECT_EQ(readFile(monitor.storePath()),
+              "12-17-2026 09:00:00.12 - Dialing.-HomeNet\r\n"
+              "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n"
+              "12-17-2026 09:10:00.03 - Hanging up the modem.\r\n");
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+}
+
+TEST_F(StoreCheck, AnUnreadableLogLineIsShownWithItsNumber) {
+    startTray();
+    appendLog("garbage\r\n");
+    tick(10);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Get_Log_Contents");
+    EXPECT_EQ(desktop.messages[0].text.rfind("Error '5', ", 0), 0u) << desktop.messages[0].text;
+    EXPECT_NE(desktop.messages[0].text.find("line 2"), std::string::npos) << desktop.messages[0].text;
+    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
+}
+
+TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
+    startTray();
+    writeFile(monitor.storePath(),
+              "08-31-2026 09:00:00.12 - Dialing.\r\n09-01-2026 09:00:00.12 - Dialing.\r\n");
+    tick(10);
+    EXPECT_EQ(readFile(monitor.storePath()),
+              "09-01-2026 09:00:00.12 - Dialing.\r\n12-17-2026 09:00:00.12 - Dialing.-\r\n");
+}
+
+// Stands in for the store: says on which thread it ran.
+class ThreadReporter : public tray::LogChecker {
+public:
+    tray::LogCheckResult capture(const tray::Snapshot&) override { return report(); }
+    tray::LogCheckResult prune(const tray::Snapshot&) override { return report(); }
+    tray::LogCheckResult report() {
+        tray::LogCheckResult result;
+        result.linesRead = QThread::currentThread() == QCoreApplication::instance()->thread() ? 0 : 1;
+        return result;
+    }
+};
+
+TEST(ThreadedLogCheck, RunsOffTheGuiThreadAndAnswersOnIt) {
+    ThreadReporter reporter;
+    tray::ThreadedLogCheckRunner runner(reporter);
+    QEventLoop loop;
+    std::vector<std::size_t> ranElsewhere;
+    bool answeredOnGuiThread = true;
+    auto done = [&](const tray::LogCheckResult& result) {
+        ranElsewhere.push_back(result.linesRead);
+        answeredOnGuiThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (ranElsewhere.size() == 2)
+            loop.quit();
+    };
+    runner.capture({}, done);
+    runner.prune({}, done);
+    loop.exec();
+    EXPECT_EQ(ranElsewhere, (std::vector<std::size_t>{1, 1}));
+    EXPECT_TRUE(answeredOnGuiThread);
+}
+
+struct NumberCase {
+    const char* text;
+    int whole;
+    bool numeric;
+};
+
+class Numbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(Numbers, LeadingAndWhole) {
+    EXPECT_EQ(tray::leadingWholeNumber(GetParam().text), GetParam().whole);
+    EXPECT_EQ(tray::isNumeric(GetParam().text), GetParam().numeric);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Numbers,
+                         ::testing::Values(NumberCase{"10", 10, true}, NumberCase{" 2.5 ", 2, true},
+                                           NumberCase{"3.5", 4, true}, NumberCase{"-1.5", -2, true},
+                                           NumberCase{"1e2", 100, true}, NumberCase{".5", 0, true},
+                                           NumberCase{"12 s", 12, false}, NumberCase{"", 0, false},
+                                           NumberCase{"x1", 0, false}, NumberCase{"-", 0, false},
+                                           NumberCase{"1e", 1, false},
+                                           NumberCase{"99999999999", 2147483647, true}));
+
+} // namespace

@@ -1,0 +1,384 @@
+#include "support/TrayFixture.h"
+
+using namespace traytest;
+using logformat::makeTime;
+
+namespace {
+
+class Tick : public TrayFixture {};
+
+struct CountdownCase {
+    const char* name;
+    const char* disconnectAfter; // nullptr: the key is missing
+    const char* timer;
+    int laterSeconds; // a second tick this many seconds after the first; 0 for none
+    const char* tooltip;
+    int hangUps;
+};
+
+class Countdown : public TrayFixture, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(Countdown, TooltipAndHangUp) {
+    const CountdownCase& c = GetParam();
+    startTray();
+    if (c.disconnectAfter)
+        set("General", "DisconnectAfter", c.disconnectAfter);
+    else
+        remove("General", "DisconnectAfter");
+    set("General", "Timer", c.timer);
+    monitor.LoadSettings();
+    dialup.connected = true;
+    tick();
+    if (c.laterSeconds > 0) {
+        advance(c.laterSeconds - 1);
+        tick();
+    }
+    EXPECT_EQ(tip(), c.tooltip);
+    EXPECT_EQ(Tray.ToolTipIcon1(), c.tooltip);
+    EXPECT_EQ(dialup.hangUps, c.hangUps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Countdown,
+    ::testing::Values(
+        CountdownCase{"FirstTickCounts288Seconds", "5", "10", 0, "Dialmeter [Stop in 4 minutes]", 0},
+        CountdownCase{"Below60ShowsSeconds", "5", "10", 229, "Dialmeter [Stop in 59 seconds]", 0},
+        CountdownCase{"Exactly60ShowsOneMinute", "5", "10", 228, "Dialmeter [Stop in 1 minutes]", 0},
+        CountdownCase{"ZeroHangsUpAtOnce", "0", "10", 0, "Dialmeter [Stop in -12 seconds]", 1},
+        CountdownCase{"MissingHangsUpAtOnce", nullptr, "3", 0, "Dialmeter [Stop in -5 seconds]", 1},
+        CountdownCase{"HangUpAtEveryTickUntilDown", "0", "10", 1, "Dialmeter [Stop in -12 seconds]", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Tick, DialogOncePerConnectionBelow30Seconds) {
+    startTray();
+    set("General", "DisconnectAfter", "1"); // 60 s less the 12 s the countdown starts behind
+    dialup.connected = true;
+    tick(); // remaining 48
+    EXPECT_EQ(windows.infosShown, 0);
+    advance(18);
+    tick(); // remaining 29
+    EXPECT_EQ(windows.infosShown, 1);
+    monitor.infosOk();
+    tick(5);
+    EXPECT_EQ(windows.infosShown, 1);
+    EXPECT_EQ(dialup.hangUps, 0);
+    advance(30);
+    tick();
+    EXPECT_EQ(dialup.hangUps, 1);
+
+    dialup.connected = false;
+    tick();
+    dialup.connected = true;
+    tick();
+    advance(20);
+    tick();
+    EXPECT_EQ(windows.infosShown, 2);
+}
+
+TEST_F(Tick, CancelHoldsUntilTheConnectionDrops) {
+    startTray();
+    set("General", "DisconnectAfter", "1");
+    dialup.connected = true;
+    tick();
+    advance(20);
+    tick();
+    ASSERT_EQ(windows.infosShown, 1);
+    monitor.infosCancel();
+    EXPECT_EQ(Tray.ToolTipIcon1(), "Dialmeter");
+    EXPECT_EQ(Tray.ToolTipIcon2(), "Dialmeter");
+    EXPECT_EQ(tip(), "Dialmeter");
+    advance(600);
+    tick(3);
+    EXPECT_EQ(tip(), "Dialmeter");
+    EXPECT_EQ(dialup.hangUps, 0);
+
+    dialup.connected = false;
+    tick();
+    EXPECT_FALSE(monitor.shared().CountdownCancelled);
+    dialup.connected = true;
+    tick();
+    EXPECT_EQ(tip(), "Dialmeter [Stop in 48 seconds]");
+}
+
+TEST_F(Tick, DropDuringCountdownResetsIt) {
+    startTray();
+    dialup.connected = true;
+    tick(3);
+    ASSERT_EQ(monitor.shared().DisconnectCountdown, 300);
+    dialup.connected = false;
+    tick();
+    EXPECT_EQ(tip(), "Dialmeter");
+    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
+    EXPECT_EQ(monitor.shared().CountdownStart.count(), 0);
+    EXPECT_FALSE(windows.lastConnectTimer);
+}
+
+TEST_F(Tick, ConnectedWithoutAutomaticDisconnectionLeavesTheTooltip) {
+    startTray();
+    set("General", "LimitConnection", "0");
+    dialup.connected = true;
+    tick(3);
+    EXPECT_EQ(tip(), "Dialmeter");
+    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
+    EXPECT_TRUE(windows.lastConnectTimer);
+}
+
+TEST_F(Tick, ReloadShortensARunningCountdown) {
+    startTray();
+    dialup.connected = true;
+    tick();
+    set("General", "DisconnectAfter", "2");
+    monitor.LoadSettings();
+    EXPECT_EQ(monitor.shared().DisconnectCountdown, 100);
+}
+
+TEST_F(Tick, ConnectingWritesTheLastSeenLine) {
+    startTray();
+    dialup.connected = true;
+    tick();
+    EXPECT_EQ(readFile(monitor.lastSeenPath()), "12-17-2026 10:00:00.00 - Hanging up\r\n");
+    EXPECT_TRUE(windows.lastConnectTimer);
+}
+
+TEST_F(Tick, TheMinuteTimerRefreshesTheLastSeenLineEveryCheckConnectionMinutes) {
+    startTray();
+    dialup.connected = true;
+    tick();
+    advance(120);
+    monitor.tmrLastConnect_Timer();
+    monitor.tmrLastConnect_Timer();
+    EXPECT_EQ(readFile(monitor.lastSeenPath()), "12-17-2026 10:00:00.00 - Hanging up\r\n");
+    monitor.tmrLastConnect_Timer(); // the third minute with CheckConnection 3
+    EXPECT_EQ(readFile(monitor.lastSeenPath()), "12-17-2026 10:02:01.00 - Hanging up\r\n");
+
+    // Lowered below the minutes counted: the next minute refreshes.
+    monitor.tmrLastConnect_Timer();
+    monitor.tmrLastConnect_Timer();
+    monitor.snapshot().CheckConnection = 1;
+    advance(60);
+    monitor.tmrLastConnect_Timer();
+    EXPECT_EQ(readFile(monitor.lastSeenPath()), "12-17-2026 10:03:01.00 - Hanging up\r\n");
+    EXPECT_EQ(monitor.ticks().HeartbeatTicks, 0);
+}
+
+TEST_F(Tick, BelowVersion5OnlyTheLogCheckRuns) {
+    version = 4;
+    startTray();
+    dialup.connected = true;
+    tick(10);
+    EXPECT_EQ(dialup.questions, 0);
+    EXPECT_EQ(dialup.hangUps, 0);
+    EXPECT_FALSE(std::filesystem::exists(monitor.lastSeenPath()));
+    EXPECT_EQ(logCheck.started, std::vector<std::string>{"capture"});
+    logCheck.finishBoth();
+    EXPECT_EQ(tip(), "Dialmeter");
+}
+
+TEST_F(Tick, OptionsFromTheMenuPauseEverything) {
+    startTray();
+    dialup.connected = true;
+    monitor.mnuOption_Click();
+    EXPECT_EQ(windows.optionsShown, 1);
+    tick(20);
+    EXPECT_EQ(monitor.ticks().TickCount, 0);
+    EXPECT_EQ(dialup.questions, 0);
+    EXPECT_TRUE(logCheck.started.empty());
+    monitor.optionsClosed();
+    tick();
+    EXPECT_EQ(monitor.ticks().TickCount, 1);
+    EXPECT_EQ(dialup.questions, 1);
+}
+
+struct IdleCase {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+class Idle : public TrayFixture, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(Idle, TickDoesNothing) {
+    startTray();
+    const IdleCase& c = GetParam();
+    if (std::string(c.key) == "missing log")
+        std::filesystem::remove(logPath);
+    else
+        set(c.section, c.key, c.value);
+    monitor.LoadSettings();
+    dialup.connected = true;
+    tick(30);
+    EXPECT_EQ(monitor.ticks().TickCount, 0);
+    EXPECT_EQ(dialup.questions, 0);
+    EXPECT_TRUE(logCheck.started.empty());
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Idle,
+                         ::testing::Values(IdleCase{"EmptyDialString", "General", "PreConnect", ""},
+                                           IdleCase{"EmptyConnectString", "ISP", "ConnectString", ""},
+                                           IdleCase{"EmptyDisconnectString", "ISP", "DisconnectString", ""},
+                                           IdleCase{"TimerZero", "General", "Timer", "0"},
+                                           IdleCase{"TimerNotANumber", "General", "Timer", "often"},
+                                           IdleCase{"EmptyLogPath", "General", "LogFile", ""},
+                                           IdleCase{"MissingLog", "", "missing log", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Tick, LogCheckRunsEveryTimerTicksWhenTheLogChanged) {
+    startTray();
+    tick(9);
+    EXPECT_TRUE(logCheck.started.empty());
+    tick();
+    ASSERT_EQ(logCheck.waiting, "capture");
+    EXPECT_EQ(monitor.shared().Status, "Working");
+    EXPECT_TRUE(Tray.IconAnimation());
+    EXPECT_FALSE(windows.menuEnabled);
+    EXPECT_EQ(tip(), "Get log Contents is in progress...");
+    logCheck.finish();
+    EXPECT_EQ(tip(), "Erase old entries is in progress...");
+    logCheck.finish();
+    EXPECT_EQ(tip(), "Dialmeter");
+    EXPECT_FALSE(Tray.IconAnimation());
+    EXPECT_TRUE(windows.menuEnabled);
+    EXPECT_EQ(monitor.shared().Status, "");
+    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+
+    tick(30); // the same length: no capture
+    EXPECT_EQ(logCheck.started.size(), 2u);
+    appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
+    tick(10);
+    EXPECT_EQ(logCheck.started.size(), 3u);
+}
+
+TEST_F(Tick, TicksDuringALogCheckWatchButStartNoSecond) {
+    startTray();
+    dialup.connected = true;
+    tick(10);
+    ASSERT_EQ(logCheck.waiting, "capture");
+    int hangUpsBefore = dialup.hangUps;
+    int questions = dialup.questions;
+    appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
+    tick(25);
+    EXPECT_EQ(logCheck.started.size(), 1u);
+    EXPECT_EQ(dialup.questions, questions + 25);
+    EXPECT_EQ(dialup.hangUps, hangUpsBefore);
+    EXPECT_EQ(monitor.ticks().TickCount, 25);
+    // A double click does nothing meanwhile; the menu's run item stays off.
+    std::filesystem::create_directories(mainProgram.parent_path());
+    writeFile(mainProgram, "");
+    monitor.Tray_DblClick(1);
+    monitor.Tray_Click(2);
+    EXPECT_TRUE(desktop.started.empty());
+    EXPECT_FALSE(windows.runEnabled);
+    logCheck.finishBoth();
+    tick();
+    EXPECT_EQ(logCheck.started.size(), 3u); // the overdue check follows at once
+}
+
+TEST_F(Tick, AFailedCaptureIsShownAndRetried) {
+    startTray();
+    tick(10);
+    tray::LogCheckResult failed;
+    failed.error = 5;
+    failed.description = "Invalid procedure call or argument";
+    failed.file = logPath;
+    failed.line = 3;
+    logCheck.finishBoth(failed);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0],
+              (winglue::Message{"Dialmeter - Get_Log_Contents",
+                                "Error '5', Invalid procedure call or argument in line 3 of \"" +
+                                    logPath.string() + "\"",
+                                winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
+    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
+    EXPECT_EQ(monitor.shared().Status, "");
+    EXPECT_EQ(logCheck.started, (std::vector<std::string>{"capture", "prune"})); // pruning still ran
+    tick(10);
+    EXPECT_EQ(logCheck.waiting, "capture");
+}
+
+TEST_F(Tick, FileAccessFailuresAreRetriedSilently) {
+    startTray();
+    tick(10);
+    tray::LogCheckResult failed;
+    failed.error = 75;
+    failed.description = "Path/File access error";
+    logCheck.finishBoth(failed);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
+}
+
+TEST_F(Tick, APruningFailureIsShown) {
+    startTray();
+    tick(10);
+    tray::LogCheckResult failed;
+    failed.error = 13;
+    failed.description = "Type mismatch";
+    logCheck.finishBoth({}, failed);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Keep_The_Last_Months");
+    EXPECT_EQ(desktop.messages[0].text, "No.: 13 - Type mismatch");
+    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath)); // the capture went through
+}
+
+TEST_F(Tick, ALogCheckClosesTheOptionsAndTheLastSeenFile) {
+    startTray();
+    dialup.connected = true;
+    windows.showOptions(); // as start-up opens it: the tick goes on
+    tick(10);
+    EXPECT_FALSE(windows.optionsOpen);
+    EXPECT_FALSE(std::filesystem::exists(monitor.lastSeenPath()));
+}
+
+TEST_F(Tick, LoweringTimerBelowTheCountRunsTheCheckNext) {
+    startTray();
+    tick(7);
+    set("General", "Timer", "5");
+    monitor.LoadSettings();
+    tick();
+    EXPECT_EQ(logCheck.waiting, "capture");
+}
+
+TEST_F(Tick, KeptTooltipComesBackAfterTheCheck) {
+    startTray();
+    dialup.connected = true;
+    tick(9);
+    EXPECT_EQ(tip(), "Dialmeter [Stop in 4 minutes]");
+    tick(); // the countdown writes its text, then the check puts up its own
+    EXPECT_EQ(tip(), "Get log Contents is in progress...");
+    logCheck.finishBoth();
+    EXPECT_EQ(tip(), "Dialmeter [Stop in 4 minutes]");
+}
+
+TEST_F(Tick, FailureInsideTheTickIsShownAndTheNextTickRuns) {
+    startTray();
+    std::filesystem::remove(monitor.lastSeenPath());
+    std::filesystem::create_directory(monitor.lastSeenPath()); // the last-seen file cannot be written
+    dialup.connected = true;
+    tick();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Timer.");
+    EXPECT_EQ(desktop.messages[0].text.rfind("Error '75', \r\nPath/File access error", 0), 0u);
+    tick();
+    EXPECT_EQ(monitor.ticks().TickCount, 2);
+}
+
+struct SinceCase {
+    int nowH, nowM, nowS, tH, tM, tS, expected;
+};
+
+class SecondsSince : public TrayFixture, public ::testing::WithParamInterface<SinceCase> {};
+
+TEST_P(SecondsSince, ModuloOneDay) {
+    const SinceCase& c = GetParam();
+    clock.set({logformat::makeDate(2026, 12, 18), makeTime(c.nowH, c.nowM, c.nowS)});
+    EXPECT_EQ(monitor.SecondsSince(makeTime(c.tH, c.tM, c.tS)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondsSince,
+                         ::testing::Values(SinceCase{0, 0, 10, 23, 59, 50, 20},
+                                           SinceCase{10, 0, 0, 10, 0, 0, 0},
+                                           SinceCase{10, 0, 0, 9, 59, 48, 12},
+                                           SinceCase{9, 0, 0, 10, 0, 0, 86400 - 3600}));
+
+} // namespace
