@@ -11,8 +11,9 @@ WorkerThread::WorkerThread(const char* name) : m_worker(new QObject) {
     m_thread.start();
 }
 
+// Jobs already posted run first: a hang-up asked for at exit still goes out.
 WorkerThread::~WorkerThread() {
-    m_thread.quit();
+    post([this] { m_thread.quit(); });
     m_thread.wait();
     delete m_worker;
 }
@@ -84,8 +85,13 @@ bool ThreadedDialup::IADConnectState(std::string& strConnection) {
     return state.connected;
 }
 
+// The tick asks at every second until the link is down; one request waits at most.
 void ThreadedDialup::IADDisconnect() {
-    m_thread->post([this] { m_service->hangUp(); });
+    if (!m_hangingUp.exchange(true))
+        m_thread->post([this] {
+            m_service->hangUp();
+            m_hangingUp = false;
+        });
     refresh();
 }
 

@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 
 using namespace traytest;
 
@@ -111,5 +114,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, Numbers,
                                            NumberCase{"x1", 0, false}, NumberCase{"-", 0, false},
                                            NumberCase{"1e", 1, false},
                                            NumberCase{"99999999999", 2147483647, true}));
+
+} // namespace
+
+namespace {
+
+// A back end that answers only when the test lets it.
+class GatedDialup : public winglue::DialupService {
+public:
+    winglue::DialupState state() override {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+        ++answers;
+        return {true, "HomeNet"};
+    }
+    bool hangUp() override {
+        ++hangUps;
+        return true;
+    }
+    bool usable() override { return true; }
+    void letThrough() {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> answers{0}, hangUps{0};
+};
+
+TEST(ThreadedDialupWatch, AnswersAtOnceWhileTheBackEndIsSlow) {
+    auto service = std::make_unique<GatedDialup>();
+    GatedDialup& gated = *service;
+    {
+        tray::ThreadedDialup watch(std::move(service));
+        std::string name = "stale";
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(watch.IADConnectState(name)); // no answer yet, and the tick does not wait
+        EXPECT_EQ(name, "");
+        for (int i = 0; i < 5; ++i)
+            watch.IADDisconnect();
+        gated.letThrough();
+    }                            // the worker finishes what was asked
+    EXPECT_EQ(gated.answers, 1); // the questions asked while one waited were one question
+    EXPECT_EQ(gated.hangUps, 1);
+}
 
 } // namespace

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"Version4LeavesBoth", 4, Log, Log, true},
         RecoveryCase{"LastLineWithoutLineEnd", 5, "12-16-2026 23:10:00.12 - Dialing.",
                      "12-16-2026 23:10:00.12 - Dialing.\r\n12-16-2026 23:58:00.00 - Hanging up\r\n", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(StartUp, ExitWhileConnectedLeavesTheLastSeenFileForTheNextStart) {
     startTray();

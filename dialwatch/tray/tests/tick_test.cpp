@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"ZeroHangsUpAtOnce", "0", "10", 0, "Dialmeter [Stop in -12 seconds]", 1},
         CountdownCase{"MissingHangsUpAtOnce", nullptr, "3", 0, "Dialmeter [Stop in -5 seconds]", 1},
         CountdownCase{"HangUpAtEveryTickUntilDown", "0", "10", 1, "Dialmeter [Stop in -12 seconds]", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Tick, DialogOncePerConnectionBelow30Seconds) {
     startTray();
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Idle,
                                            IdleCase{"TimerNotANumber", "General", "Timer", "often"},
                                            IdleCase{"EmptyLogPath", "General", "LogFile", ""},
                                            IdleCase{"MissingLog", "", "missing log", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Tick, LogCheckRunsEveryTimerTicksWhenTheLogChanged) {
     startTray();

@@ -18,7 +18,7 @@ namespace tray {
 class WorkerThread {
 public:
     WorkerThread(const char* name);
-    // Waits for the job that runs, if any.
+    // Runs the jobs posted so far, then ends the thread.
     ~WorkerThread();
     void post(std::function<void()> job);
 
@@ -81,6 +81,7 @@ private:
     mutable std::mutex m_mutex;
     winglue::DialupState m_last;
     std::atomic<bool> m_asking{false};
+    std::atomic<bool> m_hangingUp{false};
     Cached m_cached{*this};
     std::unique_ptr<WorkerThread> m_thread;
 };
