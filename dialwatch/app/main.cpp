@@ -84,6 +84,9 @@ int main(int argc, char* argv[]) {
     Tray.setToolTipIcon1(QStringLiteral("Dialmeter"));
     Tray.setToolTipIcon2(QStringLiteral("Dialmeter"));
     Tray.setInterval(800);
+    Tray.setMessageHandler([&desktop](const QString& text) {
+        desktop.messageBox({"", text.toStdString(), winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+    });
     QApplication::setWindowIcon(Tray.Icon1());
 
     tray::TrayApp windows(Tray);

@@ -292,6 +292,7 @@ void TrayMonitor::tmrLastConnect_Timer() {
 
 void TrayMonitor::startLogCheck(std::uintmax_t length) {
     m_shared.Status = "Working";
+    m_checking = true;
     std::error_code ignored;
     fs::remove(lastSeenPath(), ignored);
     m_env.windows.closeOptions();
@@ -337,6 +338,7 @@ void TrayMonitor::pruneDone(const LogCheckResult& result) {
         m_tick.LastLogLength = 0;
     }
     m_shared.Status.clear();
+    m_checking = false;
 }
 
 bool TrayMonitor::mainProgramExists() const {

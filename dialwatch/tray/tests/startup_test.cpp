@@ -1,4 +1,5 @@
 #include "support/TrayFixture.h"
+#include "tray/TrayIcons.h"
 
 using namespace traytest;
 using winglue::Message;
@@ -116,6 +117,14 @@ TEST_F(StartUp, ExitWhileConnectedLeavesTheLastSeenFileForTheNextStart) {
     monitor.mnuExit_Click();
     EXPECT_TRUE(windows.closed);
     EXPECT_TRUE(std::filesystem::exists(monitor.lastSeenPath()));
+}
+
+TEST(SingleInstance, ASecondCopyForTheSameDirectoryIsRefused) {
+    TempDir dir;
+    TempDir other;
+    EXPECT_TRUE(tray::takeInstanceLock(dir.path()));
+    EXPECT_FALSE(tray::takeInstanceLock(dir.path()));
+    EXPECT_TRUE(tray::takeInstanceLock(other.path()));
 }
 
 class Menu : public TrayFixture {

@@ -297,6 +297,25 @@ TEST_F(Tick, AFailedCaptureIsShownAndRetried) {
     EXPECT_EQ(logCheck.waiting, "capture");
 }
 
+TEST_F(Tick, NoSecondCheckWhileThePruningAfterAFailedCaptureRuns) {
+    startTray();
+    tick(10);
+    tray::LogCheckResult failed;
+    failed.error = 75;
+    logCheck.finish(failed);
+    ASSERT_EQ(logCheck.waiting, "prune");
+    EXPECT_EQ(monitor.shared().Status, "Error");
+    appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
+    tick(15); // ManualLogCheck fails the test if a capture starts now
+    std::filesystem::create_directories(mainProgram.parent_path());
+    writeFile(mainProgram, "");
+    monitor.Tray_DblClick(1);
+    EXPECT_TRUE(desktop.started.empty());
+    logCheck.finish();
+    tick();
+    EXPECT_EQ(logCheck.waiting, "capture");
+}
+
 TEST_F(Tick, FileAccessFailuresAreRetriedSilently) {
     startTray();
     tick(10);

@@ -92,7 +92,9 @@ public:
     // The options dialog closed, however.
     void optionsClosed() { m_shared.OptionsOpen = false; }
 
-    bool logCheckRunning() const { return m_shared.Status == "Working"; }
+    // From the start of the capture to the end of the pruning. Status alone does not tell: it
+    // reads "Error" while the pruning after a failed capture runs.
+    bool logCheckRunning() const { return m_checking || m_shared.Status == "Working"; }
     Snapshot& snapshot() { return m_snapshot; }
     SharedState& shared() { return m_shared; }
     const TickState& ticks() const { return m_tick; }
@@ -125,6 +127,7 @@ private:
     TickState m_tick;
     QString m_keptTip;
     std::uintmax_t m_checkLength = 0;
+    bool m_checking = false;
 };
 
 } // namespace tray
