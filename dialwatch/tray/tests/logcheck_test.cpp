@@ -119,36 +119,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, Numbers,
 
 namespace {
 
-// A back end that answers only when the test lets it.
-class GatedDialup : public winglue::DialupService {
-public:
-    winglue::DialupState state() override {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-        ++answers;
-        return {true, "HomeNet"};
-    }
-    bool hangUp() override {
-        ++hangUps;
-        return true;
-    }
-    bool usable() override { return true; }
+// What the test sees of a back end that answers only when the test lets it; it outlives the
+// back end, which the watch owns.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> answers{0}, hangUps{0};
     void letThrough() {
         std::lock_guard lock(mutex);
         open = true;
         opened.notify_all();
     }
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    std::atomic<int> answers{0}, hangUps{0};
+};
+
+class GatedDialup : public winglue::DialupService {
+public:
+    explicit GatedDialup(Gate& gate) : m_gate(gate) {}
+    winglue::DialupState state() override {
+        std::unique_lock lock(m_gate.mutex);
+        m_gate.opened.wait(lock, [this] { return m_gate.open; });
+        ++m_gate.answers;
+        return {true, "HomeNet"};
+    }
+    bool hangUp() override {
+        ++m_gate.hangUps;
+        return true;
+    }
+    bool usable() override { return true; }
+
+private:
+    Gate& m_gate;
 };
 
 TEST(ThreadedDialupWatch, AnswersAtOnceWhileTheBackEndIsSlow) {
-    auto service = std::make_unique<GatedDialup>();
-    GatedDialup& gated = *service;
+    Gate gated;
     {
-        tray::ThreadedDialup watch(std::move(service));
+        tray::ThreadedDialup watch(std::make_unique<GatedDialup>(gated));
         std::string name = "stale";
         for (int i = 0; i < 5; ++i)
             EXPECT_FALSE(watch.IADConnectState(name)); // no answer yet, and the tick does not wait
