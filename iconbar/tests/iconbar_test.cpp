@@ -1,5 +1,6 @@
 #include "RecordingTrayHost.h"
 #include "iconbar/Iconbar.h"
+#include "iconbar/SystemTrayHost.h"
 
 #include <QPixmap>
 #include <QRegularExpression>
@@ -210,6 +211,19 @@ TEST_F(IconbarTest, AnimationCannotBeSetAtDesignTime) {
     tray.setIconAnimation(true);
     EXPECT_EQ(shown, QStringList{"This property can not be set at Design Time."});
     EXPECT_FALSE(tray.IconAnimation());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SystemTrayHost, ActivationsBecomeMouseNotifications) {
+    using iconbar::SystemTrayHost;
+    EXPECT_EQ(SystemTrayHost::messageFor(QSystemTrayIcon::Trigger), mouse::LeftUp);
+    EXPECT_EQ(SystemTrayHost::messageFor(QSystemTrayIcon::DoubleClick), mouse::LeftDoubleClick);
+    EXPECT_EQ(SystemTrayHost::messageFor(QSystemTrayIcon::Context), mouse::RightUp);
+    EXPECT_EQ(SystemTrayHost::messageFor(QSystemTrayIcon::MiddleClick), mouse::MiddleUp);
+    EXPECT_EQ(SystemTrayHost::messageFor(QSystemTrayIcon::Unknown), mouse::Move);
 }
 
 } // namespace

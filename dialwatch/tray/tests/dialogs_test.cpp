@@ -1,5 +1,6 @@
 #include "support/TrayFixture.h"
 #include "tray/TrayApp.h"
+#include "tray/TrayIcons.h"
 #include "tray/frmInfos.h"
 #include "tray/frmTimer.h"
 
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -237,6 +239,24 @@ TEST_F(Windows, IconEventsReachTheMonitor) {
     writeFile(mainProgram, "");
     host.mouseMessage(iconbar::mouse::LeftDoubleClick);
     EXPECT_EQ(desktop.started.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TrayIcons, DrawnForTheNotificationAreaSizes) {
+    QIcon plain = tray::trayIcon();
+    QIcon active = tray::trayActiveIcon();
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(active.isNull());
+    for (int size : {16, 22, 32}) {
+        EXPECT_TRUE(plain.availableSizes().contains(QSize(size, size))) << size;
+        QImage a = plain.pixmap(size, size).toImage();
+        QImage b = active.pixmap(size, size).toImage();
+        EXPECT_NE(a, b) << size; // blinking shows a change at every size
+        EXPECT_NE(a.pixelColor(size / 2, size / 2).alpha(), 0) << size;
+    }
 }
 
 } // namespace
