@@ -11,7 +11,6 @@ namespace iconbar {
 namespace {
 // The notification area keeps 64 characters of a tooltip, the last one its terminator.
 constexpr qsizetype TipCharacters = 63;
-constexpr int IconId = 100;
 qint32 nextWindow = 0x10000;
 } // namespace
 
@@ -20,7 +19,6 @@ Iconbar::Iconbar(TrayHost& host, QObject* parent) : QObject(parent), m_host(host
     connect(&m_timer, &QTimer::timeout, this, &Iconbar::TMR_Timer);
     m_host.setMouseListener([this](int message) { trayMessage(message); });
     m_message = [](const QString& text) { QMessageBox::critical(nullptr, QString(), text, QMessageBox::Ok); };
-    (void)IconId;
 }
 
 Iconbar::~Iconbar() {
