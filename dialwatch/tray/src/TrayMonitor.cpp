@@ -181,19 +181,20 @@ std::int32_t TrayMonitor::countdownRemaining() const {
 }
 
 void TrayMonitor::Timer_Timer() {
+    auto show = [this](int number, const std::string& description) {
+        m_env.desktop.messageBox({"Dialmeter - Timer.",
+                                  "Error '" + std::to_string(number) + "', \r\n" + description,
+                                  MsgIcon::Critical, MsgButtons::Ok});
+    };
     try {
         tick();
     } catch (const winglue::RuntimeError& error) {
-        m_env.desktop.messageBox(
-            {"Dialmeter - Timer.",
-             "Error '" + std::to_string(error.number()) + "', \r\n" + error.description(), MsgIcon::Critical,
-             MsgButtons::Ok});
+        show(error.number(), error.description());
     } catch (const fs::filesystem_error& error) {
         winglue::RuntimeError failure = fileFailure(error);
-        m_env.desktop.messageBox(
-            {"Dialmeter - Timer.",
-             "Error '" + std::to_string(failure.number()) + "', \r\n" + failure.description(),
-             MsgIcon::Critical, MsgButtons::Ok});
+        show(failure.number(), failure.description());
+    } catch (const std::exception& error) {
+        show(51, std::string("Internal error: ") + error.what());
     }
 }
 
