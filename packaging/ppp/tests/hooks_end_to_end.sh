@@ -5,7 +5,7 @@
 #
 #   hooks_end_to_end.sh DIALMETER_CLI SOURCE_DIR
 set -eu
-cli=$1
+cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=$2
 ppp=$src/packaging/ppp
 
