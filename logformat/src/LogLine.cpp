@@ -72,6 +72,19 @@ std::string_view MessageTail(std::string_view line) noexcept {
     return line.size() <= MessageStart ? std::string_view{} : line.substr(MessageStart);
 }
 
+std::string_view connectSpeed(std::string_view line, std::size_t messageAt) noexcept {
+    std::size_t speedAt = messageAt + SpeedInMessage;
+    if (speedAt >= line.size())
+        return {};
+    std::string_view speed = line.substr(speedAt);
+    return speed.substr(0, speed.find('b'));
+}
+
+std::string_view dialConnectionName(std::string_view line) noexcept {
+    std::size_t dash = line.size() > DialNameSearchFrom ? line.find('-', DialNameSearchFrom) : npos;
+    return dash == npos ? line : line.substr(dash + 1);
+}
+
 std::optional<LineParts> splitLine(std::string_view line) noexcept {
     std::size_t blank = 0, point = 0;
     if (layout(line, blank, point) != 0)

@@ -127,7 +127,7 @@ struct PeriodSearch::State {
 
     void readLine(std::string_view line);
     void dialLine(std::string_view line, logformat::Date date, TimeOfDay time);
-    void connectLine(std::string_view line, logformat::Date date, TimeOfDay time, std::size_t speedAt);
+    void connectLine(std::string_view line, logformat::Date date, TimeOfDay time, std::size_t messageAt);
     void closeSession(logformat::Date date, TimeOfDay time);
     void markUnknown();
     void passOver(std::string_view line);
@@ -219,7 +219,7 @@ void PeriodSearch::State::passOver(std::string_view line) {
 
 void PeriodSearch::State::readLine(std::string_view line) {
     // The layout: the date text up to the first blank, the time text from just after the date as
-    // the DateFormat writes it up to the first point, the message seven characters further on.
+    // the DateFormat writes it up to the first point, then the separator and the message.
     std::size_t blank = line.find(' ');
     std::size_t point = line.find('.');
     if (blank == std::string_view::npos || point == std::string_view::npos || point < blank)
@@ -243,8 +243,8 @@ void PeriodSearch::State::readLine(std::string_view line) {
     std::optional<TimeOfDay> time = logformat::readTime(timeText);
     if (!time)
         return passOver(line);
-    std::size_t messageAt = std::min(dateLength + timeText.size() + 7, line.size());
-    std::string_view message = line.substr(messageAt);
+    std::size_t messageAt = logformat::messageStartAfter(dateLength, timeText.size());
+    std::string_view message = line.substr(std::min(messageAt, line.size()));
 
     if (*date < period.from || *date > period.to) {
         // Outside the period a line only matters when it ends the open call.
@@ -258,7 +258,7 @@ void PeriodSearch::State::readLine(std::string_view line) {
     if (dialPattern.matches(message))
         dialLine(line, *date, *time);
     if (connectPattern.matches(message))
-        connectLine(line, *date, *time, dateLength + timeText.size() + 33);
+        connectLine(line, *date, *time, messageAt);
     else if (connected && disconnectPattern.matches(message))
         closeSession(*date, *time);
     calculator.monthChange(month);
@@ -275,8 +275,7 @@ void PeriodSearch::State::dialLine(std::string_view line, logformat::Date date, 
     }
     if (input.dllVersion >= 5) {
         // The tray monitor appended "-" and the connection's name to the dial line.
-        std::size_t dash = line.size() > 24 ? line.find('-', 24) : std::string_view::npos;
-        account = std::string(dash == std::string_view::npos ? line : line.substr(dash + 1));
+        account = std::string(logformat::dialConnectionName(line));
     } else if (accounts.Count() > 0) {
         account = firstAccount;
     }
@@ -289,16 +288,10 @@ void PeriodSearch::State::dialLine(std::string_view line, logformat::Date date, 
 }
 
 void PeriodSearch::State::connectLine(std::string_view line, logformat::Date date, TimeOfDay time,
-                                      std::size_t speedAt) {
+                                      std::size_t messageAt) {
     connected = true;
     connectTime = time;
-    // The speed figures stand at a fixed place of the connect message, followed by "bps". A
-    // message without a "b" after them gives the rest of the line.
-    std::string_view speed;
-    if (speedAt < line.size()) {
-        speed = line.substr(speedAt);
-        speed = speed.substr(0, speed.find('b'));
-    }
+    std::string_view speed = logformat::connectSpeed(line, messageAt);
     if (!accountKnown) { // a connect line before any dial line: no account, nothing looked up
         accountText = rows.keep(account);
         accountKnown = true;
