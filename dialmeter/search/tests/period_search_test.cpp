@@ -1,3 +1,4 @@
+#include "engine/Report.h"
 #include "search/PeriodSearch.h"
 #include "support/StoreFixture.h"
 
@@ -264,6 +265,17 @@ TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
                        scenario.totals.ispUsage, scenario.totals.total, scenario.totals.totalHour));
     EXPECT_EQ(search.calls(), scenario.calls);
     EXPECT_EQ(search.passedOver().count, 0u);
+
+    // The report built from the totals' values reads as the one built from the labels' texts.
+    const engine::Totals& v = search.totalValues();
+    engine::ReportFigures figures{"9/1/2000",   "9/30/2000",  v.calls,    v.hours,  v.phoneMonthly,
+                                  v.phoneUsage, v.ispMonthly, v.ispUsage, v.period, input.decNumber};
+    engine::ReportValues labels{"9/1/2000",    "9/30/2000",  search.calls(), t.totalHour, t.telponMonthly,
+                                t.telponUsage, t.ispMonthly, t.ispUsage,     t.total,     input.decNumber};
+    const auto locale = engine::LocaleConventions::english();
+    EXPECT_EQ(engine::reportText(figures, locale), engine::reportText(labels, locale));
+    EXPECT_EQ(engine::reportLines(figures, locale, engine::ReportForm::File),
+              engine::reportFileLines(labels, locale));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, PeriodSearchScenario, testing::ValuesIn(scenarios()),
