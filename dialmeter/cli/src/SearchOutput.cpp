@@ -50,6 +50,22 @@ std::string jsonString(std::string_view text) {
     return out + "\"";
 }
 
+// A row's values for a program to read: numbers as numbers (amounts exact, in plain decimal
+// notation), null where the cell is empty or shows "*".
+std::string jsonValues(const search::RowValues& v) {
+    auto number = [](const auto& value) { return value ? std::to_string(*value) : std::string("null"); };
+    auto money = [](const std::optional<engine::Money>& value) {
+        return value ? value->toString() : std::string("null");
+    };
+    const char* kind = v.kind == search::RowKind::Call         ? "call"
+                       : v.kind == search::RowKind::ConnectFee ? "connectFee"
+                                                               : "unknown";
+    return std::string("{\"kind\": \"") + kind + "\", \"date\": \"" + isoDate(v.date) +
+           "\", \"start\": " + std::to_string(v.start.count()) + ", \"seconds\": " + number(v.seconds) +
+           ", \"speed\": " + number(v.speed) + ", \"phone\": " + money(v.phone) +
+           ", \"isp\": " + money(v.isp) + ", \"total\": " + money(v.total) + "}";
+}
+
 std::string csvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
@@ -134,7 +150,7 @@ void printJson(std::ostream& out, const search::RowTable& rows, const Summary& s
         out << (r ? ",\n    {" : "\n    {");
         for (size_t c = 0; c < search::ColumnCount; ++c)
             out << (c ? ", " : "") << '"' << kKeys[c] << "\": " << jsonString(rows.cell(r, int(c)));
-        out << '}';
+        out << ", \"values\": " << jsonValues(rows.values(r)) << '}';
     }
     const search::SearchTotals& t = summary.totals;
     out << (rows.empty() ? "],\n" : "\n  ],\n") << "  \"calls\": " << summary.calls
