@@ -78,6 +78,7 @@ uint32_t RowTable::keep(std::string_view text) {
     if (found != m_textIndex.end())
         return found->second;
     m_texts.push_back(decodeStoreText(text));
+    m_textNumbers.push_back(kNoSpeed);
     uint32_t index = uint32_t(m_texts.size() - 1);
     // Looked up by the bytes as given, which decoding may have changed.
     std::string_view key = m_texts.back();
@@ -102,12 +103,13 @@ void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time,
 void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account,
                              uint32_t speed, std::optional<int64_t> speedValue) {
     uint32_t day = dateIndex(date);
-    Label label{account, speed, speedValue.value_or(kNoSpeed)};
+    if (speedValue && speed < m_textNumbers.size())
+        m_textNumbers[speed] = *speedValue;
+    Label label{account, speed};
     // Calls come with few different account and speed pairs; the last ones are looked at first.
     uint32_t labelIndex = uint32_t(m_labels.size());
     for (uint32_t i = uint32_t(m_labels.size()), seen = 0; i-- > 0 && seen < 8; ++seen)
-        if (m_labels[i].account == label.account && m_labels[i].speed == label.speed &&
-            m_labels[i].speedValue == label.speedValue) {
+        if (m_labels[i].account == label.account && m_labels[i].speed == label.speed) {
             labelIndex = i;
             break;
         }
@@ -206,8 +208,8 @@ RowValues RowTable::values(std::size_t index) const {
     const Label& label = m_labels[row.label];
     v.kind = row.duration == kUnknown ? RowKind::Unknown : RowKind::Call;
     v.account = m_texts[label.account];
-    if (label.speedValue != kNoSpeed)
-        v.speed = label.speedValue;
+    if (m_textNumbers[label.speed] != kNoSpeed)
+        v.speed = m_textNumbers[label.speed];
     if (row.duration != kOpen) {
         if (row.duration != kUnknown)
             v.seconds = row.duration;
@@ -252,7 +254,8 @@ CellValue RowTable::value(std::size_t index, int column) const {
 
 std::size_t RowTable::memoryBytes() const {
     std::size_t bytes = m_labels.capacity() * sizeof(Label) + m_dateTexts.capacity() * sizeof(std::string) +
-                        m_dates.capacity() * sizeof(logformat::Date);
+                        m_dates.capacity() * sizeof(logformat::Date) +
+                        m_textNumbers.capacity() * sizeof(int64_t);
     for (const Chunk& chunk : m_chunks)
         bytes += chunk.capacity * sizeof(Row);
     for (const auto* texts : {&m_texts, &m_keys})

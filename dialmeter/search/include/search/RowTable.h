@@ -72,7 +72,7 @@ public:
     // A connect line's own fee row: "Connect Fee", "*", "*", 0 (ShortNumber) and the ISP fee.
     void appendConnectFee(logformat::Date date, logformat::TimeOfDay time, engine::Money ispFee);
     // A session row, open until closeLast or markLastUnknown, with its account and speed texts
-    // kept (see keep()) and the speed's value when it is a number.
+    // kept (see keep()) and the speed's value when it is a number (one value per speed text).
     void appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account, uint32_t speed,
                        std::optional<int64_t> speedValue);
     // Keeps a cell text once for all the rows that show it, and answers its number. Store bytes
@@ -107,7 +107,6 @@ private:
     static constexpr uint32_t kWide = 0x80u << 24;
     struct Label {
         uint32_t account, speed; // indexes into m_texts
-        int64_t speedValue;      // kNoSpeed when the speed is not a number
     };
     static constexpr int64_t kNoSpeed = -1;
     // Rows live in chunks that never move; each chunk is twice the size of the one before, so a
@@ -142,6 +141,9 @@ private:
     logformat::Date m_lastDate{};
     std::deque<std::string> m_texts; // decoded; stable storage for most keys of m_textIndex
     std::deque<std::string> m_keys;  // the bytes of the kept texts that decoding changed
+    // Beside m_texts: the number a speed text shows, kNoSpeed for any other text. Calls are many
+    // and their labels are not all shared, so the value is kept here rather than in each label.
+    std::vector<int64_t> m_textNumbers;
     std::unordered_map<std::string_view, uint32_t> m_textIndex;
 };
 
