@@ -77,6 +77,11 @@ TEST_F(CliTest, SearchWritesCsvAndJson) {
     EXPECT_NE(out.str().find("\"from\": \"2000-09-01\",\n  \"to\": \"2000-09-15\""), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("\"account\": \"My, ISP\""), std::string::npos);
+    EXPECT_NE(out.str().find(
+                  "\"values\": {\"kind\": \"call\", \"date\": \"2000-09-01\", \"start\": 36030, "
+                  "\"seconds\": 1800, \"speed\": 115200, \"phone\": 1800, \"isp\": 1800, \"total\": 3600}"),
+              std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("\"total\": \"$3,610.00\""), std::string::npos);
 }
 

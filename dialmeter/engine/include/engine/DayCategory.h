@@ -4,7 +4,6 @@
 #include "engine/Money.h"
 #include "engine/Tariff.h"
 #include "logformat/Calendar.h"
-#include "winglue/Desktop.h"
 
 #include <cstdint>
 #include <string>
@@ -38,8 +37,5 @@ int64_t SecondsBetween(TimeOfDay start, TimeOfDay end);
 
 // "hh:mm:ss", hours taking more figures when they reach 100.
 std::string FormatHMS(int64_t seconds);
-
-// 28 to 31. A month outside 1 to 12 is a programming fault: the user is told and the answer is 1.
-int DaysInMonth(int month, int year, winglue::DesktopServices& desktop);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "support/StoreFixture.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 StoreFixture::StoreFixture() {
@@ -25,6 +26,11 @@ void StoreFixture::writeStore(const std::vector<std::string>& lines) {
     std::ofstream out(store(), std::ios::binary);
     for (const std::string& line : lines)
         out << line << "\r\n";
+}
+
+std::string StoreFixture::storeBytes() const {
+    std::ifstream in(store(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string logLine(const std::string& date, const std::string& time, const std::string& message) {

@@ -17,6 +17,8 @@ public:
     void writeSettings(const std::vector<std::string>& lines);
     // Writes "Modem.dat" from its lines, CR LF after each.
     void writeStore(const std::vector<std::string>& lines);
+    // The bytes of "Modem.dat" as they are now.
+    std::string storeBytes() const;
 
     std::filesystem::path dir;
     std::filesystem::path store() const { return dir / "Modem.dat"; }
