@@ -3,7 +3,7 @@
 
 #include "engine/Costing.h"
 #include "engine/DayCategory.h"
-#include "engine/Settings.h"
+#include "settings/Settings.h"
 #include "engine/Tariff.h"
 #include "winglue/Ini.h"
 

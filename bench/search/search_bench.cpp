@@ -1,10 +1,10 @@
 // The period search over a million-line store, against a bare pass that only reads and splits
 // every line of the same store. Also the search's peak heap use against the text of its rows.
-#include "engine/Settings.h"
+#include "settings/Settings.h"
 #include "logformat/DateFormat.h"
 #include "logformat/LogLine.h"
 #include "search/PeriodSearch.h"
-#include "search/StoreReader.h"
+#include "sessionstore/StoreReader.h"
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"
@@ -206,7 +206,7 @@ void barePass(benchmark::State& state) {
     Fixture& f = fixture();
     logformat::DateFormat format("mm-dd-yyyy");
     for (auto _ : state) {
-        search::StoreReader reader(f.dir / "Modem.dat");
+        sessionstore::StoreReader reader(f.dir / "Modem.dat");
         std::string_view line;
         int64_t checksum = 0;
         while (reader.next(line) && !line.empty()) {

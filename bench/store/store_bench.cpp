@@ -1,8 +1,8 @@
 // Capture of a 200,000-line modem log into a 200,000-line session store, and pruning of the
 // merged store, each against a bare pass that only reads the same files line by line.
 
-#include "dialwatch/SessionStore.h"
-#include "dialwatch/StoreFile.h"
+#include "sessionstore/SessionStore.h"
+#include "sessionstore/StoreFile.h"
 #include "logformat/DateFormat.h"
 
 #include "RatioReporter.h"
@@ -97,7 +97,7 @@ struct Files {
     std::filesystem::path dir;
     std::string store; // the store before the capture
     std::string merged;
-    dialwatch::SettingsSnapshot settings;
+    sessionstore::SettingsSnapshot settings;
     Date today;
 
     Files() {
@@ -135,13 +135,13 @@ struct Files {
                         ++logCount;
                     }
         }
-        dialwatch::replaceFile(dir / "ModemLog.txt", log, "the modem log");
+        sessionstore::replaceFile(dir / "ModemLog.txt", log, "the modem log");
         resetStore();
         NamedDialup dialup;
         winglue::RecordingDesktop desktop;
         logformat::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
-        dialwatch::SessionStore sessionStore(dir, clock, dialup, desktop);
-        dialwatch::TrayState state;
+        sessionstore::SessionStore sessionStore(dir, clock, dialup, desktop);
+        sessionstore::TrayState state;
         sessionStore.Get_Log_Contents(settings, state);
         merged = readAll(dir / "Modem.dat");
         today = makeDate(2000, 8, 31);
@@ -154,10 +154,10 @@ struct Files {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    void resetStore() const { dialwatch::replaceFile(dir / "Modem.dat", store, "the session store"); }
-    void resetMerged() const { dialwatch::replaceFile(dir / "Modem.dat", merged, "the session store"); }
+    void resetStore() const { sessionstore::replaceFile(dir / "Modem.dat", store, "the session store"); }
+    void resetMerged() const { sessionstore::replaceFile(dir / "Modem.dat", merged, "the session store"); }
     static std::string readAll(const std::filesystem::path& path) {
-        return *dialwatch::readFileIfExists(path, "a file");
+        return *sessionstore::readFileIfExists(path, "a file");
     }
 };
 
@@ -177,8 +177,8 @@ std::size_t readLines(const std::filesystem::path& path) {
 
 // Reading the whole file at once and cutting it at each line end: the fastest way there is.
 std::size_t readAndSplit(const std::filesystem::path& path) {
-    std::string text = *dialwatch::readFileIfExists(path, "a file");
-    dialwatch::LineReader reader(text);
+    std::string text = *sessionstore::readFileIfExists(path, "a file");
+    sessionstore::LineReader reader(text);
     std::size_t bytes = 0;
     for (std::string_view line; reader.next(line);)
         bytes += line.size();
@@ -208,12 +208,12 @@ void BM_Capture(benchmark::State& state) {
     NamedDialup dialup;
     winglue::RecordingDesktop desktop;
     logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    dialwatch::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup, desktop);
     for (auto _ : state) {
         state.PauseTiming();
         f.resetStore();
         state.ResumeTiming();
-        dialwatch::TrayState tray;
+        sessionstore::TrayState tray;
         sessionStore.Get_Log_Contents(f.settings, tray);
         if (!tray.Status.empty())
             state.SkipWithError("the capture failed");
@@ -241,7 +241,7 @@ void BM_Prune(benchmark::State& state) {
     NamedDialup dialup;
     winglue::RecordingDesktop desktop;
     logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    dialwatch::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup, desktop);
     for (auto _ : state) {
         state.PauseTiming();
         f.resetMerged();

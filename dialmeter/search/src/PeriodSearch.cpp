@@ -1,6 +1,6 @@
 #include "search/PeriodSearch.h"
 
-#include "search/StoreReader.h"
+#include "sessionstore/StoreReader.h"
 
 #include "engine/Costing.h"
 #include "engine/DateText.h"
@@ -19,6 +19,8 @@
 #include <deque>
 
 namespace search {
+
+using sessionstore::StoreReader;
 
 using engine::Money;
 using logformat::TimeOfDay;

@@ -17,6 +17,17 @@ namespace logformat {
 // hundredths ("09-01-2000 21:15:07.33 - ") has exactly 25 characters ahead of its message.
 constexpr std::size_t MessageStart = 25; // 0-based
 
+// Positions the search cuts a store line at, measured from the texts it has read. The message
+// starts MessageAfterTime bytes after the date and time texts together (the blank after the date,
+// then ".hh - " after the time); the speed of a connect line SpeedInMessage bytes into its message
+// ("Connection established at " ahead of it).
+constexpr std::size_t MessageAfterTime = 7;
+constexpr std::size_t SpeedInMessage = 26;
+// A dial line of the store carries the connection's name after AccountSeparator; the search looks
+// for it from AccountSearchFrom (0-based) on, past the " - " ahead of the message.
+constexpr std::string_view AccountSeparator = "-";
+constexpr std::size_t AccountSearchFrom = 24;
+
 // The date text (before the first blank), read with the DateFormat. Throws FormatError 5 when the
 // line has no blank and 13 when the text names no date.
 Date LineDate(std::string_view line, const DateFormat& format);

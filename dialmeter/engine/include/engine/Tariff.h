@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
-#include "engine/Settings.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 #include "logformat/Calendar.h"
 
 #include <array>

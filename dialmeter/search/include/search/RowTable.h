@@ -2,7 +2,7 @@
 
 #include "engine/Costing.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
+#include "settings/Money.h"
 #include "logformat/Calendar.h"
 
 #include <array>

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "sessionstore/SessionStore.h"
+#include "logformat/Calendar.h"
+#include "winglue/Desktop.h"
+#include "winglue/Dialup.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A dial-up service whose state the test sets; counts how often it was asked.
+class FakeDialup : public winglue::DialupService {
+public:
+    winglue::DialupState state() override {
+        ++asked;
+        return current;
+    }
+    bool hangUp() override { return false; }
+    bool usable() override { return true; }
+
+    winglue::DialupState current;
+    int asked = 0;
+};
+
+class RecordingHost : public sessionstore::LogCheckHost {
+public:
+    void processEvents() override { ++events; }
+    void closeOptionsDialog() override { ++optionsClosed; }
+    int events = 0;
+    int optionsClosed = 0;
+};
+
+// A program directory of its own, with the session store and a modem log in it, and the
+// services a store needs; everything is removed afterwards.
+class StoreFixture {
+    std::filesystem::path m_dir;
+
+public:
+    StoreFixture();
+    ~StoreFixture();
+    StoreFixture(const StoreFixture&) = delete;
+    StoreFixture& operator=(const StoreFixture&) = delete;
+
+    const std::filesystem::path& dir() const { return m_dir; }
+    std::filesystem::path logPath() const { return m_dir / "ModemLog.txt"; }
+    std::filesystem::path storePath() const { return m_dir / "Modem.dat"; }
+
+    void writeStore(const std::string& bytes) const { write(storePath(), bytes); }
+    void writeLog(const std::string& bytes) const { write(logPath(), bytes); }
+    std::string store() const { return read(storePath()); }
+    bool storeExists() const { return std::filesystem::exists(storePath()); }
+    // Names in the directory other than the store and the log (left-over temporary files).
+    std::vector<std::string> strayFiles() const;
+
+    static void write(const std::filesystem::path& file, const std::string& bytes);
+    static std::string read(const std::filesystem::path& file);
+
+    // The usual settings: mm-dd-yyyy dates and the messages of a Windows modem log.
+    sessionstore::SettingsSnapshot settings;
+    logformat::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
+    FakeDialup dialup;
+    winglue::RecordingDesktop desktop;
+    RecordingHost host;
+    sessionstore::TrayState state;
+    sessionstore::SessionStore sessionStore;
+
+private:
+    static std::filesystem::path makeDir();
+};
+
+// Lines joined with CR LF after each.
+std::string crlf(const std::vector<std::string>& lines);
