@@ -138,17 +138,15 @@ struct Files {
         sessionstore::replaceFile(dir / "ModemLog.txt", log, "the modem log");
         resetStore();
         NamedDialup dialup;
-        winglue::RecordingDesktop desktop;
         logformat::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
-        sessionstore::SessionStore sessionStore(dir, clock, dialup, desktop);
-        sessionstore::TrayState state;
-        sessionStore.Get_Log_Contents(settings, state);
+        sessionstore::SessionStore sessionStore(dir, clock, dialup);
+        bool captured = sessionStore.Get_Log_Contents(settings).ok();
         merged = readAll(dir / "Modem.dat");
         today = makeDate(2000, 8, 31);
         std::printf("store %d lines (%.1f MB), log %d lines (%.1f MB), merged store %zu lines (%.1f MB)%s\n",
                     storeCount, store.size() / 1e6, logCount, log.size() / 1e6,
                     size_t(std::count(merged.begin(), merged.end(), '\n')), merged.size() / 1e6,
-                    state.Status.empty() ? "" : " CAPTURE FAILED");
+                    captured ? "" : " CAPTURE FAILED");
     }
     ~Files() {
         std::error_code ignored;
@@ -206,16 +204,13 @@ void BM_RawSplitStoreAndLog(benchmark::State& state) {
 void BM_Capture(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
-    winglue::RecordingDesktop desktop;
     logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();
         f.resetStore();
         state.ResumeTiming();
-        sessionstore::TrayState tray;
-        sessionStore.Get_Log_Contents(f.settings, tray);
-        if (!tray.Status.empty())
+        if (!sessionStore.Get_Log_Contents(f.settings).ok())
             state.SkipWithError("the capture failed");
     }
 }
@@ -239,9 +234,8 @@ void BM_RawSplitMerged(benchmark::State& state) {
 void BM_Prune(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
-    winglue::RecordingDesktop desktop;
     logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();
         f.resetMerged();

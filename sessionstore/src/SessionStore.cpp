@@ -4,8 +4,13 @@
 #include "logformat/LogLine.h"
 #include "winglue/RuntimeError.h"
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <new>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace sessionstore {
@@ -15,10 +20,12 @@ namespace {
 using logformat::FormatError;
 using winglue::RuntimeError;
 
-// A failure that ends a capture or a pruning, as the user is told of it.
+// A failure that ends a capture or a pruning.
 struct Failure {
     int code;
     std::string description;
+    std::filesystem::path file = {};
+    std::size_t line = 0;
 };
 
 std::string where(std::size_t lineNumber, const char* file, const std::filesystem::path& path) {
@@ -27,7 +34,64 @@ std::string where(std::size_t lineNumber, const char* file, const std::filesyste
 
 Failure lineFailure(const FormatError& error, std::size_t lineNumber, const char* file,
                     const std::filesystem::path& path) {
-    return {error.code(), error.description() + where(lineNumber, file, path) + ": " + error.detail()};
+    return {error.code(), error.description() + where(lineNumber, file, path) + ": " + error.detail(), path,
+            lineNumber};
+}
+
+void fill(LogCheckResult& result, const Failure& failure) {
+    result.error = failure.code;
+    result.description = failure.description;
+    result.file = failure.file;
+    result.line = failure.line;
+}
+
+void fill(LogCheckResult& result, const RuntimeError& error) {
+    result.error = error.number();
+    result.description = error.description();
+}
+
+// The store's advisory lock, held from the read of the store to its rewrite. When the lock file
+// cannot be made (a directory the user cannot write), the store cannot be rewritten either, and
+// the check goes on without it.
+class StoreLock {
+public:
+    explicit StoreLock(const std::filesystem::path& dir) {
+        std::filesystem::path path = dir / StoreLockName;
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~StoreLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Marks the store busy for the span of one log check.
+class BusyMark {
+public:
+    explicit BusyMark(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyMark() { m_busy = false; }
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+
+private:
+    bool& m_busy;
+};
+
+LogCheckResult refused() {
+    LogCheckResult result;
+    result.error = LogCheckBusy;
+    result.description = "Another log check is running";
+    return result;
 }
 
 // Seconds since the start of the year 1, so that dates before 1970 give no negative key.
@@ -120,16 +184,8 @@ private:
 } // namespace
 
 SessionStore::SessionStore(std::filesystem::path programDir, const logformat::Clock& clock,
-                           winglue::DialupService& dialup, winglue::DesktopServices& desktop,
-                           LogCheckHost* host)
-    : m_dir(std::move(programDir)), m_clock(clock), m_dialup(dialup), m_desktop(desktop), m_host(host) {}
-
-void SessionStore::events() {
-    if (m_host && ++m_sinceEvents >= 256) {
-        m_sinceEvents = 0;
-        m_host->processEvents();
-    }
-}
+                           winglue::DialupService& dialup)
+    : m_dir(std::move(programDir)), m_clock(clock), m_dialup(dialup) {}
 
 // The merge runs in two passes with the same outcome as comparing every new line with every store
 // line in order: first the log (its kept lines and their dates and times), then the store (its
@@ -138,7 +194,7 @@ void SessionStore::events() {
 // the capture, unless a log line that cannot be read comes first.
 bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional<std::string>& store,
                            std::vector<std::string_view>& out, std::optional<std::string>& log,
-                           std::vector<std::string>& names) {
+                           std::vector<std::string>& names, LogCheckResult& counts) {
     LineClassifier classes(settings);
     logformat::DateFormat format(settings.DateFormat);
     auto patternFailure = [](const FormatError& error) {
@@ -160,9 +216,12 @@ bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional
     if (log) {
         logformat::StampReader stamps(format);
         LineReader reader(*log);
-        for (std::string_view line; reader.next(line); events()) {
-            if (line.empty())
+        for (std::string_view line; reader.next(line);) {
+            ++counts.linesRead;
+            if (line.empty()) {
+                ++counts.linesPassedOver;
                 continue;
+            }
             logformat::StampResult stamp = stamps.read(line);
             if (!stamp) {
                 logFailure = lineFailure(logformat::stampError(line, format, stamp.code), reader.number(),
@@ -186,6 +245,8 @@ bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional
             }
             if (lineClass.kept())
                 fresh.push_back({line, stampKey(stamp.stamp), name, lineClass.dial});
+            else
+                ++counts.linesPassedOver;
         }
     }
 
@@ -197,9 +258,12 @@ bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional
     if (store) {
         logformat::StampReader stamps(format);
         LineReader reader(*store);
-        for (std::string_view line; reader.next(line); events()) {
-            if (!classes.classify(line).kept())
+        for (std::string_view line; reader.next(line);) {
+            if (!classes.classify(line).kept()) {
+                ++counts.linesPruned;
                 continue;
+            }
+            ++counts.linesStored;
             pieces.line(line, *store);
             if (fresh.empty() || unreadable)
                 continue;
@@ -237,9 +301,12 @@ bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional
     if (logFailure)
         throw *logFailure;
 
+    counts.linesPassedOver += fresh.size();
     for (const Slot& slot : slots) {
         if (slot.dropped)
             continue;
+        --counts.linesPassedOver;
+        ++counts.linesStored;
         if (slot.line->name < 0) {
             pieces.line(slot.line->text, *log);
         } else {
@@ -248,44 +315,41 @@ bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional
             pieces.append(names[std::size_t(slot.line->name)]);
             pieces.append("\r\n");
         }
-        events();
     }
     out = pieces.all();
     return !(store && pieces.same(*store));
 }
 
-void SessionStore::Get_Log_Contents(const SettingsSnapshot& settings, TrayState& state) {
-    std::optional<Failure> failure;
-    bool report = true;
+LogCheckResult SessionStore::Get_Log_Contents(const SettingsSnapshot& settings) {
+    if (m_busy)
+        return refused();
+    BusyMark busy(m_busy);
+    LogCheckResult result;
     try {
+        StoreLock lock(m_dir);
         std::optional<std::string> store = readFileIfExists(storePath(), "the session store");
         std::optional<std::string> log;
         std::vector<std::string> names;
         std::vector<std::string_view> pieces;
-        if (capture(settings, store, pieces, log, names))
+        if (capture(settings, store, pieces, log, names, result))
             replaceFile(storePath(), pieces, "the session store", m_steps);
     } catch (const Failure& error) {
-        failure = error;
+        fill(result, error);
     } catch (const FormatError& error) {
-        failure = Failure{error.code(), error.description() + ": " + error.detail()};
+        fill(result, Failure{error.code(), error.description() + ": " + error.detail()});
     } catch (const RuntimeError& error) {
-        // Index and file access errors are retried by the next log check without a word.
-        report = error.number() != 9 && error.number() != 75;
-        failure = Failure{error.number(), error.description()};
+        fill(result, error);
     } catch (const std::bad_alloc&) {
-        failure = Failure{7, RuntimeError::standardDescription(7)};
+        fill(result, Failure{7, RuntimeError::standardDescription(7)});
     } catch (const std::exception& error) {
-        failure = Failure{51, std::string("Internal error: ") + error.what()};
+        fill(result, Failure{51, std::string("Internal error: ") + error.what()});
     }
-    if (failure) {
-        state.Status = "Error";
-        if (report)
-            m_desktop.messageBox({"Dialmeter - Get_Log_Contents",
-                                  "Error '" + std::to_string(failure->code) + "', " + failure->description,
-                                  winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+    if (!result.ok()) {
+        LogCheckResult failed;
+        fill(failed, Failure{result.error, result.description, result.file, result.line});
+        return failed;
     }
-    if (m_host)
-        m_host->closeOptionsDialog();
+    return result;
 }
 
 int monthsToKeep(std::string_view text) {
@@ -310,86 +374,90 @@ int monthsToKeep(std::string_view text) {
     return value >= 120000 ? 120000 : int(std::ceil(value));
 }
 
-std::int16_t DaysInMonth(std::int16_t month, std::int16_t year, winglue::DesktopServices& desktop) {
-    if (month < 1 || month > 12) {
-        desktop.messageBox({"Function Error", "Program Error, The value must be betwen 1 to 12.",
-                            winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+std::int16_t DaysInMonth(std::int16_t month, std::int16_t year) {
+    if (month < 1 || month > 12)
         return 1;
-    }
     return std::int16_t(logformat::daysInMonth(month, year));
 }
 
-void SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settings) {
+LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settings) {
+    if (m_busy)
+        return refused();
+    BusyMark busy(m_busy);
+    LogCheckResult result;
     int keep = monthsToKeep(settings.KeepLast);
-    if (keep > 0) {
-        std::optional<std::string> store;
-        Pieces pieces;
-        try {
-            auto today = logformat::ymd(m_clock.today());
-            int year = int(today.year());
-            int month = int(unsigned(today.month()));
-            logformat::Date end = logformat::makeDate(
-                year, unsigned(month),
-                unsigned(DaysInMonth(std::int16_t(month), std::int16_t(year), m_desktop)));
-            int first = year * 12 + (month - 1) - keep;
-            logformat::Date start = first < 12 ? logformat::makeDate(1, 1, 1)
-                                               : logformat::makeDate(first / 12, unsigned(first % 12 + 1), 1);
+    if (keep <= 0)
+        return result;
+    std::optional<std::string> store;
+    Pieces pieces;
+    try {
+        auto today = logformat::ymd(m_clock.today());
+        int year = int(today.year());
+        int month = int(unsigned(today.month()));
+        logformat::Date end = logformat::makeDate(
+            year, unsigned(month), unsigned(DaysInMonth(std::int16_t(month), std::int16_t(year))));
+        int first = year * 12 + (month - 1) - keep;
+        logformat::Date start = first < 12 ? logformat::makeDate(1, 1, 1)
+                                           : logformat::makeDate(first / 12, unsigned(first % 12 + 1), 1);
 
-            store = readFileIfExists(storePath(), "the session store");
-            if (!store || store->empty()) {
-                if (m_host)
-                    m_host->closeOptionsDialog();
-                return;
+        StoreLock lock(m_dir);
+        store = readFileIfExists(storePath(), "the session store");
+        if (!store || store->empty())
+            return result;
+        logformat::DateFormat format(settings.DateFormat);
+        std::optional<std::string_view> lastText;
+        logformat::Date date{};
+        LineReader reader(*store);
+        for (std::string_view line; reader.next(line);) {
+            ++result.linesRead;
+            if (line.empty()) {
+                ++result.linesPruned;
+                continue;
             }
-            logformat::DateFormat format(settings.DateFormat);
-            std::optional<std::string_view> lastText;
-            logformat::Date date{};
-            LineReader reader(*store);
-            for (std::string_view line; reader.next(line); events()) {
-                if (line.empty())
-                    continue;
-                // Dates are read from the text before the first blank; consecutive lines mostly
-                // share it.
-                std::size_t blank = line.find(' ');
-                std::string_view dateText = line.substr(0, blank);
-                if (blank == std::string_view::npos || dateText != lastText) {
-                    std::optional<logformat::Date> read;
-                    if (blank != std::string_view::npos)
-                        read = format.read(dateText);
-                    if (!read) {
-                        try {
-                            logformat::LineDate(line, format);
-                        } catch (const FormatError& error) {
-                            throw lineFailure(error, reader.number(), "session store", storePath());
-                        }
+            // Dates are read from the text before the first blank; consecutive lines mostly
+            // share it.
+            std::size_t blank = line.find(' ');
+            std::string_view dateText = line.substr(0, blank);
+            if (blank == std::string_view::npos || dateText != lastText) {
+                std::optional<logformat::Date> read;
+                if (blank != std::string_view::npos)
+                    read = format.read(dateText);
+                if (!read) {
+                    try {
+                        logformat::LineDate(line, format);
+                    } catch (const FormatError& error) {
+                        throw lineFailure(error, reader.number(), "session store", storePath());
                     }
-                    lastText = dateText;
-                    date = *read;
                 }
-                if (start <= date && date <= end)
-                    pieces.line(line, *store);
+                lastText = dateText;
+                date = *read;
             }
-        } catch (const Failure& failure) {
-            m_desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
-                                  "No.: " + std::to_string(failure.code) + " - " + failure.description,
-                                  winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
-            return;
-        } catch (const RuntimeError& error) {
-            m_desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
-                                  "No.: " + std::to_string(error.number()) + " - " + error.description(),
-                                  winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
-            return;
+            if (start <= date && date <= end) {
+                pieces.line(line, *store);
+                ++result.linesStored;
+            } else {
+                ++result.linesPruned;
+            }
         }
         if (!pieces.same(*store)) {
             try {
                 replaceFile(storePath(), pieces.all(), "the session store", m_steps);
             } catch (const std::exception&) {
                 // The old store is still whole; the next log check prunes again.
+                result.linesStored = result.linesRead;
+                result.linesPruned = 0;
             }
         }
+    } catch (const Failure& failure) {
+        LogCheckResult failed;
+        fill(failed, failure);
+        return failed;
+    } catch (const RuntimeError& error) {
+        LogCheckResult failed;
+        fill(failed, error);
+        return failed;
     }
-    if (m_host)
-        m_host->closeOptionsDialog();
+    return result;
 }
 
 } // namespace sessionstore

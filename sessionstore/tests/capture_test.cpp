@@ -80,7 +80,7 @@ TEST_P(CaptureCases, StoreAfterCapture) {
     if (c.sections.count("log"))
         f.writeLog(crlf(c.sections.at("log")));
 
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
 
     if (c.sections.count("expect message")) {
         std::string expected = c.sections.at("expect message").at(0);
@@ -90,10 +90,10 @@ TEST_P(CaptureCases, StoreAfterCapture) {
         EXPECT_EQ(f.desktop.messages[0],
                   (winglue::Message{"Dialmeter - Get_Log_Contents", expected, winglue::MsgIcon::Critical,
                                     winglue::MsgButtons::Ok}));
-        EXPECT_EQ(f.state.Status, "Error");
+        EXPECT_EQ(f.status, "Error");
     } else {
         EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages[0].text;
-        EXPECT_EQ(f.state.Status, "");
+        EXPECT_EQ(f.status, "");
     }
     if (c.sections.count("expect store"))
         EXPECT_EQ(f.store(), crlf(c.sections.at("expect store")));
@@ -101,7 +101,6 @@ TEST_P(CaptureCases, StoreAfterCapture) {
         EXPECT_EQ(f.store(), *before);
     else
         EXPECT_FALSE(f.storeExists());
-    EXPECT_EQ(f.host.optionsClosed, 1);
     EXPECT_TRUE(f.strayFiles().empty());
 }
 
@@ -114,10 +113,10 @@ INSTANTIATE_TEST_SUITE_P(Files, CaptureCases, testing::ValuesIn(allCases()),
 
 TEST(Capture, WritesAnEmptyStoreWhenThereIsNeitherStoreNorLog) {
     StoreFixture f;
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     EXPECT_TRUE(f.storeExists());
     EXPECT_EQ(f.store(), "");
-    EXPECT_EQ(f.state.Status, "");
+    EXPECT_EQ(f.status, "");
 }
 
 TEST(Capture, SecondCaptureOfTheSameLogAddsNothing) {
@@ -125,10 +124,10 @@ TEST(Capture, SecondCaptureOfTheSameLogAddsNothing) {
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
                      "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
                      "09-01-2000 22:01:10.50 - Hanging up the modem."}));
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     std::string first = f.store();
     EXPECT_EQ(first, f.read(f.logPath()));
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     EXPECT_EQ(f.store(), first);
 }
 
@@ -137,9 +136,9 @@ TEST(Capture, LogThatStartsAnewKeepsTheStoredLines) {
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
                      "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
                      "09-01-2000 22:01:10.50 - Hanging up the modem."}));
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     f.writeLog(crlf({"09-02-2000 08:00:00.00 - Send: ATDT5551234<cr>"}));
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     EXPECT_EQ(f.store(), crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
                                "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
                                "09-01-2000 22:01:10.50 - Hanging up the modem.",
@@ -161,8 +160,8 @@ TEST(Capture, KeepsTheBytesOfEveryLine) {
     std::string last = "09-01-2000 21:00:04.00" + hangUp + "end";
     f.writeStore("08-30-2000 20:00:01.10 - Send: ATDT1\n08-30-2000 20:00:30.22 - Connection established.");
     f.writeLog(nul + "\n" + latin1 + "\r\n" + longLine + "\n" + innerCr + "\n" + last);
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
-    EXPECT_EQ(f.state.Status, "");
+    f.capture();
+    EXPECT_EQ(f.status, "");
     std::string expected =
         crlf({"08-30-2000 20:00:01.10 - Send: ATDT1", "08-30-2000 20:00:30.22 - Connection established.", nul,
               latin1, longLine, innerCr, last});
@@ -177,7 +176,7 @@ TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
                      "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
                      "09-01-2000 22:01:10.50 - Hanging up the modem.",
                      "09-01-2000 23:00:00.00 - Send: ATDT5550000<cr>"}));
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     EXPECT_EQ(f.dialup.asked, 1);
     EXPECT_EQ(f.store(), crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>-Home",
                                "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
@@ -185,7 +184,7 @@ TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
                                "09-01-2000 23:00:00.00 - Send: ATDT5550000<cr>-Home"}));
 
     f.writeLog(crlf({"09-02-2000 21:15:30.12 - Connection established at 115200bps."}));
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
+    f.capture();
     EXPECT_EQ(f.dialup.asked, 1);
 }
 
@@ -195,11 +194,10 @@ TEST(Capture, LogThatCannotBeReadFailsSilentlyAndKeepsTheStore) {
     std::string store = crlf({"08-30-2000 20:00:01.10 - Send: ATDT5551234<cr>"});
     f.writeStore(store);
     std::filesystem::create_directory(f.logPath());
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
-    EXPECT_EQ(f.state.Status, "Error");
+    f.capture();
+    EXPECT_EQ(f.status, "Error");
     EXPECT_TRUE(f.desktop.messages.empty());
     EXPECT_EQ(f.store(), store);
-    EXPECT_EQ(f.host.optionsClosed, 1);
 }
 
 TEST(Capture, LogWithoutReadPermissionIsReported) {
@@ -208,21 +206,72 @@ TEST(Capture, LogWithoutReadPermissionIsReported) {
     StoreFixture f;
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>"}));
     std::filesystem::permissions(f.logPath(), std::filesystem::perms::none);
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
-    EXPECT_EQ(f.state.Status, "Error");
+    f.capture();
+    EXPECT_EQ(f.status, "Error");
     ASSERT_EQ(f.desktop.messages.size(), 1u);
     EXPECT_EQ(f.desktop.messages[0].text.rfind("Error '70', Permission denied: cannot read the modem log", 0),
               0u)
         << f.desktop.messages[0].text;
 }
 
-TEST(Capture, LetsEventsRunOnALongCapture) {
+// A log check asked for while another runs (from an event handled inside it) is refused and
+// changes nothing; the one that runs keeps every line.
+TEST(LogCheck, NoLogCheckRunsInsideAnother) {
     StoreFixture f;
-    std::string log;
-    for (int i = 0; i < 3000; ++i)
-        log += "09-01-2000 21:" + std::to_string(10 + i / 60 % 50) + ":" + std::to_string(10 + i % 50) +
-               ".00 - Hanging up the modem.\r\n";
-    f.writeLog(log);
-    f.sessionStore.Get_Log_Contents(f.settings, f.state);
-    EXPECT_GE(f.host.events, 10);
+    f.settings.InternetMajorVersion = 5;
+    f.clock.set({logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)});
+    f.writeStore(crlf({"01-05-2000 10:00:00.00 - Hanging up the modem."}));
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT555", "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
+                     "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    std::optional<sessionstore::LogCheckResult> nested;
+    f.dialup.onState = [&] { nested = f.sessionStore.Keep_The_Last_Months(f.settings); };
+    sessionstore::LogCheckResult captured = f.sessionStore.Get_Log_Contents(f.settings);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->error, sessionstore::LogCheckBusy);
+    EXPECT_TRUE(captured.ok()) << captured.description;
+    EXPECT_EQ(captured.linesRead, 3u);
+    EXPECT_EQ(captured.linesStored, 4u);
+    EXPECT_EQ(f.store(), crlf({"01-05-2000 10:00:00.00 - Hanging up the modem.",
+                               "09-01-2000 21:15:07.33 - Send: ATDT555-",
+                               "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
+                               "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    // Afterwards the pruning runs: January is outside the window.
+    sessionstore::LogCheckResult pruned = f.sessionStore.Keep_The_Last_Months(f.settings);
+    EXPECT_TRUE(pruned.ok());
+    EXPECT_EQ(pruned.linesPruned, 1u);
+    EXPECT_EQ(pruned.linesStored, 3u);
+}
+
+// A clock whose reading starts a capture, as an event handled while a pruning runs would.
+class CapturingClock : public logformat::Clock {
+public:
+    logformat::LocalDateTime now() const override {
+        if (onNow)
+            onNow();
+        return {logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)};
+    }
+    std::function<void()> onNow;
+};
+
+TEST(LogCheck, NoCaptureRunsInsideAPruning) {
+    StoreFixture f;
+    CapturingClock clock;
+    sessionstore::SessionStore store(f.dir(), clock, f.dialup);
+    const std::string old = crlf({"01-05-2000 10:00:00.00 - Hanging up the modem.",
+                                  "09-01-2000 21:59:00.00 - Hanging up the modem."});
+    f.writeStore(old);
+    f.writeLog(crlf({"09-02-2000 08:00:00.00 - Hanging up the modem."}));
+    std::optional<sessionstore::LogCheckResult> nested;
+    clock.onNow = [&] {
+        if (!nested)
+            nested = store.Get_Log_Contents(f.settings);
+    };
+    EXPECT_TRUE(store.Keep_The_Last_Months(f.settings).ok());
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->error, sessionstore::LogCheckBusy);
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    // The refused capture loses nothing: the next one takes the line from the log.
+    EXPECT_TRUE(store.Get_Log_Contents(f.settings).ok());
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:59:00.00 - Hanging up the modem.",
+                               "09-02-2000 08:00:00.00 - Hanging up the modem."}));
 }

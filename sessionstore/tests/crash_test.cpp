@@ -59,14 +59,14 @@ std::vector<Scenario> scenarios() {
              f.writeStore(manyLines(8, 3000));
              f.writeLog(manyLines(9, 2000));
          },
-         [](StoreFixture& f) { f.sessionStore.Get_Log_Contents(f.settings, f.state); }},
+         [](StoreFixture& f) { f.capture(); }},
         {"pruning",
          [](StoreFixture& f) {
              f.clock.set({logformat::makeDate(2000, 11, 15), logformat::makeTime(12, 0, 0)});
              f.settings.KeepLast = "2";
              f.writeStore(manyLines(8, 2000) + manyLines(9, 3000));
          },
-         [](StoreFixture& f) { f.sessionStore.Keep_The_Last_Months(f.settings); }},
+         [](StoreFixture& f) { f.prune(); }},
     };
 }
 
@@ -111,15 +111,15 @@ TEST(StoreWriter, FailedCaptureIsReportedAndRetried) {
     StopAt stop(StopAt::How::Fail, 1);
     f.sessionStore.setWriteSteps(&stop);
     scenario.run(f);
-    EXPECT_EQ(f.state.Status, "Error");
+    EXPECT_EQ(f.status, "Error");
     ASSERT_EQ(f.desktop.messages.size(), 1u);
     EXPECT_EQ(f.desktop.messages[0].text, "Error '61', Disk full: cannot write the session store");
 
     f.sessionStore.setWriteSteps(nullptr);
-    f.state.Status = "";
+    f.status = "";
     scenario.run(f);
     EXPECT_TRUE(f.store() == after);
-    EXPECT_EQ(f.state.Status, "");
+    EXPECT_EQ(f.status, "");
 }
 
 // The process is killed at each step of the writer: the store it leaves holds the old content

@@ -71,10 +71,9 @@ TEST(Pruning, KeepsTheCurrentMonthAndTheMonthsBeforeIt) {
                 kept.push_back(all.back());
         }
         f.writeStore(crlf(all));
-        f.sessionStore.Keep_The_Last_Months(f.settings);
+        f.prune();
         EXPECT_EQ(f.store(), crlf(kept)) << "KeepLast \"" << c.keepLast << "\" on " << lineOn(c.today);
         EXPECT_TRUE(f.desktop.messages.empty());
-        EXPECT_EQ(f.host.optionsClosed, 1);
     }
 }
 
@@ -82,12 +81,12 @@ TEST(Pruning, RemovesEmptyLinesWhenItPrunes) {
     StoreFixture f;
     std::string line = lineOn(makeDate(2000, 9, 1));
     f.writeStore("\r\n" + line + "\r\n\r\n" + line + "\n\n");
-    f.sessionStore.Keep_The_Last_Months(f.settings);
+    f.prune();
     EXPECT_EQ(f.store(), crlf({line, line}));
 
     f.writeStore("\r\n" + line + "\r\n");
     f.settings.KeepLast = "0";
-    f.sessionStore.Keep_The_Last_Months(f.settings);
+    f.prune();
     EXPECT_EQ(f.store(), "\r\n" + line + "\r\n");
 }
 
@@ -95,17 +94,16 @@ TEST(Pruning, LeavesAnEmptyOrMissingStoreAlone) {
     StoreFixture f;
     CountingSteps steps;
     f.sessionStore.setWriteSteps(&steps);
-    f.sessionStore.Keep_The_Last_Months(f.settings);
+    f.prune();
     EXPECT_FALSE(f.storeExists());
     f.writeStore("");
-    f.sessionStore.Keep_The_Last_Months(f.settings);
+    f.prune();
     EXPECT_EQ(f.store(), "");
     // nothing removed: nothing written
     f.writeStore(crlf({lineOn(makeDate(2000, 9, 1))}));
-    f.sessionStore.Keep_The_Last_Months(f.settings);
+    f.prune();
     EXPECT_EQ(steps.count, 0);
     EXPECT_TRUE(f.desktop.messages.empty());
-    EXPECT_EQ(f.host.optionsClosed, 3);
 }
 
 TEST(Pruning, LineWithoutADateStopsItAndKeepsTheStore) {
@@ -129,7 +127,7 @@ TEST(Pruning, LineWithoutADateStopsItAndKeepsTheStore) {
         StoreFixture f;
         std::string store = crlf({c.line, lineOn(makeDate(2000, 9, 1))});
         f.writeStore(store);
-        f.sessionStore.Keep_The_Last_Months(f.settings);
+        f.prune();
         EXPECT_EQ(f.store(), store);
         std::string text = c.message;
         text.replace(text.find("{store}"), 7, f.storePath().string());
@@ -138,24 +136,17 @@ TEST(Pruning, LineWithoutADateStopsItAndKeepsTheStore) {
         EXPECT_EQ(f.desktop.messages[0],
                   (winglue::Message{"Dialmeter - Keep_The_Last_Months", text, winglue::MsgIcon::Critical,
                                     winglue::MsgButtons::Ok}));
-        EXPECT_EQ(f.host.optionsClosed, 0);
     }
 }
 
 TEST(Pruning, DaysInMonth) {
-    winglue::RecordingDesktop desktop;
     struct Case {
         std::int16_t month, year, days;
     };
-    for (auto c : {Case{2, 2000, 29}, Case{2, 1900, 28}, Case{2, 2004, 29}, Case{9, 2000, 30},
-                   Case{8, 2000, 31}, Case{12, 2000, 31}, Case{1, 2001, 31}, Case{6, 2001, 30}})
-        EXPECT_EQ(sessionstore::DaysInMonth(c.month, c.year, desktop), c.days) << c.month << "/" << c.year;
-    EXPECT_TRUE(desktop.messages.empty());
-
-    EXPECT_EQ(sessionstore::DaysInMonth(13, 2000, desktop), 1);
-    EXPECT_EQ(sessionstore::DaysInMonth(0, 2000, desktop), 1);
-    ASSERT_EQ(desktop.messages.size(), 2u);
-    EXPECT_EQ(desktop.messages[0],
-              (winglue::Message{"Function Error", "Program Error, The value must be betwen 1 to 12.",
-                                winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
+    for (auto c : {Case{2, 2000, 29}, Case{2, 1900, 28}, Case{2, 2100, 28}, Case{2, 2004, 29}, Case{2, 2001, 28},
+                   Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31}, Case{12, 2000, 31}, Case{11, 2000, 30},
+                   Case{1, 2001, 31}, Case{6, 2001, 30}})
+        EXPECT_EQ(sessionstore::DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
+    for (std::int16_t month : {0, 13, -1})
+        EXPECT_EQ(sessionstore::DaysInMonth(month, 2000), 1) << month;
 }

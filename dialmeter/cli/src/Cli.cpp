@@ -239,12 +239,17 @@ int capture(const Options& options, std::ostream& out, std::ostream& err, const 
         err << "dialmeter-cli: the modem log " << snapshot.logFile
             << " does not exist; only the store is pruned\n";
 
-    ConsoleDesktop desktop(err);
-    sessionstore::SessionStore sessions(options.dir, env.clock, *dialup, desktop);
-    sessionstore::TrayState state;
-    sessions.Get_Log_Contents(snapshot, state);
-    sessions.Keep_The_Last_Months(snapshot);
-    if (state.Status == "Error")
+    sessionstore::SessionStore sessions(options.dir, env.clock, *dialup);
+    sessionstore::LogCheckResult captured = sessions.Get_Log_Contents(snapshot);
+    // File access errors (9, 75) are the ones the tray retries without a word.
+    if (!captured.ok() && captured.error != 9 && captured.error != 75)
+        err << "dialmeter-cli: Dialmeter - Get_Log_Contents: Error '" << captured.error << "', "
+            << captured.description << '\n';
+    sessionstore::LogCheckResult pruned = sessions.Keep_The_Last_Months(snapshot);
+    if (!pruned.ok())
+        err << "dialmeter-cli: Dialmeter - Keep_The_Last_Months: No.: " << pruned.error << " - "
+            << pruned.description << '\n';
+    if (!captured.ok())
         return 1;
     std::optional<std::string> stored =
         sessionstore::readFileIfExists(sessions.storePath(), "the session store");

@@ -114,13 +114,4 @@ std::string FormatHMS(int64_t seconds) {
     return text;
 }
 
-int DaysInMonth(int month, int year, winglue::DesktopServices& desktop) {
-    if (month < 1 || month > 12) {
-        desktop.messageBox({"Function Error", "Program Error, Month val must be betwen 1 to 12.",
-                            winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
-        return 1;
-    }
-    return logformat::daysInMonth(month, year);
-}
-
 } // namespace engine

@@ -190,28 +190,6 @@ TEST(Calendar, FormatHMSWritesAtLeastTwoFiguresEach) {
         EXPECT_EQ(FormatHMS(c.seconds), c.text) << c.seconds;
 }
 
-TEST(Calendar, DaysInMonthFollowsTheGregorianRule) {
-    winglue::RecordingDesktop desktop;
-    struct Case {
-        int month, year, days;
-    };
-    for (const Case& c : {Case{2, 2000, 29}, Case{2, 2100, 28}, Case{2, 2004, 29}, Case{2, 2001, 28},
-                          Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31}, Case{6, 2000, 30},
-                          Case{1, 2000, 31}, Case{12, 2000, 31}, Case{11, 2000, 30}})
-        EXPECT_EQ(DaysInMonth(c.month, c.year, desktop), c.days) << c.month << "/" << c.year;
-    EXPECT_TRUE(desktop.messages.empty());
-}
-
-TEST(Calendar, DaysInMonthTellsTheUserOfAnImpossibleMonth) {
-    for (int month : {0, 13, -1}) {
-        winglue::RecordingDesktop desktop;
-        EXPECT_EQ(DaysInMonth(month, 2000, desktop), 1);
-        ASSERT_EQ(desktop.messages.size(), 1u);
-        EXPECT_EQ(desktop.messages[0],
-                  (winglue::Message{"Function Error", "Program Error, Month val must be betwen 1 to 12.",
-                                    winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
-    }
-}
 
 TEST(Calendar, WeekdayTextsInBothLanguages) {
     const char* english[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};

@@ -5,15 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-std::filesystem::path StoreFixture::makeDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/dialwatch-test-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary directory");
-    return pattern;
-}
-
-StoreFixture::StoreFixture() : m_dir(makeDir()), sessionStore(m_dir, clock, dialup, desktop, &host) {
+StoreFixture::StoreFixture() : sessionStore(m_dir, clock, dialup) {
     settings.logFile = logPath().string();
     settings.DateFormat = "mm-dd-yyyy";
     settings.ConnectString = "Connection established";
@@ -23,15 +15,32 @@ StoreFixture::StoreFixture() : m_dir(makeDir()), sessionStore(m_dir, clock, dial
     settings.KeepLast = "3";
 }
 
-StoreFixture::~StoreFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
+sessionstore::LogCheckResult StoreFixture::capture() {
+    sessionstore::LogCheckResult result = sessionStore.Get_Log_Contents(settings);
+    if (!result.ok()) {
+        status = "Error";
+        if (result.error != 9 && result.error != 75)
+            desktop.messageBox({"Dialmeter - Get_Log_Contents",
+                                "Error '" + std::to_string(result.error) + "', " + result.description,
+                                winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+    }
+    return result;
+}
+
+sessionstore::LogCheckResult StoreFixture::prune() {
+    sessionstore::LogCheckResult result = sessionStore.Keep_The_Last_Months(settings);
+    if (!result.ok())
+        desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
+                            "No.: " + std::to_string(result.error) + " - " + result.description,
+                            winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+    return result;
 }
 
 std::vector<std::string> StoreFixture::strayFiles() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir))
-        if (entry.path() != storePath() && entry.path() != logPath())
+        if (entry.path() != storePath() && entry.path() != logPath() &&
+            entry.path().filename() != sessionstore::StoreLockName)
             names.push_back(entry.path().filename().string());
     return names;
 }

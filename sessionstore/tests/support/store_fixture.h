@@ -2,10 +2,12 @@
 
 #include "sessionstore/SessionStore.h"
 #include "logformat/Calendar.h"
+#include "testsupport/TempDir.h"
 #include "winglue/Desktop.h"
 #include "winglue/Dialup.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ class FakeDialup : public winglue::DialupService {
 public:
     winglue::DialupState state() override {
         ++asked;
+        if (onState)
+            onState();
         return current;
     }
     bool hangUp() override { return false; }
@@ -21,24 +25,17 @@ public:
 
     winglue::DialupState current;
     int asked = 0;
-};
-
-class RecordingHost : public sessionstore::LogCheckHost {
-public:
-    void processEvents() override { ++events; }
-    void closeOptionsDialog() override { ++optionsClosed; }
-    int events = 0;
-    int optionsClosed = 0;
+    std::function<void()> onState; // runs inside the query, as a nested event would
 };
 
 // A program directory of its own, with the session store and a modem log in it, and the
 // services a store needs; everything is removed afterwards.
 class StoreFixture {
-    std::filesystem::path m_dir;
+    testsupport::TempDir m_tmp{"sessionstore-test"};
+    std::filesystem::path m_dir = m_tmp.dir();
 
 public:
     StoreFixture();
-    ~StoreFixture();
     StoreFixture(const StoreFixture&) = delete;
     StoreFixture& operator=(const StoreFixture&) = delete;
 
@@ -61,12 +58,13 @@ public:
     logformat::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
     FakeDialup dialup;
     winglue::RecordingDesktop desktop;
-    RecordingHost host;
-    sessionstore::TrayState state;
     sessionstore::SessionStore sessionStore;
 
-private:
-    static std::filesystem::path makeDir();
+    // A capture and a pruning, their failures shown on the desktop the way the tray shows them;
+    // `status` becomes "Error" after a failed capture.
+    sessionstore::LogCheckResult capture();
+    sessionstore::LogCheckResult prune();
+    std::string status;
 };
 
 // Lines joined with CR LF after each.

@@ -39,7 +39,4 @@ int64_t SecondsBetween(TimeOfDay start, TimeOfDay end);
 // "hh:mm:ss", hours taking more figures when they reach 100.
 std::string FormatHMS(int64_t seconds);
 
-// 28 to 31. A month outside 1 to 12 is a programming fault: the user is told and the answer is 1.
-int DaysInMonth(int month, int year, winglue::DesktopServices& desktop);
-
 } // namespace engine
