@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -274,4 +275,48 @@ TEST(LogCheck, NoCaptureRunsInsideAPruning) {
     EXPECT_TRUE(store.Get_Log_Contents(f.settings).ok());
     EXPECT_EQ(f.store(), crlf({"09-01-2000 21:59:00.00 - Hanging up the modem.",
                                "09-02-2000 08:00:00.00 - Hanging up the modem."}));
+}
+
+// Two processes capture their own logs into one store, turn about in no fixed order; each log
+// holds only its newest line, so a line one process's rewrite drops is gone for good. Every line of
+// both logs ends up in the store, none twice.
+TEST(LogCheck, TwoProcessesLoseNoLine) {
+    StoreFixture f;
+    constexpr int rounds = 200;
+    auto lineOf = [](int process, int i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "09-%02d-2000 %02d:%02d:%02d.00 - Hanging up the modem.", process + 1,
+                      i / 3600, i / 60 % 60, i % 60);
+        return std::string(text);
+    };
+    pid_t children[2];
+    for (int process = 0; process < 2; ++process) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            sessionstore::SettingsSnapshot settings = f.settings;
+            settings.logFile = (f.dir() / ("log" + std::to_string(process))).string();
+            sessionstore::SessionStore store(f.dir(), f.clock, f.dialup);
+            int failures = 0;
+            for (int i = 0; i < rounds; ++i) {
+                StoreFixture::write(settings.logFile, lineOf(process, i) + "\r\n");
+                failures += store.Get_Log_Contents(settings).ok() ? 0 : 1;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children[process] = pid;
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::map<std::string, int> seen;
+    std::istringstream in(f.store());
+    for (std::string line; std::getline(in, line);)
+        ++seen[line.substr(0, line.size() - 1)];
+    EXPECT_EQ(seen.size(), std::size_t(2 * rounds));
+    for (int process = 0; process < 2; ++process)
+        for (int i = 0; i < rounds; ++i)
+            EXPECT_EQ(seen[lineOf(process, i)], 1) << lineOf(process, i);
 }

@@ -225,7 +225,7 @@ int capture(const Options& options, std::ostream& out, std::ostream& err, const 
     winglue::Ini ini;
     ini.setIniName((options.dir / "Dialmeter.ini").string());
     engine::Settings settings(ini);
-    std::unique_ptr<winglue::DialupService> dialup = winglue::makeDialupService(options.dir);
+    std::unique_ptr<winglue::DialupService> dialup = winglue::makeDialupService(options.dir, {{}, env.networkManager});
     // Like the tray monitor at its start, record the Internet library's version for the search.
     int32_t version = winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
     settings.write(engine::keys::DllVersion, int64_t(version));
