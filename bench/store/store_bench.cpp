@@ -2,7 +2,8 @@
 // merged store, each against a bare pass that only reads the same files line by line.
 
 #include "sessionstore/SessionStore.h"
-#include "sessionstore/StoreFile.h"
+#include "sessionstore/LineReader.h"
+#include "winglue/FileReplace.h"
 #include "logformat/DateFormat.h"
 
 #include "RatioReporter.h"
@@ -135,7 +136,7 @@ struct Files {
                         ++logCount;
                     }
         }
-        sessionstore::replaceFile(dir / "ModemLog.txt", log, "the modem log");
+        winglue::replaceFile(dir / "ModemLog.txt", log, "the modem log");
         resetStore();
         NamedDialup dialup;
         logformat::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
@@ -152,10 +153,10 @@ struct Files {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    void resetStore() const { sessionstore::replaceFile(dir / "Modem.dat", store, "the session store"); }
-    void resetMerged() const { sessionstore::replaceFile(dir / "Modem.dat", merged, "the session store"); }
+    void resetStore() const { winglue::replaceFile(dir / "Modem.dat", store, "the session store"); }
+    void resetMerged() const { winglue::replaceFile(dir / "Modem.dat", merged, "the session store"); }
     static std::string readAll(const std::filesystem::path& path) {
-        return *sessionstore::readFileIfExists(path, "a file");
+        return *winglue::readFileIfExists(path, "a file");
     }
 };
 
@@ -175,7 +176,7 @@ std::size_t readLines(const std::filesystem::path& path) {
 
 // Reading the whole file at once and cutting it at each line end: the fastest way there is.
 std::size_t readAndSplit(const std::filesystem::path& path) {
-    std::string text = *sessionstore::readFileIfExists(path, "a file");
+    std::string text = *winglue::readFileIfExists(path, "a file");
     sessionstore::LineReader reader(text);
     std::size_t bytes = 0;
     for (std::string_view line; reader.next(line);)

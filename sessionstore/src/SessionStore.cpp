@@ -1,6 +1,7 @@
 #include "sessionstore/SessionStore.h"
 
 #include "sessionstore/LineClassifier.h"
+#include "sessionstore/LineReader.h"
 #include "logformat/LogLine.h"
 #include "winglue/RuntimeError.h"
 
@@ -18,6 +19,8 @@ namespace sessionstore {
 namespace {
 
 using logformat::FormatError;
+using winglue::readFileIfExists;
+using winglue::replaceFile;
 using winglue::RuntimeError;
 
 // A failure that ends a capture or a pruning.

@@ -9,12 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using sessionstore::WriteStep;
+using winglue::WriteStep;
 
 namespace {
 
 // Stops the writer at its n-th step (counted from 0): by failing, or by killing the process.
-class StopAt : public sessionstore::WriteSteps {
+class StopAt : public winglue::WriteSteps {
 public:
     enum class How { Count, Fail, Kill };
     StopAt(How how, int at) : m_how(how), m_at(at) {}

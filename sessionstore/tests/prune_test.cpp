@@ -18,9 +18,9 @@ struct Dated {
     bool kept;
 };
 
-class CountingSteps : public sessionstore::WriteSteps {
+class CountingSteps : public winglue::WriteSteps {
 public:
-    void reached(sessionstore::WriteStep) override { ++count; }
+    void reached(winglue::WriteStep) override { ++count; }
     int count = 0;
 };
 

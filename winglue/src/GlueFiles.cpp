@@ -1,5 +1,8 @@
 #include "GlueFiles.h"
 
+#include "winglue/FileReplace.h"
+#include "winglue/RuntimeError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -27,31 +30,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view content) {
     std::error_code ec;
     if (path.has_parent_path())
         fs::create_directories(path.parent_path(), ec);
-    std::string tempName = path.string() + ".XXXXXX";
-    int fd = ::mkstemp(tempName.data());
-    if (fd < 0)
+    try {
+        replaceFile(path, content, "the file");
+        return true;
+    } catch (const RuntimeError&) {
         return false;
-    bool ok = true;
-    const char* data = content.data();
-    size_t left = content.size();
-    while (ok && left > 0) {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
     }
-    // mkstemp makes the file 0600; keep that, these files are the user's own.
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempName.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tempName.c_str());
-    return ok;
 }
 
 std::string findProgram(std::string_view name, std::string_view searchPath) {

@@ -252,7 +252,7 @@ int capture(const Options& options, std::ostream& out, std::ostream& err, const 
     if (!captured.ok())
         return 1;
     std::optional<std::string> stored =
-        sessionstore::readFileIfExists(sessions.storePath(), "the session store");
+        winglue::readFileIfExists(sessions.storePath(), "the session store");
     size_t lines = stored ? size_t(std::count(stored->begin(), stored->end(), '\n')) : 0;
     out << sessions.storePath().string() << ": " << lines << (lines == 1 ? " line\n" : " lines\n");
     return 0;

@@ -3,9 +3,9 @@
 #include "logformat/Calendar.h"
 #include "sessionstore/LogCheckResult.h"
 #include "sessionstore/SettingsSnapshot.h"
-#include "sessionstore/StoreFile.h"
 #include "sessionstore/StoreNames.h"
 #include "winglue/Dialup.h"
+#include "winglue/FileReplace.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -52,7 +52,7 @@ public:
     bool busy() const { return m_busy; }
 
     // Test seam: the writer calls it at each of its steps.
-    void setWriteSteps(WriteSteps* steps) { m_steps = steps; }
+    void setWriteSteps(winglue::WriteSteps* steps) { m_steps = steps; }
 
 private:
     // The pieces of the new store; false when it is the store as it stands.
@@ -63,7 +63,7 @@ private:
     std::filesystem::path m_dir;
     const logformat::Clock& m_clock;
     winglue::DialupService& m_dialup;
-    WriteSteps* m_steps = nullptr;
+    winglue::WriteSteps* m_steps = nullptr;
     bool m_busy = false;
 };
 

@@ -1,4 +1,4 @@
-#include "sessionstore/StoreFile.h"
+#include "winglue/FileReplace.h"
 
 #include "winglue/RuntimeError.h"
 
@@ -12,11 +12,33 @@
 #include <algorithm>
 #include <utility>
 
-namespace sessionstore {
+namespace winglue {
 
-namespace {
+using Descriptor = FileDescriptor;
 
-int errorNumber(int error) {
+FileDescriptor::~FileDescriptor() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int FileDescriptor::release() {
+    return std::exchange(m_fd, -1);
+}
+
+bool FileDescriptor::close() {
+    return ::close(release()) == 0;
+}
+
+int fileErrorNumber(int error) {
     switch (error) {
     case ENOENT:
         return 53;
@@ -34,33 +56,42 @@ int errorNumber(int error) {
     }
 }
 
-[[noreturn]] void fail(int error, const std::string& doing, const std::filesystem::path& path) {
-    int number = errorNumber(error);
-    std::string standard = winglue::RuntimeError::standardDescription(number);
+void throwFileError(int error, const std::string& doing, const std::filesystem::path& path) {
+    int number = fileErrorNumber(error);
+    std::string standard = RuntimeError::standardDescription(number);
     std::string description = standard + ": cannot " + doing + " \"" + path.string() + "\"";
     // The system's own words, where they say more than the number's.
     if (std::string reason = std::strerror(error); reason != standard)
         description += " (" + reason + ")";
-    throw winglue::RuntimeError(number, description);
+    throw RuntimeError(number, description);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
+namespace {
 
-private:
-    int m_fd;
-};
+[[noreturn]] void fail(int error, const std::string& doing, const std::filesystem::path& path) {
+    throwFileError(error, doing, path);
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
 
 } // namespace
+
+std::filesystem::path writeTarget(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    std::error_code ec;
+    // A bounded walk, so that a loop of links ends (at a link, whose write then fails).
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+        std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
 
 std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what) {
     std::string doing = "read " + std::string(what);
@@ -96,24 +127,10 @@ std::optional<std::string> readFileIfExists(const std::filesystem::path& path, s
     return content;
 }
 
-bool LineReader::next(std::string_view& line) {
-    if (m_pos >= m_text.size())
-        return false;
-    std::size_t end = m_text.find('\n', m_pos);
-    std::size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
-    if (end == std::string_view::npos)
-        end = m_text.size();
-    line = m_text.substr(m_pos, end - m_pos);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    m_pos = next;
-    ++m_number;
-    return true;
-}
-
-void replaceFile(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+void replaceFile(const std::filesystem::path& link, std::span<const std::string_view> pieces,
                  std::string_view what, WriteSteps* steps) {
     std::string doing = "write " + std::string(what);
+    const std::filesystem::path path = writeTarget(link);
     std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
     std::string name = ".";
     name += path.filename().string();
@@ -129,7 +146,7 @@ void replaceFile(const std::filesystem::path& path, std::span<const std::string_
     try {
         step(WriteStep::Created);
         struct stat old {};
-        mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+        mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
         if (::fchmod(fd.get(), mode) != 0)
             fail(errno, doing, path);
         // Up to 64 KiB, gathered from as many pieces as it takes, per write.
@@ -170,15 +187,13 @@ void replaceFile(const std::filesystem::path& path, std::span<const std::string_
             }
             step(WriteStep::WroteChunk);
         }
-        // Start writing the new content out now, without waiting for the disk. The rename is what
-        // makes the replacement safe against a process that dies or fails: readers and the next
-        // run see the old file or the new one. Against a power cut, ext4 (the usual root file
-        // system) writes a file's data out before a rename over another file is committed, and
-        // elsewhere this narrows the window to moments. A full flush would double the time a
-        // capture takes, for a file whose new lines the next capture reads from the log again.
-        ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        // The data is on disk before the rename, so that after a power cut the file holds the old
+        // content or the new, never a new name over missing data.
+        while (::fdatasync(fd.get()) != 0)
+            if (errno != EINTR)
+                fail(errno, doing, path);
         step(WriteStep::StartedWriteBack);
-        if (::close(fd.release()) != 0)
+        if (!fd.close())
             fail(errno, doing, path);
         step(WriteStep::Closed);
         if (::rename(temp.c_str(), path.c_str()) != 0)
@@ -187,9 +202,10 @@ void replaceFile(const std::filesystem::path& path, std::span<const std::string_
         ::unlink(temp.c_str());
         throw;
     }
-    // The directory is not flushed: after a power cut the rename may be undone, which gives back
-    // the old content whole, and the next capture takes the lines from the modem log again.
+    // And the rename itself is on disk before the caller goes on.
+    if (Descriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
+        ::fsync(dirFd.get());
     step(WriteStep::Renamed);
 }
 
-} // namespace sessionstore
+} // namespace winglue
