@@ -178,10 +178,10 @@ struct Fixture {
         while (written + 4 <= kLines) {
             const char* name = names[random() % 4];
             line(secondOfRun, std::string("Dialing.-") + name);
-            int64_t connectAt = secondOfRun + 5 + random() % 20;
+            int64_t connectAt = secondOfRun + 5 + int64_t(random() % 20);
             line(connectAt, std::string("Connection established at ") + speeds[random() % 5] + "bps.");
             if (random() % 50 != 0)
-                line(connectAt + 10 + random() % (step - 40), "Hanging up the modem.");
+                line(connectAt + 10 + int64_t(random() % uint64_t(step - 40)), "Hanging up the modem.");
             secondOfRun += step;
         }
         while (written < kLines)

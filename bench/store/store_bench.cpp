@@ -51,7 +51,7 @@ public:
     Call call(int index) {
         std::mt19937 random(unsigned(index) * 2654435761u);
         Call c;
-        long long second = (long long)index * kDays * 86400LL / m_calls + random() % 600;
+        long long second = (long long)index * kDays * 86400LL / m_calls + (long long)(random() % 600);
         auto line = [&](const std::string& message, bool kept) {
             Date date = kFirstDay + std::chrono::days{second / 86400};
             int s = int(second % 86400);
@@ -62,7 +62,7 @@ public:
             c.all.push_back(text);
             if (kept)
                 c.kept.push_back(text);
-            second += 1 + random() % 3;
+            second += 1 + (long long)(random() % 3);
         };
         const char* numbers[] = {"5551234", "5550199", "0215557788"};
         std::string number = numbers[random() % 3];
@@ -81,7 +81,7 @@ public:
         line("Connection established at " + speed + "bps.", true);
         line("Error-control on.", false);
         line("Data compression on.", false);
-        second += 60 + random() % 5400;
+        second += 60 + (long long)(random() % 5400);
         line("Hanging up the modem.", true);
         line("Session Statistics: Reads : " + std::to_string(random() % 900000) + " bytes", false);
         line("Session Statistics: Writes: " + std::to_string(random() % 90000) + " bytes", false);
@@ -145,8 +145,8 @@ struct Files {
         merged = readAll(dir / "Modem.dat");
         today = makeDate(2000, 8, 31);
         std::printf("store %d lines (%.1f MB), log %d lines (%.1f MB), merged store %zu lines (%.1f MB)%s\n",
-                    storeCount, store.size() / 1e6, logCount, log.size() / 1e6,
-                    size_t(std::count(merged.begin(), merged.end(), '\n')), merged.size() / 1e6,
+                    storeCount, double(store.size()) / 1e6, logCount, double(log.size()) / 1e6,
+                    size_t(std::count(merged.begin(), merged.end(), '\n')), double(merged.size()) / 1e6,
                     captured ? "" : " CAPTURE FAILED");
     }
     ~Files() {

@@ -106,8 +106,8 @@ TEST_P(CaptureCases, StoreAfterCapture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CaptureCases, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<CaptureCase>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<CaptureCase>& test) {
+                             std::string name = test.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

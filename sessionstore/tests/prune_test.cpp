@@ -147,6 +147,6 @@ TEST(Pruning, DaysInMonth) {
                    Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31}, Case{12, 2000, 31}, Case{11, 2000, 30},
                    Case{1, 2001, 31}, Case{6, 2001, 30}})
         EXPECT_EQ(sessionstore::DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
-    for (std::int16_t month : {0, 13, -1})
+    for (std::int16_t month : {std::int16_t(0), std::int16_t(13), std::int16_t(-1)})
         EXPECT_EQ(sessionstore::DaysInMonth(month, 2000), 1) << month;
 }

@@ -262,7 +262,7 @@ TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, PeriodSearchScenario, testing::ValuesIn(scenarios()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
     StoreFixture fixture;
