@@ -1,10 +1,10 @@
 // The period search over a million-line store, against a bare pass that only reads and splits
 // every line of the same store. Also the search's peak heap use against the text of its rows.
-#include "settings/Settings.h"
 #include "logformat/DateFormat.h"
 #include "logformat/LogLine.h"
 #include "search/PeriodSearch.h"
 #include "sessionstore/StoreReader.h"
+#include "settings/Settings.h"
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"

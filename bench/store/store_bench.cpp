@@ -1,10 +1,10 @@
 // Capture of a 200,000-line modem log into a 200,000-line session store, and pruning of the
 // merged store, each against a bare pass that only reads the same files line by line.
 
-#include "sessionstore/SessionStore.h"
-#include "sessionstore/LineReader.h"
-#include "winglue/FileReplace.h"
 #include "logformat/DateFormat.h"
+#include "sessionstore/LineReader.h"
+#include "sessionstore/SessionStore.h"
+#include "winglue/FileReplace.h"
 
 #include "RatioReporter.h"
 

@@ -5,9 +5,12 @@
 using namespace logformat;
 
 TEST(Calendar, DaysInMonthFollowsTheGregorianRule) {
-    struct Case { int month, year, days; };
-    for (auto c : {Case{2, 2000, 29}, Case{2, 2100, 28}, Case{2, 1900, 28}, Case{2, 2004, 29}, Case{9, 2000, 30},
-                   Case{8, 2000, 31}, Case{12, 2000, 31}, Case{7, 2001, 31}, Case{11, 2001, 30}})
+    struct Case {
+        int month, year, days;
+    };
+    for (auto c :
+         {Case{2, 2000, 29}, Case{2, 2100, 28}, Case{2, 1900, 28}, Case{2, 2004, 29}, Case{9, 2000, 30},
+          Case{8, 2000, 31}, Case{12, 2000, 31}, Case{7, 2001, 31}, Case{11, 2001, 30}})
         EXPECT_EQ(daysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
 }
 

@@ -1,8 +1,8 @@
 #include "sessionstore/SessionStore.h"
 
+#include "logformat/LogLine.h"
 #include "sessionstore/LineClassifier.h"
 #include "sessionstore/LineReader.h"
-#include "logformat/LogLine.h"
 #include "winglue/RuntimeError.h"
 
 #include <cerrno>

@@ -222,7 +222,8 @@ TEST(LogCheck, NoLogCheckRunsInsideAnother) {
     f.settings.InternetMajorVersion = 5;
     f.clock.set({logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)});
     f.writeStore(crlf({"01-05-2000 10:00:00.00 - Hanging up the modem."}));
-    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT555", "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT555",
+                     "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
                      "09-01-2000 21:59:00.00 - Hanging up the modem."}));
     std::optional<sessionstore::LogCheckResult> nested;
     f.dialup.onState = [&] { nested = f.sessionStore.Keep_The_Last_Months(f.settings); };
@@ -258,8 +259,8 @@ TEST(LogCheck, NoCaptureRunsInsideAPruning) {
     StoreFixture f;
     CapturingClock clock;
     sessionstore::SessionStore store(f.dir(), clock, f.dialup);
-    const std::string old = crlf({"01-05-2000 10:00:00.00 - Hanging up the modem.",
-                                  "09-01-2000 21:59:00.00 - Hanging up the modem."});
+    const std::string old = crlf(
+        {"01-05-2000 10:00:00.00 - Hanging up the modem.", "09-01-2000 21:59:00.00 - Hanging up the modem."});
     f.writeStore(old);
     f.writeLog(crlf({"09-02-2000 08:00:00.00 - Hanging up the modem."}));
     std::optional<sessionstore::LogCheckResult> nested;
@@ -285,8 +286,8 @@ TEST(LogCheck, TwoProcessesLoseNoLine) {
     constexpr int rounds = 200;
     auto lineOf = [](int process, int i) {
         char text[64];
-        std::snprintf(text, sizeof text, "09-%02d-2000 %02d:%02d:%02d.00 - Hanging up the modem.", process + 1,
-                      i / 3600, i / 60 % 60, i % 60);
+        std::snprintf(text, sizeof text, "09-%02d-2000 %02d:%02d:%02d.00 - Hanging up the modem.",
+                      process + 1, i / 3600, i / 60 % 60, i % 60);
         return std::string(text);
     };
     pid_t children[2];

@@ -143,9 +143,9 @@ TEST(Pruning, DaysInMonth) {
     struct Case {
         std::int16_t month, year, days;
     };
-    for (auto c : {Case{2, 2000, 29}, Case{2, 1900, 28}, Case{2, 2100, 28}, Case{2, 2004, 29}, Case{2, 2001, 28},
-                   Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31}, Case{12, 2000, 31}, Case{11, 2000, 30},
-                   Case{1, 2001, 31}, Case{6, 2001, 30}})
+    for (auto c : {Case{2, 2000, 29}, Case{2, 1900, 28}, Case{2, 2100, 28}, Case{2, 2004, 29},
+                   Case{2, 2001, 28}, Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31},
+                   Case{12, 2000, 31}, Case{11, 2000, 30}, Case{1, 2001, 31}, Case{6, 2001, 30}})
         EXPECT_EQ(sessionstore::DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
     for (std::int16_t month : {std::int16_t(0), std::int16_t(13), std::int16_t(-1)})
         EXPECT_EQ(sessionstore::DaysInMonth(month, 2000), 1) << month;

@@ -5,7 +5,11 @@
 using engine::Money;
 
 TEST(Money, RoundsHalvesToEvenOrAwayFromZero) {
-    struct Case { int64_t units; int decimals; int64_t even, away; };
+    struct Case {
+        int64_t units;
+        int decimals;
+        int64_t even, away;
+    };
     for (auto c : {Case{5000, 0, 0, 10000}, Case{15000, 0, 20000, 20000}, Case{25000, 0, 20000, 30000},
                    Case{-25000, 0, -20000, -30000}, Case{1250, 2, 1200, 1300}, Case{1251, 2, 1300, 1300},
                    Case{1234, 4, 1234, 1234}}) {

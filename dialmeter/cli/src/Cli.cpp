@@ -2,13 +2,13 @@
 
 #include "SearchOutput.h"
 
-#include "sessionstore/SessionStore.h"
-#include "sessionstore/StoreNames.h"
 #include "engine/DateText.h"
 #include "engine/Report.h"
-#include "settings/Settings.h"
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
+#include "sessionstore/SessionStore.h"
+#include "sessionstore/StoreNames.h"
+#include "settings/Settings.h"
 #include "winglue/DialupFactory.h"
 #include "winglue/FileVersion.h"
 #include "winglue/Ini.h"
@@ -225,7 +225,8 @@ int capture(const Options& options, std::ostream& out, std::ostream& err, const 
     winglue::Ini ini;
     ini.setIniName((options.dir / "Dialmeter.ini").string());
     engine::Settings settings(ini);
-    std::unique_ptr<winglue::DialupService> dialup = winglue::makeDialupService(options.dir, {{}, env.networkManager});
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(options.dir, {{}, env.networkManager});
     // Like the tray monitor at its start, record the Internet library's version for the search.
     int32_t version = winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
     settings.write(engine::keys::DllVersion, int64_t(version));
@@ -251,8 +252,7 @@ int capture(const Options& options, std::ostream& out, std::ostream& err, const 
             << pruned.description << '\n';
     if (!captured.ok())
         return 1;
-    std::optional<std::string> stored =
-        winglue::readFileIfExists(sessions.storePath(), "the session store");
+    std::optional<std::string> stored = winglue::readFileIfExists(sessions.storePath(), "the session store");
     size_t lines = stored ? size_t(std::count(stored->begin(), stored->end(), '\n')) : 0;
     out << sessions.storePath().string() << ": " << lines << (lines == 1 ? " line\n" : " lines\n");
     return 0;

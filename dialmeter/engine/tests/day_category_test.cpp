@@ -190,7 +190,6 @@ TEST(Calendar, FormatHMSWritesAtLeastTwoFiguresEach) {
         EXPECT_EQ(FormatHMS(c.seconds), c.text) << c.seconds;
 }
 
-
 TEST(Calendar, WeekdayTextsInBothLanguages) {
     const char* english[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     const char* indonesian[] = {"Minggu", "Senin", "Selasa", "Rabu", "Kamis", "Jumat", "Sabtu"};

@@ -20,7 +20,9 @@ constexpr TimeOfDay makeTime(int hours, int minutes, int seconds) {
     return TimeOfDay{hours * 3600 + minutes * 60 + seconds};
 }
 
-constexpr std::chrono::year_month_day ymd(Date date) { return std::chrono::year_month_day{date}; }
+constexpr std::chrono::year_month_day ymd(Date date) {
+    return std::chrono::year_month_day{date};
+}
 
 // Days of a month by the Gregorian rule; month must be 1 to 12.
 int daysInMonth(int month, int year);

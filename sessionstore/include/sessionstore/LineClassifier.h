@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sessionstore/SettingsSnapshot.h"
 #include "logformat/FormatError.h"
 #include "logformat/Pattern.h"
+#include "sessionstore/SettingsSnapshot.h"
 
 #include <optional>
 #include <string_view>

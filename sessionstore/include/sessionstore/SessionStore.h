@@ -26,7 +26,8 @@ namespace sessionstore {
 // runs (from a callback of the dial-up service, say) is refused with error 10 and changes nothing.
 class SessionStore {
 public:
-    SessionStore(std::filesystem::path programDir, const logformat::Clock& clock, winglue::DialupService& dialup);
+    SessionStore(std::filesystem::path programDir, const logformat::Clock& clock,
+                 winglue::DialupService& dialup);
 
     std::filesystem::path storePath() const { return sessionstore::storePath(m_dir); }
 

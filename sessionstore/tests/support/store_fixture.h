@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sessionstore/SessionStore.h"
 #include "logformat/Calendar.h"
+#include "sessionstore/SessionStore.h"
 #include "testsupport/TempDir.h"
 #include "winglue/Desktop.h"
 #include "winglue/Dialup.h"

@@ -24,8 +24,14 @@ public:
     constexpr Money operator-() const { return Money(-m_units); }
     constexpr Money operator+(Money other) const { return Money(m_units + other.m_units); }
     constexpr Money operator-(Money other) const { return Money(m_units - other.m_units); }
-    constexpr Money& operator+=(Money other) { m_units += other.m_units; return *this; }
-    constexpr Money& operator-=(Money other) { m_units -= other.m_units; return *this; }
+    constexpr Money& operator+=(Money other) {
+        m_units += other.m_units;
+        return *this;
+    }
+    constexpr Money& operator-=(Money other) {
+        m_units -= other.m_units;
+        return *this;
+    }
     // Exact product with a whole number (a rate per second times seconds).
     constexpr Money operator*(int64_t factor) const { return Money(m_units * factor); }
     constexpr auto operator<=>(const Money&) const = default;

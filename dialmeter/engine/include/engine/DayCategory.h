@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "settings/Money.h"
 #include "engine/Tariff.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
 #include "winglue/Desktop.h"
 
 #include <cstdint>

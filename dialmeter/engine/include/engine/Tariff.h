@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
+#include "logformat/Calendar.h"
 #include "settings/Money.h"
 #include "settings/Settings.h"
-#include "logformat/Calendar.h"
 
 #include <array>
 #include <cstdint>

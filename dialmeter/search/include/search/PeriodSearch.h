@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "settings/Money.h"
-#include "settings/Settings.h"
 #include "search/PeriodCommands.h"
 #include "search/RowTable.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "engine/Costing.h"
 #include "engine/LocaleConventions.h"
-#include "settings/Money.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
 
 #include <array>
 #include <cstddef>
