@@ -64,7 +64,7 @@ public:
     bool isHoliday(Date date, std::string_view dateSeparator) const;
     // Whether the weekday's name (1 = Sunday) in this language is in the special days list.
     bool isSpecialDay(unsigned weekday, UiLanguage language) const {
-        return (m_specialMask[language == UiLanguage::Indonesian ? 1 : 0] >> weekday) & 1u;
+        return (unsigned(m_specialMask[language == UiLanguage::Indonesian ? 1 : 0]) >> weekday) & 1u;
     }
 
 private:
