@@ -106,22 +106,6 @@ std::optional<TimeOfDay> readTime(std::string_view text) noexcept {
     return makeTime(fields[0], fields[1], fields[2]);
 }
 
-StampResult readStamp(std::string_view line, const DateFormat& format) noexcept {
-    std::size_t blank = 0, point = 0;
-    int fault = layout(line, blank, point);
-    if (blank == npos)
-        return {{}, InvalidArgument};
-    auto date = format.read(line.substr(0, blank));
-    if (!date)
-        return {{}, TypeMismatch};
-    if (fault != 0)
-        return {{}, fault};
-    auto time = readTime(line.substr(blank + 1, point - blank - 1));
-    if (!time)
-        return {{}, TypeMismatch};
-    return {{*date, *time}, 0};
-}
-
 StampResult StampReader::read(std::string_view line) noexcept {
     std::size_t blank = 0, point = 0;
     int fault = layout(line, blank, point);

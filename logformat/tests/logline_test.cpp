@@ -77,7 +77,7 @@ TEST(LogLine, DateAndTimeOrTheirErrors) {
         EXPECT_EQ(codeOf([&] { LineDate(c.line, usual); }), c.dateCode) << c.line;
         EXPECT_EQ(codeOf([&] { LineTime(c.line); }), c.timeCode) << c.line;
         // the non-throwing reader reports what LineDate, then LineTime, would throw
-        StampResult stamp = readStamp(c.line, usual);
+        StampResult stamp = StampReader(usual).read(c.line);
         EXPECT_EQ(stamp.code, c.dateCode ? c.dateCode : c.timeCode) << c.line;
         if (stamp)
             EXPECT_EQ(stamp.stamp, (LineStamp{LineDate(c.line, usual), LineTime(c.line)}));
@@ -142,7 +142,8 @@ TEST(LogLine, StampReaderReadsLikeReadStamp) {
     };
     StampReader reader(usual);
     for (const char* line : lines) {
-        StampResult expected = readStamp(line, usual), got = reader.read(line);
+        // a fresh reader reads every date text anew
+        StampResult expected = StampReader(usual).read(line), got = reader.read(line);
         EXPECT_EQ(got.code, expected.code) << line;
         EXPECT_EQ(got.stamp, expected.stamp) << line;
     }

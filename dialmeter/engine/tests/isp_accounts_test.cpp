@@ -57,13 +57,10 @@ TEST_F(IspAccountsTest, AnEmptyListAnswersNothing) {
     }
 }
 
-TEST_F(IspAccountsTest, IsASnapshotUntilReleased) {
+TEST_F(IspAccountsTest, IsASnapshot) {
     settings.addIspAccount({"Net", "10", "100"});
     cISPFee accounts(settings);
     settings.replaceIspAccounts({{"Net", "20", "900"}, {"Work", "1", "1"}});
     EXPECT_EQ(accounts.Count(), 1);
     expectLookups(accounts, {{"Net", 1, 10, 100}, {"Work", 0, 0, 0}});
-    accounts.release();
-    EXPECT_EQ(accounts.Count(), 0);
-    expectLookups(accounts, {{"Net", 0, 0, 0}});
 }

@@ -73,10 +73,9 @@ struct StampResult {
     int code = 0;
     explicit operator bool() const noexcept { return code == 0; }
 };
-StampResult readStamp(std::string_view line, const DateFormat& format) noexcept;
 
-// readStamp for line after line of one file: consecutive lines mostly share their date text, so
-// a date text equal to the one before is not read again.
+// Reads the stamps of line after line of one file: consecutive lines mostly share their date
+// text, so a date text equal to the one before is not read again.
 class StampReader {
 public:
     explicit StampReader(const DateFormat& format) : m_format(format) {}
@@ -89,7 +88,7 @@ private:
     Date m_lastDate{};
 };
 
-// The error readStamp reported, with a detail that quotes the offending text.
+// The error a StampReader reported, with a detail that quotes the offending text.
 FormatError stampError(std::string_view line, const DateFormat& format, int code);
 
 // The one line of the last-seen file: the date in the DateFormat, a blank, the time as hh:mm:ss,

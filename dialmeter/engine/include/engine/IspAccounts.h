@@ -25,9 +25,6 @@ public:
     // hour, or 0 with both amounts 0.
     int32_t FindItems(std::string_view sAccount, Money& cMonthly, Money& cFee) const;
 
-    // Empties the snapshot.
-    void release() { m_accounts.clear(); }
-
 private:
     struct Account {
         std::string name; // as read
