@@ -4,6 +4,7 @@
 #include "logformat/DateFormat.h"
 #include "sessionstore/LineReader.h"
 #include "sessionstore/SessionStore.h"
+#include "testsupport/FakeClock.h"
 #include "winglue/FileReplace.h"
 
 #include "RatioReporter.h"
@@ -139,7 +140,7 @@ struct Files {
         winglue::replaceFile(dir / "ModemLog.txt", log, "the modem log");
         resetStore();
         NamedDialup dialup;
-        logformat::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
+        testsupport::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
         sessionstore::SessionStore sessionStore(dir, clock, dialup);
         bool captured = sessionStore.Get_Log_Contents(settings).ok();
         merged = readAll(dir / "Modem.dat");
@@ -205,7 +206,7 @@ void BM_RawSplitStoreAndLog(benchmark::State& state) {
 void BM_Capture(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
-    logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
     sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();
@@ -235,7 +236,7 @@ void BM_RawSplitMerged(benchmark::State& state) {
 void BM_Prune(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
-    logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
     sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,4 +1,5 @@
 #include "logformat/Calendar.h"
+#include "testsupport/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(Calendar, ValidDateRejectsDaysThatDoNotExist) {
 }
 
 TEST(Calendar, FakeClockCarriesWholeDaysIntoTheDate) {
-    FakeClock clock({makeDate(2000, 12, 31), makeTime(23, 59, 50)});
+    testsupport::FakeClock clock({makeDate(2000, 12, 31), makeTime(23, 59, 50)});
     clock.advance(std::chrono::seconds{15});
     EXPECT_EQ(clock.today(), makeDate(2001, 1, 1));
     EXPECT_EQ(clock.now().time, makeTime(0, 0, 5));

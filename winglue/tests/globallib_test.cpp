@@ -1,3 +1,4 @@
+#include "testsupport/RecordingDesktop.h"
 #include "winglue/GlobalLib.h"
 
 #include "support/glue_fixture.h"
@@ -26,7 +27,7 @@ protected:
     }
 
     GlueFixture fixture;
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktop desktop;
 };
 
 TEST_F(GlobalLibTest, HandsOutOneObjectOfEachKind) {

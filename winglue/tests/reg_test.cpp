@@ -1,3 +1,4 @@
+#include "testsupport/RecordingDesktop.h"
 #include "winglue/Reg.h"
 
 #include "support/glue_fixture.h"
@@ -42,7 +43,7 @@ protected:
     }
 
     GlueFixture fixture;
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktop desktop;
 };
 
 TEST_F(RegTest, ProfileKeyListsPppPeersAndMoreConnectionsOnce) {

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "testsupport/FakeClock.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
 
     testsupport::TempDir tmp{"dialmeter-cli"};
     fs::path dir = tmp.dir();
-    logformat::FakeClock clock{{makeDate(2000, 9, 15), makeTime(12, 0, 0)}};
+    testsupport::FakeClock clock{{makeDate(2000, 9, 15), makeTime(12, 0, 0)}};
     std::ostringstream out, err;
 };
 

@@ -32,7 +32,7 @@ struct LocalDateTime {
     TimeOfDay time;
 };
 
-// Today and the time of day, in local time. The programs use SystemClock; tests set a FakeClock.
+// Today and the time of day, in local time. The programs use SystemClock; tests set a testsupport::FakeClock.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -43,18 +43,6 @@ public:
 class SystemClock : public Clock {
 public:
     LocalDateTime now() const override;
-};
-
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(LocalDateTime start) : m_now(start) {}
-    LocalDateTime now() const override { return m_now; }
-    void set(LocalDateTime value) { m_now = value; }
-    // Moves the clock on, carrying whole days into the date.
-    void advance(std::chrono::seconds by);
-
-private:
-    LocalDateTime m_now;
 };
 
 } // namespace logformat

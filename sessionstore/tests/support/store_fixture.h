@@ -2,6 +2,9 @@
 
 #include "logformat/Calendar.h"
 #include "sessionstore/SessionStore.h"
+#include "testsupport/FakeClock.h"
+#include "testsupport/RecordingDesktop.h"
+#include "testsupport/ScriptedDialup.h"
 #include "testsupport/TempDir.h"
 #include "winglue/Desktop.h"
 #include "winglue/Dialup.h"
@@ -10,23 +13,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// A dial-up service whose state the test sets; counts how often it was asked.
-class FakeDialup : public winglue::DialupService {
-public:
-    winglue::DialupState state() override {
-        ++asked;
-        if (onState)
-            onState();
-        return current;
-    }
-    bool hangUp() override { return false; }
-    bool usable() override { return true; }
-
-    winglue::DialupState current;
-    int asked = 0;
-    std::function<void()> onState; // runs inside the query, as a nested event would
-};
 
 // A program directory of its own, with the session store and a modem log in it, and the
 // services a store needs; everything is removed afterwards.
@@ -55,9 +41,9 @@ public:
 
     // The usual settings: mm-dd-yyyy dates and the messages of a Windows modem log.
     sessionstore::SettingsSnapshot settings;
-    logformat::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
-    FakeDialup dialup;
-    winglue::RecordingDesktop desktop;
+    testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
+    testsupport::ScriptedDialup dialup;
+    testsupport::RecordingDesktop desktop;
     sessionstore::SessionStore sessionStore;
 
     // A capture and a pruning, their failures shown on the desktop the way the tray shows them;
