@@ -231,6 +231,7 @@ LogCheckResult SessionStore::Get_Log_Contents(const SettingsSnapshot& settings) 
     if (!result.ok()) {
         LogCheckResult failed;
         fill(failed, Failure{result.error, result.description, result.file, result.line});
+        failed.reason = result.reason;
         return failed;
     }
     return result;

@@ -53,6 +53,10 @@ inline void fill(LogCheckResult& result, const Failure& failure) {
 inline void fill(LogCheckResult& result, const RuntimeError& error) {
     result.error = error.number();
     result.description = error.description();
+    if (const auto* fileError = dynamic_cast<const winglue::FileError*>(&error)) {
+        result.file = fileError->file();
+        result.reason = fileError->reason();
+    }
 }
 
 // The store's advisory lock, held from the read of the store to its rewrite. When the lock file

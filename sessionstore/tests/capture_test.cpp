@@ -215,6 +215,19 @@ TEST(Capture, LogWithoutReadPermissionIsReported) {
         << f.desktop.messages[0].text;
 }
 
+// A failure names its file and the system's own words beside the text the user is shown.
+TEST(Capture, FileFailureNamesTheFileAndTheSystemsReason) {
+    StoreFixture f;
+    std::filesystem::create_directory(f.storePath());
+    f.writeLog(crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    sessionstore::LogCheckResult result = f.sessionStore.Get_Log_Contents(f.settings);
+    EXPECT_EQ(result.error, 75);
+    EXPECT_EQ(result.file, f.storePath());
+    EXPECT_EQ(result.reason, "Is a directory");
+    EXPECT_EQ(result.description.rfind("Path/File access error: cannot read the session store", 0), 0u)
+        << result.description;
+}
+
 // A log check asked for while another runs (from an event handled inside it) is refused and
 // changes nothing; the one that runs keeps every line.
 TEST(LogCheck, NoLogCheckRunsInsideAnother) {

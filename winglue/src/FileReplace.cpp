@@ -61,9 +61,10 @@ void throwFileError(int error, const std::string& doing, const std::filesystem::
     std::string standard = RuntimeError::standardDescription(number);
     std::string description = standard + ": cannot " + doing + " \"" + path.string() + "\"";
     // The system's own words, where they say more than the number's.
-    if (std::string reason = std::strerror(error); reason != standard)
+    std::string reason = std::strerror(error);
+    if (reason != standard)
         description += " (" + reason + ")";
-    throw RuntimeError(number, description);
+    throw FileError(number, description, path, reason);
 }
 
 namespace {

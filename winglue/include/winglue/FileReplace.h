@@ -13,11 +13,14 @@
 // - Errors are the classic numbers of fileErrorNumber, with a description that names the file
 //   and, where they say more, the system's own words.
 
+#include "winglue/RuntimeError.h"
+
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace winglue {
 
@@ -39,12 +42,26 @@ private:
     int m_fd;
 };
 
+// A file error: the RuntimeError the user is shown, with the file and the system's own words.
+class FileError : public RuntimeError {
+public:
+    FileError(int number, std::string description, std::filesystem::path file, std::string reason)
+        : RuntimeError(number, std::move(description)), m_file(std::move(file)), m_reason(std::move(reason)) {
+    }
+    const std::filesystem::path& file() const noexcept { return m_file; }
+    const std::string& reason() const noexcept { return m_reason; }
+
+private:
+    std::filesystem::path m_file;
+    std::string m_reason;
+};
+
 // The classic error number of a system error: 53 file not found, 70 permission denied (EACCES,
 // EPERM, EROFS), 61 disk full (ENOSPC, EDQUOT), 57 device I/O error, 75 path/file access error
 // for the rest.
 int fileErrorNumber(int error);
 
-// Throws winglue::RuntimeError with fileErrorNumber(error) and a description "<number's text>:
+// Throws FileError with fileErrorNumber(error) and a description "<number's text>:
 // cannot <doing> "<path>"", followed by the system's words in brackets when they say more.
 [[noreturn]] void throwFileError(int error, const std::string& doing, const std::filesystem::path& path);
 
