@@ -1,8 +1,10 @@
 #include "testsupport/TempDir.h"
 
+#include "winglue/FileReplace.h"
+#include "winglue/RuntimeError.h"
+
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace testsupport {
@@ -32,8 +34,11 @@ void TempDir::write(const std::filesystem::path& path, const std::string& bytes)
 }
 
 std::string TempDir::read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return winglue::readFileIfExists(path, "the file").value_or("");
+    } catch (const winglue::RuntimeError&) {
+        return "";
+    }
 }
 
 } // namespace testsupport

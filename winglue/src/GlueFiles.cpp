@@ -17,13 +17,11 @@ namespace winglue::glue {
 namespace fs = std::filesystem;
 
 std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try {
+        return readFileIfExists(path, "the file");
+    } catch (const RuntimeError&) {
         return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return content;
+    }
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view content) {

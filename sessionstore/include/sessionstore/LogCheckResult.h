@@ -10,7 +10,7 @@ namespace sessionstore {
 struct LogCheckResult {
     int error = 0;               // 0 when it went through, else the classic error number
     std::string description;     // the number's text with what failed, file and line where they apply
-    std::string reason;          // the system's own words for a file error, where they say more
+    std::string reason;          // the system's own words for a file error ("Is a directory")
     std::filesystem::path file;  // the file the failure concerns, if any
     std::size_t line = 0;        // 1-based line of that file the failure concerns, 0 for none
     std::size_t linesRead = 0;   // lines read: of the modem log (capture), of the store (pruning)
