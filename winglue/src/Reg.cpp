@@ -1,7 +1,7 @@
 #include "winglue/Reg.h"
 
-#include "GlueFiles.h"
 #include "RegInternals.h"
+#include "SystemFiles.h"
 #include "winglue/Desktop.h"
 #include "winglue/RuntimeError.h"
 

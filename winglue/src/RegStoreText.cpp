@@ -1,6 +1,6 @@
 #include "RegInternals.h"
 
-#include "GlueFiles.h"
+#include "SystemFiles.h"
 #include "winglue/RuntimeError.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #pragma once
 
-// Small file and text helpers shared by the registry store and the Linux back ends.
+// Files, programs and the environment, for the registry store and the Linux back ends.
+
+#include "TextCase.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,11 +19,6 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
 
 // The full path of the program found first in the colon-separated directories, "" when none.
 std::string findProgram(std::string_view name, std::string_view searchPath);
-
-std::string lowerAscii(std::string_view text);
-bool equalsNoCase(std::string_view a, std::string_view b);
-bool lessNoCase(std::string_view a, std::string_view b);
-std::string_view trimBlanks(std::string_view text);
 
 // The value of the environment variable, "" when it is unset.
 std::string environment(const char* name);
