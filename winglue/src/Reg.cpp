@@ -2,7 +2,6 @@
 
 #include "RegInternals.h"
 #include "SystemFiles.h"
-#include "winglue/Desktop.h"
 #include "winglue/RuntimeError.h"
 
 #include <algorithm>
@@ -49,7 +48,6 @@ std::string RegOptions::currentSearchPath() {
 }
 
 struct Reg::Impl {
-    DesktopServices& desktop;
     RegOptions options;
     std::map<int32_t, Location> handles;
     int32_t lastHandle = 0;
@@ -129,8 +127,7 @@ struct Reg::Impl {
     }
 };
 
-Reg::Reg(DesktopServices& desktop, RegOptions options)
-    : m_impl(std::make_unique<Impl>(Impl{desktop, std::move(options), {}, 0})) {}
+Reg::Reg(RegOptions options) : m_impl(std::make_unique<Impl>(Impl{std::move(options), {}, 0})) {}
 
 Reg::~Reg() = default;
 
@@ -204,28 +201,26 @@ void Reg::CloseKey(int32_t lHKEY) {
     m_impl->handles.erase(lHKEY);
 }
 
-void Reg::SaveValue(REG_HKEY hKey, std::string_view sSubKey, std::string_view sValue, std::string_view sData,
-                    REG_TYPE lType) {
+int32_t Reg::SaveValue(REG_HKEY hKey, std::string_view sSubKey, std::string_view sValue,
+                       std::string_view sData, REG_TYPE lType) {
     std::optional<Location> at = m_impl->locate(hKey, sSubKey);
     if (!at || !writable(*at) || !m_impl->exists(*at, m_impl->load()))
-        return;
+        return 0;
     Value value{std::string(sValue), lType, {}};
     if (lType == REG_SZ) {
         value.data = sData;
     } else if (lType == REG_BINARY || lType == REG_DWORD) {
         std::optional<long double> number = parseNumber(sData);
-        if (!number) {
-            m_impl->desktop.messageBox({"Dialmeter", "Must be numeric.", MsgIcon::None, MsgButtons::Ok});
-            return;
-        }
+        if (!number)
+            return RegNotNumeric;
         value.data = int32Bytes(toInt32(*number));
     } else {
-        return;
+        return 0;
     }
     StoreLock lock(m_impl->options.storeFile);
     Store store = m_impl->load();
     if (!m_impl->exists(*at, store))
-        return;
+        return 0;
     StoredKey& key = store[keyId(at->root, at->path)];
     key.location = *at;
     if (Value* existing = findValue(key.values, value.name))
@@ -233,6 +228,7 @@ void Reg::SaveValue(REG_HKEY hKey, std::string_view sSubKey, std::string_view sV
     else
         key.values.push_back(value);
     m_impl->save(store);
+    return 0;
 }
 
 int32_t Reg::EnumValue(int32_t lHKEY, int32_t nIndex, std::string& sReturn) {

@@ -14,12 +14,12 @@ class GlobalLibTest : public ::testing::Test {
 protected:
     GlobalLibOptions options() {
         GlobalLibOptions result;
-        result.makeReg = [this](DesktopServices& desktopServices) {
+        result.makeReg = [this] {
             RegOptions regOptions;
             regOptions.storeFile = fixture.path("config/registry");
             regOptions.peersDir = fixture.path("peers");
             regOptions.searchPath = "";
-            return std::make_unique<Reg>(desktopServices, regOptions);
+            return std::make_unique<Reg>(regOptions);
         };
         result.sound.cardList = fixture.path("no-cards");
         result.shutdown = ShutdownOptions{"c7", "1000"};
