@@ -142,6 +142,7 @@ TEST(LogLine, StampReaderReadsEachLineAsAFreshReaderWould) {
     };
     StampReader reader(usual);
     for (const char* line : lines) {
+        // a fresh reader reads every date text anew
         StampResult expected = StampReader(usual).read(line), got = reader.read(line);
         EXPECT_EQ(got.code, expected.code) << line;
         EXPECT_EQ(got.stamp, expected.stamp) << line;

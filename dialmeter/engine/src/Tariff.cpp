@@ -1,5 +1,5 @@
 #include "engine/Tariff.h"
-#include "TextTrim.h"
+#include "settings/TextTrim.h"
 
 #include "engine/DayCategory.h"
 

@@ -1,6 +1,6 @@
 #include "engine/Costing.h"
 #include "engine/DayCategory.h"
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/IspAccounts.h"
 
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
 
 using engine::cISPFee;
 using engine::Money;

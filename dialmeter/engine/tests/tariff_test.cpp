@@ -1,7 +1,7 @@
 #include "engine/DayCategory.h"
 #include "engine/Tariff.h"
 
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

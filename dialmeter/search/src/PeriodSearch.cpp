@@ -2,12 +2,14 @@
 
 #include "CallPairing.h"
 #include "LineCutter.h"
-#include "search/StoreReader.h"
 #include "search/StoreText.h"
+#include "sessionstore/StoreReader.h"
 
 #include <algorithm>
 
 namespace search {
+
+using sessionstore::StoreReader;
 
 using engine::Money;
 

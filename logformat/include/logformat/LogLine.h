@@ -47,6 +47,9 @@ std::string_view connectSpeed(std::string_view line, std::size_t messageAt) noex
 // DialNameSearchFrom on; the whole line when there is none.
 std::string_view dialConnectionName(std::string_view line) noexcept;
 
+// A dial line of the store carries the connection's name after this separator.
+constexpr std::string_view AccountSeparator = "-";
+
 // The date text (before the first blank), read with the DateFormat. Throws FormatError 5 when the
 // line has no blank and 13 when the text names no date.
 Date LineDate(std::string_view line, const DateFormat& format);
@@ -92,8 +95,9 @@ struct StampResult {
     int code = 0;
     explicit operator bool() const noexcept { return code == 0; }
 };
-// Line after line of one file: consecutive lines mostly share their date text, so a date text
-// equal to the one before is not read again.
+
+// Reads the stamps of line after line of one file: consecutive lines mostly share their date
+// text, so a date text equal to the one before is not read again.
 class StampReader {
 public:
     explicit StampReader(const DateFormat& format) : m_format(format) {}

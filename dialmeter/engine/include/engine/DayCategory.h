@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
 #include "engine/Tariff.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
 
 #include <cstdint>
 #include <string>

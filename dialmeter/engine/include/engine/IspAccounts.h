@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Money.h"
-#include "engine/Settings.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <string>

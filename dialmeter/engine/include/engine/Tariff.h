@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
-#include "engine/Settings.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <array>
 #include <cstdint>
@@ -64,7 +64,7 @@ public:
     bool isHoliday(Date date, std::string_view dateSeparator) const;
     // Whether the weekday's name (1 = Sunday) in this language is in the special days list.
     bool isSpecialDay(unsigned weekday, UiLanguage language) const {
-        return (m_specialMask[language == UiLanguage::Indonesian ? 1 : 0] >> weekday) & 1u;
+        return (unsigned(m_specialMask[language == UiLanguage::Indonesian ? 1 : 0]) >> weekday) & 1u;
     }
 
 private:

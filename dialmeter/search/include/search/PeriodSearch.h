@@ -2,10 +2,10 @@
 
 #include "engine/Costing.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Settings.h"
 #include "search/PeriodCommands.h"
 #include "search/RowTable.h"
 #include "search/SearchInput.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <filesystem>

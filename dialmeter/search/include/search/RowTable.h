@@ -2,8 +2,8 @@
 
 #include "engine/Costing.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "engine/IspAccounts.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
-#include "engine/Settings.h"
 #include "engine/Tariff.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <string>
 #include <vector>

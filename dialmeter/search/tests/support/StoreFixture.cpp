@@ -2,18 +2,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 StoreFixture::StoreFixture() {
-    std::random_device seed;
-    dir = std::filesystem::temp_directory_path() / ("dialmeter-search-" + std::to_string(seed()));
-    std::filesystem::create_directories(dir);
     ini.setIniName(settingsFile().string());
-}
-
-StoreFixture::~StoreFixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 void StoreFixture::writeSettings(const std::vector<std::string>& lines) {
