@@ -57,7 +57,7 @@ DayKind classifyDay(const Tariff& tariff, Date date, const LocaleConventions& lo
     unsigned weekday = weekdayNumber(date);
     if (weekday == 1 && tariff.hasCategory(DayKind::Sunday))
         return tariff.optHoliday0() ? DayKind::Sunday : DayKind::Holiday;
-    if (tariff.hasCategory(DayKind::Holiday) && tariff.isHoliday(date, locale.dateSeparator)) {
+    if (tariff.hasCategory(DayKind::Holiday) && tariff.isHoliday(date)) {
         if (tariff.isSpecialDay(weekday, locale.language))
             return tariff.optSpcDay0() ? DayKind::Holiday : DayKind::SpecialDay;
         return DayKind::Holiday;
