@@ -73,16 +73,21 @@ std::string_view DayCategory(const Tariff& tariff, Date date, const LocaleConven
     return categoryText(classifyDay(tariff, date, locale));
 }
 
-Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time) {
+const FeeBand* RateBand(const Tariff& tariff, DayKind category, TimeOfDay time) {
     if (category == DayKind::None)
-        return Money();
+        return nullptr;
     const auto& bands = tariff.bands(category);
     // The last matching band wins, so look from the end.
     for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
         if (band->readable && bandContains(*band, time))
-            return band->cost;
+            return &*band;
     }
-    return Money();
+    return nullptr;
+}
+
+Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time) {
+    const FeeBand* band = RateBand(tariff, category, time);
+    return band ? band->cost : Money();
 }
 
 Money BandRate(const Tariff& tariff, std::string_view category, TimeOfDay time) {

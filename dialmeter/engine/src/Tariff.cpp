@@ -108,7 +108,9 @@ Tariff Tariff::build(const std::vector<FeeEntry>& entries, const std::vector<std
                      const std::vector<std::string>& specialDays, bool optHoliday0, bool optSpcDay0,
                      std::string_view dateSeparator) {
     Tariff tariff;
+    int number = 0;
     for (const FeeEntry& entry : entries) {
+        ++number;
         DayKind kind = categoryFromText(entry.name);
         if (kind == DayKind::None)
             continue;
@@ -121,6 +123,7 @@ Tariff Tariff::build(const std::vector<FeeEntry>& entries, const std::vector<std
             band.from = *from;
             band.to = *to;
         }
+        band.entry = number;
         band.cost = feeCost(entry.cost);
         tariff.m_bands[size_t(kind)].push_back(band);
     }
@@ -165,6 +168,18 @@ Money SnapshotRates::rate(Date endDate, TimeOfDay startTime) {
     return engine::BandRate(*m_tariff, classifyDay(*m_tariff, endDate, m_locale), startTime);
 }
 
+namespace {
+std::string bandSetting(const Tariff& tariff, Date endDate, TimeOfDay startTime,
+                        const LocaleConventions& locale) {
+    const FeeBand* band = RateBand(tariff, classifyDay(tariff, endDate, locale), startTime);
+    return band ? "[" + std::to_string(band->entry) + "] Cost" : std::string();
+}
+} // namespace
+
+std::string SnapshotRates::rateSetting(Date endDate, TimeOfDay startTime) {
+    return bandSetting(*m_tariff, endDate, startTime, m_locale);
+}
+
 TariffCache::TariffCache(Settings& settings, LocaleConventions locale)
     : m_settings(&settings), m_ini(&settings.ini()), m_locale(std::move(locale)) {}
 
@@ -185,6 +200,10 @@ std::string_view TariffCache::DayCategory(Date date) {
 
 Money TariffCache::BandRate(std::string_view category, TimeOfDay time) {
     return engine::BandRate(current(), category, time);
+}
+
+std::string TariffCache::rateSetting(Date endDate, TimeOfDay startTime) {
+    return bandSetting(current(), endDate, startTime, m_locale);
 }
 
 Money TariffCache::rate(Date endDate, TimeOfDay startTime) {

@@ -37,6 +37,7 @@ struct FeeBand {
     Money cost; // per second
     // False when TF or TT is not a clock time: such a band never matches.
     bool readable = true;
+    int entry = 0; // the number of its fee entry (section [n]), 1 for the first
 };
 
 // Everything the day classification and the band lookup read from the settings, taken at one
@@ -84,6 +85,13 @@ class CallRates {
 public:
     virtual ~CallRates() = default;
     virtual Money rate(Date endDate, TimeOfDay startTime) = 0;
+    // The setting that rate() took its amount from, as a message names it ("[2] Cost"), or ""
+    // when no band applies or the source is not a settings file.
+    virtual std::string rateSetting(Date endDate, TimeOfDay startTime) {
+        (void)endDate;
+        (void)startTime;
+        return {};
+    }
 };
 
 // Rates from a snapshot the caller holds; no settings are read.
@@ -91,6 +99,7 @@ class SnapshotRates : public CallRates {
 public:
     SnapshotRates(const Tariff& tariff, LocaleConventions locale);
     Money rate(Date endDate, TimeOfDay startTime) override;
+    std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
     const Tariff* m_tariff;
@@ -108,6 +117,7 @@ public:
     std::string_view DayCategory(Date date);
     Money BandRate(std::string_view category, TimeOfDay time);
     Money rate(Date endDate, TimeOfDay startTime) override;
+    std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
     Settings* m_settings;
