@@ -26,7 +26,12 @@ std::string& fuzzDirectory() {
 // One directory for the whole run, removed when the process ends.
 const std::string& settingsPath() {
     static const std::string path = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "dialmeter-fuzz-ini-XXXXXX").string();
+        // Every write syncs the file and its directory: on a memory file system that costs little.
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
+        std::string dir = (base / "dialmeter-fuzz-ini-XXXXXX").string();
         if (!::mkdtemp(dir.data()))
             std::abort();
         fuzzDirectory() = dir;
