@@ -9,16 +9,18 @@ namespace {
 constexpr int64_t kSecondsPerHour = 3600;
 
 // Runs an amount computation; an amount beyond the range of amounts becomes error 6 naming what
-// was being computed and the setting it came from.
-template <typename Compute> auto named(const std::string& what, Compute compute) {
+// was being computed and the setting it came from. The message is built only when it is needed:
+// these run for every priced line.
+template <typename Compute> auto named(const char* what, Compute compute) {
     try {
         return compute();
     } catch (const winglue::RuntimeError& error) {
         if (error.number() != 6)
             throw;
-        throw winglue::RuntimeError(6, "Overflow: " + what + " leaves the range of amounts");
+        throw winglue::RuntimeError(6, std::string("Overflow: ") + what + " leaves the range of amounts");
     }
 }
+
 constexpr double kMonthlyFreeTimeDays = 27; // shortest period that earns the month's free time
 } // namespace
 
@@ -90,9 +92,13 @@ Money CostCalculator::sessionIspCost(int64_t seconds, Money hourlyCharge) {
         int64_t charged = monthlyPeriod && usedBefore <= freeSeconds && freeMinutes > 0
                               ? seconds - (freeSeconds - usedBefore)
                               : seconds;
-        cost =
-            named("the account's Charges (per hour) over a call of " + std::to_string(charged) + " seconds",
-                  [&] { return hourlyCharge.mulDiv(charged, kSecondsPerHour); });
+        try {
+            cost = hourlyCharge.mulDiv(charged, kSecondsPerHour);
+        } catch (const winglue::RuntimeError&) {
+            throw winglue::RuntimeError(6, "Overflow: the account's Charges (per hour) over a call of " +
+                                               std::to_string(charged) +
+                                               " seconds leaves the range of amounts");
+        }
     }
     named("the provider usage total", [&] { return m_ispUsage += cost; });
     return cost;
