@@ -1,6 +1,9 @@
 #include "settings/Money.h"
 
+#include "winglue/RuntimeError.h"
+
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -39,18 +42,26 @@ constexpr int64_t kPowers[] = {10000, 1000, 100, 10, 1};
 
 } // namespace
 
+void Money::overflow() {
+    throw winglue::RuntimeError(6);
+}
+
 Money Money::mulDiv(int64_t numerator, int64_t denominator) const {
-    return Money(int64_t(divideRounded(__int128(m_units) * numerator, denominator, true)));
+    // |units × numerator| < 2^126, so the product itself never overflows the 128-bit figure.
+    const __int128 result = divideRounded(__int128(m_units) * numerator, denominator, true);
+    if (result > std::numeric_limits<int64_t>::max() || result < std::numeric_limits<int64_t>::min())
+        overflow();
+    return Money(int64_t(result));
 }
 
 Money Money::roundHalfEven(int decimals) const {
     int64_t step = kPowers[decimals < 0 ? 0 : decimals > 4 ? 4 : decimals];
-    return Money(divideRounded64(m_units, step, true) * step);
+    return Money(checkedMul(divideRounded64(m_units, step, true), step));
 }
 
 Money Money::roundHalfAway(int decimals) const {
     int64_t step = kPowers[decimals < 0 ? 0 : decimals > 4 ? 4 : decimals];
-    return Money(divideRounded64(m_units, step, false) * step);
+    return Money(checkedMul(divideRounded64(m_units, step, false), step));
 }
 
 std::string Money::toString() const {

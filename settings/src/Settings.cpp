@@ -88,6 +88,13 @@ std::string ispSection(int n) {
     return "ISP" + std::to_string(n);
 }
 
+// A stored count is only a claim: a list can have no more real entries than the file has lines,
+// and an entry beyond them reads as its defaults anyway. Bounding by what the file holds keeps a hand-edited
+// or hostile count of two thousand million from costing more than the file itself.
+int heldCount(int count, int32_t held) {
+    return std::clamp(count, 0, std::max(held, 0));
+}
+
 } // namespace
 
 Settings::Settings(winglue::Ini& ini) : m_ini(&ini) {}
@@ -184,7 +191,8 @@ FeeEntry Settings::feeEntry(int n) {
 
 std::vector<FeeEntry> Settings::feeEntries() {
     std::vector<FeeEntry> entries;
-    const int count = integer(keys::PhoCoIndex);
+    const int count = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount());
+    entries.reserve(size_t(count));
     for (int n = 1; n <= count; ++n)
         entries.push_back(feeEntry(n));
     return entries;
@@ -201,7 +209,7 @@ void writeFeeEntry(winglue::Ini& ini, int n, const FeeEntry& entry) {
 } // namespace
 
 int Settings::addFeeEntry(const FeeEntry& entry) {
-    const int n = std::max(integer(keys::PhoCoIndex), 0) + 1;
+    const int n = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount()) + 1;
     write(keys::PhoCoIndex, int64_t(n));
     writeFeeEntry(*m_ini, n, entry);
     return n;
@@ -214,7 +222,7 @@ void Settings::editFeeEntry(int n, const FeeEntry& entry) {
 }
 
 void Settings::replaceFeeEntries(const std::vector<FeeEntry>& entries) {
-    const int old = integer(keys::PhoCoIndex);
+    const int old = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount());
     for (int n = 1; n <= old; ++n)
         m_ini->DeliniSec(number(n));
     write(keys::PhoCoIndex, int64_t(entries.size()));
@@ -230,7 +238,8 @@ IspAccount Settings::ispAccount(int n) {
 
 std::vector<IspAccount> Settings::ispAccounts() {
     std::vector<IspAccount> accounts;
-    const int count = integer(keys::ISPFeeIdx);
+    const int count = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount());
+    accounts.reserve(size_t(count));
     for (int n = 1; n <= count; ++n)
         accounts.push_back(ispAccount(n));
     return accounts;
@@ -246,7 +255,7 @@ void writeIspAccount(winglue::Ini& ini, int n, const IspAccount& account) {
 } // namespace
 
 int Settings::addIspAccount(const IspAccount& account) {
-    const int n = std::max(integer(keys::ISPFeeIdx), 0) + 1;
+    const int n = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount()) + 1;
     write(keys::ISPFeeIdx, int64_t(n));
     writeIspAccount(*m_ini, n, account);
     return n;
@@ -259,7 +268,7 @@ void Settings::editIspAccount(int n, const IspAccount& account) {
 }
 
 void Settings::replaceIspAccounts(const std::vector<IspAccount>& accounts) {
-    const int old = integer(keys::ISPFeeIdx);
+    const int old = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount());
     for (int n = 1; n <= old; ++n)
         m_ini->DeliniSec(ispSection(n));
     write(keys::ISPFeeIdx, int64_t(accounts.size()));
@@ -277,6 +286,8 @@ int holidayCount(Settings& settings) {
 
 std::vector<std::string> readList(winglue::Ini& ini, std::string_view section, int count, bool blankKeys) {
     std::vector<std::string> entries;
+    count = heldCount(count, ini.LineCount());
+    entries.reserve(size_t(count));
     for (int n = 1; n <= count; ++n)
         entries.push_back(ini.ReadINI(section, blankKeys ? blankNumber(n) : number(n)));
     return entries;

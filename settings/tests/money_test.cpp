@@ -1,6 +1,10 @@
 #include "settings/Money.h"
+#include "winglue/RuntimeError.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
 
 using engine::Money;
 
@@ -31,4 +35,37 @@ TEST(Money, WritesPlainDecimalText) {
     EXPECT_EQ(Money::fromUnits(125000).toString(), "12.5");
     EXPECT_EQ(Money::fromUnits(-1).toString(), "-0.0001");
     EXPECT_EQ(Money().toString(), "0");
+}
+
+TEST(Money, ArithmeticBeyondTheRangeIsOverflowNeverAWrappedAmount) {
+    const Money top = Money::fromUnits(INT64_MAX);
+    const Money bottom = Money::fromUnits(INT64_MIN);
+    const std::function<Money()> overflowing[] = {
+        [&] { return top + Money::fromUnits(1); },
+        [&] { return bottom - Money::fromUnits(1); },
+        [&] { return -bottom; },
+        [&] { return Money::whole(1'000'000'000'000) * 1800; },
+        [&] { return Money::whole(INT64_MAX / 1000); },
+        [&] {
+            Money sum = top;
+            return sum += top;
+        },
+        [&] {
+            Money difference = bottom;
+            return difference -= top;
+        },
+        [&] { return top.mulDiv(3, 2); },
+        [&] { return top.roundHalfAway(0); },
+    };
+    for (std::size_t i = 0; i < std::size(overflowing); ++i) {
+        try {
+            overflowing[i]();
+            ADD_FAILURE() << "case " << i << " did not overflow";
+        } catch (const winglue::RuntimeError& error) {
+            EXPECT_EQ(error.number(), 6) << "case " << i;
+            EXPECT_EQ(error.description(), "Overflow") << "case " << i;
+        }
+    }
+    EXPECT_EQ(top - top, Money());
+    EXPECT_EQ(Money::whole(1'000'000) * 1800, Money::whole(1'800'000'000));
 }

@@ -247,3 +247,28 @@ TEST_F(SettingsTest, HolidaysAndSpecialDaysAreNumberedWithoutGaps) {
         EXPECT_FALSE(hasSection(list.section)) << list.section;
     }
 }
+
+TEST_F(SettingsTest, HugeListCountsCostNoMoreThanTheFileHolds) {
+    // Two thousand million claimed entries: the reads end at once with the real entries first and
+    // never more entries than the file has lines.
+    setFile("[General]\r\nPhoCoIndex=2000000000\r\nHollydayIndex=2000000000\r\nSpcDaysIDX=2000000000\r\n"
+            "ISPFeeIdx=2000000000\r\n\r\n"
+            "[1]\r\nName=Default\r\nTF=00:00:00\r\nTT=23:59:59\r\nCost=5\r\n\r\n"
+            "[HollydayList]\r\n1=01/01/2001\r\n\r\n[SpecialDays]\r\n1=Saturday\r\n\r\n[ISP1]\r\nAcc=Net\r\n");
+    const std::size_t lines = 16;
+    const auto fees = settings.feeEntries();
+    ASSERT_EQ(fees.size(), lines);
+    EXPECT_EQ(fees[0], (FeeEntry{"Default", "00:00:00", "23:59:59", "5"}));
+    EXPECT_EQ(fees[1], FeeEntry{});
+    const auto holidays = settings.holidays();
+    ASSERT_EQ(holidays.size(), lines);
+    EXPECT_EQ(holidays[0], "01/01/2001");
+    EXPECT_EQ(settings.specialDays().size(), lines);
+    const auto accounts = settings.ispAccounts();
+    ASSERT_EQ(accounts.size(), lines);
+    EXPECT_EQ(accounts[0].acc, "Net");
+    // A new entry goes after what the file can hold, and a replacement deletes every old one.
+    EXPECT_EQ(settings.addFeeEntry({"Sunday", "00:00:00", "23:59:59", "1"}), int(lines) + 1);
+    settings.replaceFeeEntries({{"Default", "00:00:00", "23:59:59", "2"}});
+    EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{{"Default", "00:00:00", "23:59:59", "2"}}));
+}

@@ -64,3 +64,10 @@ TEST_F(IspAccountsTest, IsASnapshot) {
     EXPECT_EQ(accounts.Count(), 1);
     expectLookups(accounts, {{"Net", 1, 10, 100}, {"Work", 0, 0, 0}});
 }
+
+TEST_F(IspAccountsTest, AHugeCountLoadsNoMoreThanTheFileHolds) {
+    setFile("[General]\r\nISPFeeIdx=2000000000\r\n\r\n[ISP1]\r\nAcc=Net\r\nMonthly=10\r\nCharges=60\r\n");
+    cISPFee accounts(settings);
+    EXPECT_EQ(accounts.Count(), 6);
+    expectLookups(accounts, {{"Net", 1, 10, 60}, {"", 1, 0, 0}, {"Other", 0, 0, 0}});
+}

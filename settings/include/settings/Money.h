@@ -16,24 +16,26 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromUnits(int64_t tenThousandths) { return Money(tenThousandths); }
-    static constexpr Money whole(int64_t amount) { return Money(amount * Scale); }
+    static constexpr Money whole(int64_t amount) { return Money(checkedMul(amount, Scale)); }
 
     constexpr int64_t units() const { return m_units; }
     constexpr bool isZero() const { return m_units == 0; }
 
-    constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money operator+(Money other) const { return Money(m_units + other.m_units); }
-    constexpr Money operator-(Money other) const { return Money(m_units - other.m_units); }
+    // Arithmetic is checked: a result beyond the range of amounts throws winglue::RuntimeError 6
+    // "Overflow" and never wraps.
+    constexpr Money operator-() const { return Money(checkedSub(0, m_units)); }
+    constexpr Money operator+(Money other) const { return Money(checkedAdd(m_units, other.m_units)); }
+    constexpr Money operator-(Money other) const { return Money(checkedSub(m_units, other.m_units)); }
     constexpr Money& operator+=(Money other) {
-        m_units += other.m_units;
+        m_units = checkedAdd(m_units, other.m_units);
         return *this;
     }
     constexpr Money& operator-=(Money other) {
-        m_units -= other.m_units;
+        m_units = checkedSub(m_units, other.m_units);
         return *this;
     }
     // Exact product with a whole number (a rate per second times seconds).
-    constexpr Money operator*(int64_t factor) const { return Money(m_units * factor); }
+    constexpr Money operator*(int64_t factor) const { return Money(checkedMul(m_units, factor)); }
     constexpr auto operator<=>(const Money&) const = default;
 
     // this × numerator ÷ denominator, computed exactly and rounded once to four decimals,
@@ -56,6 +58,26 @@ public:
 
 private:
     constexpr explicit Money(int64_t units) : m_units(units) {}
+
+    [[noreturn]] static void overflow();
+    static constexpr int64_t checkedAdd(int64_t a, int64_t b) {
+        int64_t result = 0;
+        if (__builtin_add_overflow(a, b, &result))
+            overflow();
+        return result;
+    }
+    static constexpr int64_t checkedSub(int64_t a, int64_t b) {
+        int64_t result = 0;
+        if (__builtin_sub_overflow(a, b, &result))
+            overflow();
+        return result;
+    }
+    static constexpr int64_t checkedMul(int64_t a, int64_t b) {
+        int64_t result = 0;
+        if (__builtin_mul_overflow(a, b, &result))
+            overflow();
+        return result;
+    }
     int64_t m_units = 0;
 };
 

@@ -129,7 +129,8 @@ public:
     // add appends (count first, then the entry) and answers the new entry's number; replace
     // deletes every old entry and writes the given rows as 1, 2, 3 ...; edit rewrites entry
     // `number` (1-based) in place, RuntimeError 9 when there is no such entry. A count beyond the
-    // stored entries reads the missing ones as empty texts.
+    // stored entries reads the missing ones as empty texts, but never more entries than the file
+    // has lines (neither blank nor comments): a huge count costs no more than the file itself.
     // A fee entry's Name is stored trimmed.
     std::vector<FeeEntry> feeEntries();
     FeeEntry feeEntry(int number);
@@ -143,7 +144,8 @@ public:
     void editIspAccount(int number, const IspAccount& account);
     void replaceIspAccounts(const std::vector<IspAccount>& accounts);
 
-    // Holiday dates as stored ("dd/mm/yyyy" with the date separator). Adding a date or weekday
+    // Holiday dates as stored ("dd/mm/yyyy" with the date separator when the dialog wrote them;
+    // the tariff reads "/", "." and "-" alike). Adding a date or weekday
     // that the list already holds, or an empty one, writes nothing and answers 0.
     std::vector<std::string> holidays();
     int addHoliday(std::string_view date);

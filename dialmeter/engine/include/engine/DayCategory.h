@@ -31,6 +31,8 @@ std::string_view DayCategory(const Tariff& tariff, Date date, const LocaleConven
 // last in the fee list wins. 0 when none does or the category is not one of the four.
 Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time);
 Money BandRate(const Tariff& tariff, std::string_view category, TimeOfDay time);
+// The band BandRate takes its cost from, or null.
+const FeeBand* RateBand(const Tariff& tariff, DayKind category, TimeOfDay time);
 
 // Whole seconds from start to end, once across midnight when end is earlier (0 to 86399).
 int64_t SecondsBetween(TimeOfDay start, TimeOfDay end);
