@@ -76,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal,
 
 TEST_F(Options, OkWithoutChangesWritesNothingAndReloads) {
     tray::frmTimer form(monitor);
-    std::string before = readFile(dir.path() / "Dialmeter.ini");
+    std::string before = readFile(dir.dir() / "Dialmeter.ini");
     set("General", "PreConnect", "ATDT"); // changed by the main program meanwhile
-    before = readFile(dir.path() / "Dialmeter.ini");
+    before = readFile(dir.dir() / "Dialmeter.ini");
     ok(form);
-    EXPECT_EQ(readFile(dir.path() / "Dialmeter.ini"), before);
+    EXPECT_EQ(readFile(dir.dir() / "Dialmeter.ini"), before);
     EXPECT_EQ(monitor.snapshot().PreConnect, "ATDT");
 }
 
@@ -131,7 +131,7 @@ TEST_F(Options, BelowVersion5TheConnectionKeysGo) {
     EXPECT_FALSE(box(form, "txtLastConnect")->isEnabled());
     EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("udLastConnect"))->isEnabled());
     for (const char* key : {"LimitConnection", "DisconnectAfter", "CheckConnection"})
-        EXPECT_EQ(readFile(dir.path() / "Dialmeter.ini").find(std::string(key) + "="), std::string::npos)
+        EXPECT_EQ(readFile(dir.dir() / "Dialmeter.ini").find(std::string(key) + "="), std::string::npos)
             << key;
 }
 

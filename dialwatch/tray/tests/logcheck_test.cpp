@@ -18,7 +18,7 @@ namespace {
 // The log check over the real session store, run at once.
 class StoreCheck : public TrayFixture {
 protected:
-    StoreCheck() : simulated(dir.path() / "dialup-sim.state"), checker(dir.path(), clock, simulated) {
+    StoreCheck() : simulated(dir.dir() / "dialup-sim.state"), checker(dir.dir(), clock, simulated) {
         logCheck.inlineChecker = &checker;
     }
     winglue::SimulatedDialup simulated;
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(StoreCheck, NewModemLogLinesReachTheStore) {
-    writeFile(dir.path() / "dialup-sim.state", "connected=yes\nname=HomeNet\n");
+    writeFile(dir.dir() / "dialup-sim.state", "connected=yes\nname=HomeNet\n");
     startTray();
     tick(10);
     EXPECT_EQ(readFile(monitor.storePath()), "12-17-2026 09:00:00.12 - Dialing.-HomeNet\r\n");
@@ -60,6 +60,77 @@ TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
     tick(10);
     EXPECT_EQ(readFile(monitor.storePath()),
               "09-01-2026 09:00:00.12 - Dialing.\r\n12-17-2026 09:00:00.12 - Dialing.-\r\n");
+}
+
+// The capture passes over a store it cannot read and retries next time; the pruning says why.
+TEST_F(StoreCheck, AStoreThatCannotBeReadIsRetriedAndReportedByThePruning) {
+    startTray();
+    std::filesystem::remove(monitor.storePath());
+    std::filesystem::create_directory(monitor.storePath());
+    appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
+    tick(10);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Keep_The_Last_Months");
+    const std::string& text = desktop.messages[0].text;
+    EXPECT_EQ(text.rfind("No.: 75 - ", 0), 0u) << text;
+    std::string store = "\"" + monitor.storePath().string() + "\"";
+    EXPECT_NE(text.find(store), std::string::npos) << text;
+    EXPECT_EQ(text.find(store), text.rfind(store)) << text; // named once
+    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);           // the next check reads the log again
+    EXPECT_TRUE(std::filesystem::exists(dir.dir() / sessionstore::StoreLockName));
+}
+
+struct DescribeCase {
+    const char* description;
+    const char* file;
+    std::size_t line;
+    const char* reason;
+    const char* shown;
+};
+
+class Describe : public ::testing::TestWithParam<DescribeCase> {};
+
+TEST_P(Describe, NamesTheFileAndTheReasonOnce) {
+    tray::LogCheckResult result;
+    result.error = 70;
+    result.description = GetParam().description;
+    result.file = GetParam().file;
+    result.line = GetParam().line;
+    result.reason = GetParam().reason;
+    EXPECT_EQ(tray::describe(result), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Describe,
+    ::testing::Values(DescribeCase{"Type mismatch", "", 0, "", "Type mismatch"},
+                      DescribeCase{"Permission denied: cannot read \"/d/Modem.dat\" (Permission denied)",
+                                   "/d/Modem.dat", 0, "Permission denied",
+                                   "Permission denied: cannot read \"/d/Modem.dat\" (Permission denied)"},
+                      DescribeCase{"Permission denied", "/d/Modem.dat", 0, "Read-only file system",
+                                   "Permission denied (\"/d/Modem.dat\"): Read-only file system"},
+                      DescribeCase{"Invalid procedure call", "/d/modem.log", 3, "",
+                                   "Invalid procedure call in line 3 of \"/d/modem.log\""}));
+
+struct MonthCase {
+    std::int16_t month, year, days;
+    bool box;
+};
+
+TEST(DaysInMonth, AnImpossibleMonthIsAProgramError) {
+    for (MonthCase c :
+         {MonthCase{2, 2024, 29, false}, MonthCase{2, 1900, 28, false}, MonthCase{12, 2026, 31, false},
+          MonthCase{0, 2026, 1, true}, MonthCase{13, 2026, 1, true}}) {
+        testsupport::RecordingDesktop desktop;
+        EXPECT_EQ(tray::DaysInMonth(c.month, c.year, desktop), c.days) << c.month << "/" << c.year;
+        if (c.box) {
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            EXPECT_EQ(desktop.messages[0],
+                      (winglue::Message{"Function Error", "Program Error, The value must be betwen 1 to 12.",
+                                        winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
+        } else {
+            EXPECT_TRUE(desktop.messages.empty()) << c.month;
+        }
+    }
 }
 
 // Stands in for the store: says on which thread it ran.

@@ -120,11 +120,11 @@ TEST_F(StartUp, ExitWhileConnectedLeavesTheLastSeenFileForTheNextStart) {
 }
 
 TEST(SingleInstance, ASecondCopyForTheSameDirectoryIsRefused) {
-    TempDir dir;
-    TempDir other;
-    EXPECT_TRUE(tray::takeInstanceLock(dir.path()));
-    EXPECT_FALSE(tray::takeInstanceLock(dir.path()));
-    EXPECT_TRUE(tray::takeInstanceLock(other.path()));
+    testsupport::TempDir dir;
+    testsupport::TempDir other;
+    EXPECT_TRUE(tray::takeInstanceLock(dir.dir()));
+    EXPECT_FALSE(tray::takeInstanceLock(dir.dir()));
+    EXPECT_TRUE(tray::takeInstanceLock(other.dir()));
 }
 
 class Menu : public TrayFixture {
@@ -154,7 +154,7 @@ TEST_F(Menu, ClicksAndDoubleClicks) {
     monitor.Tray_DblClick(1);
     ASSERT_EQ(desktop.started.size(), 1u);
     EXPECT_EQ(desktop.started[0].program, mainProgram.string());
-    EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"--dir", dir.path().string()}));
+    EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"--dir", dir.dir().string()}));
     monitor.mnuDialmeter_Click();
     EXPECT_EQ(desktop.started.size(), 2u);
 }

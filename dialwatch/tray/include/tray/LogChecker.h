@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sessionstore/LogCheckResult.h"
 #include "tray/Snapshot.h"
 
 #include <cstddef>
@@ -11,15 +12,7 @@
 namespace tray {
 
 // What one capture or one pruning of the session store did.
-struct LogCheckResult {
-    int error = 0;           // run-time error number; 0 when it went through
-    std::string description; // the error's description
-    std::string reason;      // what the system said, when it says more
-    std::filesystem::path file;
-    std::size_t line = 0; // 1-based line of `file` the error is in; 0 for none
-    std::size_t linesRead = 0, linesStored = 0, linesPassedOver = 0, linesPruned = 0;
-    bool ok() const { return error == 0; }
-};
+using LogCheckResult = sessionstore::LogCheckResult;
 
 // The two halves of a log check. Both may run on a worker thread: they show nothing and touch
 // nothing of the tray's windows.
@@ -41,7 +34,8 @@ public:
     virtual void prune(const Snapshot& settings, Done done) = 0;
 };
 
-// The text a user reads after the error number: the description, where it happened and why.
+// The text a user reads after the error number: the description, with the file and the system's
+// reason added when the description does not name them already.
 std::string describe(const LogCheckResult& result);
 
 } // namespace tray

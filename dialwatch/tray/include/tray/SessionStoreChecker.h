@@ -1,16 +1,18 @@
 #pragma once
 
 #include "logformat/Calendar.h"
+#include "sessionstore/SessionStore.h"
 #include "tray/LogChecker.h"
+#include "winglue/Desktop.h"
 #include "winglue/Dialup.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace tray {
 
-// The log check over the session store library. The store reports its failures as message
-// boxes of its own today; they are caught here and turned into results, so nothing is shown
-// from the worker thread.
+// The log check over the session store: capture and pruning answer the store's own results,
+// which the tray turns into its boxes on its own thread.
 class SessionStoreChecker : public LogChecker {
 public:
     // dialup answers the name of the connection that is up when a dial line is captured; it is
@@ -22,9 +24,14 @@ public:
     LogCheckResult prune(const Snapshot& settings) override;
 
 private:
-    std::filesystem::path m_dir;
-    const logformat::Clock& m_clock;
-    winglue::DialupService& m_dialup;
+    sessionstore::SessionStore m_store;
 };
+
+// The store's part of the tray's settings.
+sessionstore::SettingsSnapshot storeSettings(const Snapshot& settings);
+
+// Days of a month, 28 to 31. A month outside 1 to 12 is a fault of the program: it is shown in a
+// "Function Error" box and answers 1.
+std::int16_t DaysInMonth(std::int16_t month, std::int16_t year, winglue::DesktopServices& desktop);
 
 } // namespace tray

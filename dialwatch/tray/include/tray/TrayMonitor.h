@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/Settings.h"
 #include "logformat/Calendar.h"
+#include "sessionstore/StoreNames.h"
+#include "settings/Settings.h"
 #include "tray/DialupWatch.h"
 #include "tray/LogChecker.h"
 #include "tray/Snapshot.h"
@@ -100,8 +101,8 @@ public:
     const TickState& ticks() const { return m_tick; }
     engine::Settings& settings() { return m_settings; }
     winglue::DesktopServices& desktop() { return m_env.desktop; }
-    std::filesystem::path lastSeenPath() const { return m_env.programDir / "~Dm.tmp"; }
-    std::filesystem::path storePath() const { return m_env.programDir / "Modem.dat"; }
+    std::filesystem::path lastSeenPath() const { return sessionstore::reportPath(m_env.programDir); }
+    std::filesystem::path storePath() const { return sessionstore::storePath(m_env.programDir); }
 
 private:
     void tick();

@@ -3,31 +3,15 @@
 #include <QPixmap>
 
 #include <fstream>
-#include <sstream>
-
-#include <stdlib.h>
 
 namespace traytest {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dialwatch-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::TempDir::read(path);
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    testsupport::TempDir::write(path, text);
 }
 
 void ManualLogCheck::start(const std::string& half, const tray::Snapshot& settings, Done done) {
@@ -66,11 +50,11 @@ QIcon solid(Qt::GlobalColor colour) {
 } // namespace
 
 TrayFixture::TrayFixture()
-    : logPath(dir.path() / "modem.log"), mainProgram(dir.path() / "bin" / "dialmeter"),
+    : logPath(dir.dir() / "modem.log"), mainProgram(dir.dir() / "bin" / "dialmeter"),
       clock({logformat::makeDate(2026, 12, 17), logformat::makeTime(10, 0, 0)}),
-      monitor({dir.path(),
+      monitor({dir.dir(),
                mainProgram,
-               {"--dir", dir.path().string()},
+               {"--dir", dir.dir().string()},
                ini,
                desktop,
                clock,
@@ -82,7 +66,7 @@ TrayFixture::TrayFixture()
                    askedVersions.push_back(path);
                    return version;
                }}) {
-    writer.setIniName((dir.path() / "Dialmeter.ini").string());
+    writer.setIniName((dir.dir() / "Dialmeter.ini").string());
     // What the program sets on its icon before start-up.
     Tray.setIcon1(solid(Qt::blue));
     Tray.setIcon2(solid(Qt::red));

@@ -3,6 +3,9 @@
 #include "RecordingTrayHost.h"
 #include "iconbar/Iconbar.h"
 #include "logformat/Calendar.h"
+#include "testsupport/FakeClock.h"
+#include "testsupport/RecordingDesktop.h"
+#include "testsupport/TempDir.h"
 #include "tray/TrayMonitor.h"
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
@@ -16,17 +19,6 @@
 #include <vector>
 
 namespace traytest {
-
-// A directory of its own for one test, removed afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);
@@ -125,13 +117,13 @@ protected:
     void advance(int seconds) { clock.advance(std::chrono::seconds(seconds)); }
     QString tip() const { return host.tip(); }
 
-    TempDir dir;
+    testsupport::TempDir dir{"dialwatch"};
     std::filesystem::path logPath;
     std::filesystem::path mainProgram;
-    logformat::FakeClock clock;
+    testsupport::FakeClock clock;
     winglue::Ini writer;
     winglue::Ini ini;
-    winglue::RecordingDesktop desktop;
+    testsupport::RecordingDesktop desktop;
     ScriptedDialup dialup;
     ManualLogCheck logCheck;
     RecordingWindows windows;
