@@ -64,7 +64,7 @@ void throwFileError(int error, const std::string& doing, const std::filesystem::
     std::string reason = std::strerror(error);
     if (reason != standard)
         description += " (" + reason + ")";
-    throw FileError(number, description, path, reason);
+    throw FileError(number, description, path, reason, error);
 }
 
 namespace {

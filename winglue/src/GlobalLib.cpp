@@ -13,12 +13,12 @@ winglue::Ini& GlobalLib::Ini() {
     return *m_ini;
 }
 
-void GlobalLib::PlayWav(const std::string& strWaveFile, int32_t lngSetting) {
-    playWave(m_desktop, m_options.sound, strWaveFile, lngSetting);
+ActionResult GlobalLib::PlayWav(const std::string& strWaveFile, int32_t lngSetting) {
+    return playWave(m_desktop, m_options.sound, strWaveFile, lngSetting);
 }
 
-void GlobalLib::ShutdownWin(int32_t uFlags) {
-    shutdownSystem(m_desktop, m_options.shutdown, uFlags);
+ActionResult GlobalLib::ShutdownWin(int32_t uFlags) {
+    return shutdownSystem(m_desktop, m_options.shutdown, uFlags);
 }
 
 winglue::IAutoDial& GlobalLib::IAutoDial() {

@@ -62,9 +62,12 @@ int32_t profileInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+// Count's own numbers, those of a text file opened for reading: 53 when it is not there, 75 for
+// every other failure.
 std::string readWholeFile(const std::string& path, int& error) {
     error = 0;
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const FileDescriptor file(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0) {
         error = (path.empty() || errno == ENOENT || errno == ENOTDIR) ? kFileNotFound : kPathFileAccess;
         return {};
@@ -81,7 +84,6 @@ std::string readWholeFile(const std::string& path, int& error) {
             break;
         bytes.append(chunk, static_cast<size_t>(n));
     }
-    ::close(fd);
     return bytes;
 }
 

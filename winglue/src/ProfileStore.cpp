@@ -1,6 +1,10 @@
 #include "ProfileStore.h"
 
+#include "winglue/FileReplace.h"
+#include "winglue/RuntimeError.h"
+
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,7 +23,6 @@ namespace winglue::profile {
 namespace {
 
 constexpr int64_t kLookIntervalNs = 200'000'000;
-constexpr size_t kWriteChunk = 64 * 1024;
 
 int64_t realCoarseNowNs() {
     timespec ts{};
@@ -51,39 +54,35 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    bool first = true;
-    while (!bytes.empty()) {
-        const size_t chunk = std::min(bytes.size(), kWriteChunk);
-        const ssize_t n = ::write(fd, bytes.data(), chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-        if (first && ProfileHooks::writeStage)
-            ProfileHooks::writeStage(0);
-        first = false;
-    }
-    return true;
-}
-
-class Fd {
+// Turns the writer's steps into the test hook's stages: 0 after the first part of the new file
+// is written, 1 just before it is renamed into place.
+class StageHook : public WriteSteps {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    void reached(WriteStep step) override {
+        if (!ProfileHooks::writeStage)
+            return;
+        if (step == WriteStep::WroteChunk && !m_wroteFirst) {
+            m_wroteFirst = true;
+            ProfileHooks::writeStage(0);
+        } else if (step == WriteStep::Closed) {
+            ProfileHooks::writeStage(1);
+        }
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
 
 private:
-    int m_fd;
+    bool m_wroteFirst = false;
 };
+
+// A new file the writer left behind when its process died: the file's name, a dot and the six
+// letters or digits of the writer's unique ending (the lock file's "lock" has four).
+bool isLeftoverOfWriter(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix))
+        return false;
+    for (char c : entry.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -112,9 +111,7 @@ void ProfileStore::closeLock() {
         ::munmap(m_sharedCounter, sizeof(uint64_t));
     m_sharedCounter = nullptr;
     m_counterWritable = false;
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lockFd = FileDescriptor();
     m_lockTried = false;
 }
 
@@ -132,7 +129,7 @@ std::string ProfileStore::writeTarget() const {
 }
 
 bool ProfileStore::openLock() {
-    if (m_lockFd >= 0)
+    if (m_lockFd.get() >= 0)
         return true;
     m_lockTried = true;
     if (m_path.empty())
@@ -147,7 +144,7 @@ bool ProfileStore::openLock() {
     }
     if (fd < 0)
         return false;
-    m_lockFd = fd;
+    m_lockFd = FileDescriptor(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return true;
@@ -180,8 +177,8 @@ const ProfileText& ProfileStore::current() {
         // has no name left. A file reached through a link is looked up by name, since the link
         // may come to point elsewhere.
         struct stat st {};
-        if (m_fileFd >= 0 && !m_viaLink) {
-            if (::fstat(m_fileFd, &st) == 0 && st.st_nlink > 0 && identityOf(st) == m_cachedId)
+        if (m_fileFd.get() >= 0 && !m_viaLink) {
+            if (::fstat(m_fileFd.get(), &st) == 0 && st.st_nlink > 0 && identityOf(st) == m_cachedId)
                 return *m_cached;
         } else if (statPath() == m_cachedId) {
             return *m_cached;
@@ -191,17 +188,16 @@ const ProfileText& ProfileStore::current() {
 }
 
 void ProfileStore::keepOpen(int fd) {
-    if (m_fileFd >= 0)
-        ::close(m_fileFd);
-    m_fileFd = fd;
+    m_fileFd = FileDescriptor(fd);
 }
 
 const ProfileText& ProfileStore::load() {
-    int fd = m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileDescriptor file(m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    int fd = file.get();
     FileIdentity id;
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
+        file = FileDescriptor();
         fd = -1;
     }
     if (fd >= 0) {
@@ -209,7 +205,7 @@ const ProfileText& ProfileStore::load() {
         struct stat link {};
         m_viaLink = ::lstat(m_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
     }
-    keepOpen(fd);
+    keepOpen(file.release());
     if (m_cached && id == m_cachedId)
         return *m_cached;
     std::string bytes;
@@ -234,7 +230,7 @@ const ProfileText& ProfileStore::load() {
 void ProfileStore::modify(const std::function<std::optional<std::string>(const ProfileText&)>& edit) {
     if (m_path.empty() || !openLock())
         return;
-    while (::flock(m_lockFd, LOCK_EX) != 0) {
+    while (::flock(m_lockFd.get(), LOCK_EX) != 0) {
         if (errno != EINTR)
             return;
     }
@@ -243,7 +239,7 @@ void ProfileStore::modify(const std::function<std::optional<std::string>(const P
     const std::optional<std::string> bytes = edit(load());
     if (bytes)
         replaceFile(*bytes);
-    ::flock(m_lockFd, LOCK_UN);
+    ::flock(m_lockFd.get(), LOCK_UN);
 }
 
 void ProfileStore::createIfMissing() {
@@ -255,53 +251,47 @@ void ProfileStore::createIfMissing() {
 }
 
 bool ProfileStore::replaceFile(const std::string& bytes) {
-    const std::string target = writeTarget();
+    const std::string target = winglue::writeTarget(m_path).string();
     const std::string dir = dirOf(target);
     std::string tempPrefix = ".";
     tempPrefix += baseOf(target);
-    tempPrefix += ".tmp.";
+    tempPrefix += ".";
 
-    // We hold the lock, so any temporary file of ours still lying there is from a writer that
-    // died before its rename.
+    // We hold the lock, so any new file of ours still lying there is from a writer that died
+    // before its rename.
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* entry = ::readdir(d)) {
-            if (std::strncmp(entry->d_name, tempPrefix.c_str(), tempPrefix.size()) == 0)
+            if (isLeftoverOfWriter(entry->d_name, tempPrefix))
                 ::unlinkat(::dirfd(d), entry->d_name, 0);
         }
         ::closedir(d);
     }
 
-    std::string temp = dir + "/" + tempPrefix + "XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    mode_t mode = 0;
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    struct stat written {};
-    const bool ok = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
-                    ::fstat(fd.get(), &written) == 0;
-    if (ok && ProfileHooks::writeStage)
-        ProfileHooks::writeStage(1);
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    StageHook hook;
+    try {
+        winglue::replaceFile(m_path, bytes, "the settings file", &hook);
+    } catch (const RuntimeError&) {
+        // A settings write fails silently; the old file stays as it was.
         return false;
     }
-    if (Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
-        ::fsync(dirFd.get());
 
-    const FileIdentity id = identityOf(written);
-    keepOpen(fd.release());
-    m_viaLink = target != m_path;
-    m_cached = std::make_unique<ProfileText>(bytes);
-    m_cachedId = id;
-    m_seenId = id;
+    // Keep the new file open for the cache's look at it. Nothing of ours writes it while we hold
+    // the lock; a file of another size was changed by hand at once, and is read again.
+    FileDescriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat written {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &written) != 0 ||
+        written.st_size != static_cast<off_t>(bytes.size())) {
+        keepOpen(-1);
+        m_cached.reset();
+        m_cachedId = {};
+    } else {
+        const FileIdentity id = identityOf(written);
+        keepOpen(fd.release());
+        m_viaLink = target != m_path;
+        m_cached = std::make_unique<ProfileText>(bytes);
+        m_cachedId = id;
+        m_seenId = id;
+    }
     if (m_sharedCounter && m_counterWritable)
         std::atomic_ref<uint64_t>(*m_sharedCounter).fetch_add(1, std::memory_order_acq_rel);
     else

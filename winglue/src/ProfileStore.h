@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProfileText.h"
+#include "winglue/FileReplace.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,10 +70,10 @@ private:
     std::string m_path;
     FileIdentity m_cachedId;
     std::unique_ptr<ProfileText> m_cached;
-    int m_fileFd = -1;      // the file m_cached was read from
-    bool m_viaLink = false; // m_path is a symbolic link
+    FileDescriptor m_fileFd; // the file m_cached was read from
+    bool m_viaLink = false;  // m_path is a symbolic link
 
-    int m_lockFd = -1;
+    FileDescriptor m_lockFd;
     uint64_t* m_sharedCounter = nullptr; // mapped from the lock file
     bool m_counterWritable = false;
     bool m_lockTried = false;

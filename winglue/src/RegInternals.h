@@ -3,6 +3,7 @@
 // The registry stand-in's insides: the store file's text, its lock, number conversions and the
 // keys the system answers itself. Only Reg.cpp and its parts include this.
 
+#include "winglue/FileReplace.h"
 #include "winglue/Reg.h"
 
 #include <cstddef>
@@ -67,12 +68,9 @@ Store parseStore(std::string_view text);
 class StoreLock {
 public:
     explicit StoreLock(const std::filesystem::path& storeFile);
-    ~StoreLock();
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd; // closing it releases the lock
 };
 
 // Number conversions of SaveValue and GetValue (RegNumbers.cpp).

@@ -276,15 +276,10 @@ StoreLock::StoreLock(const fs::path& storeFile) {
         fs::create_directories(storeFile.parent_path(), ec);
     fs::path lockFile = storeFile;
     lockFile += ".lock";
-    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd >= 0)
-        while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    m_fd = FileDescriptor(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (m_fd.get() >= 0)
+        while (::flock(m_fd.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
-}
-
-StoreLock::~StoreLock() {
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 } // namespace winglue::reg

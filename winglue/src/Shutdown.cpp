@@ -2,6 +2,7 @@
 
 #include "SystemFiles.h"
 #include "winglue/Desktop.h"
+#include "winglue/RuntimeError.h"
 
 #include <unistd.h>
 
@@ -42,9 +43,13 @@ std::optional<ShutdownCommand> shutdownCommand(int32_t uFlags, const ShutdownOpt
     return std::nullopt;
 }
 
-void shutdownSystem(DesktopServices& desktop, const ShutdownOptions& options, int32_t uFlags) {
-    if (std::optional<ShutdownCommand> command = shutdownCommand(uFlags, options))
-        desktop.startProgram(command->program, command->arguments);
+ActionResult shutdownSystem(DesktopServices& desktop, const ShutdownOptions& options, int32_t uFlags) {
+    std::optional<ShutdownCommand> command = shutdownCommand(uFlags, options);
+    if (!command)
+        return {5, "", RuntimeError::standardDescription(5)};
+    if (!desktop.startProgram(command->program, command->arguments))
+        return {53, "", RuntimeError::standardDescription(53) + ": " + command->program};
+    return {};
 }
 
 } // namespace winglue

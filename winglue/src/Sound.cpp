@@ -46,31 +46,30 @@ std::string findSoundPlayer(const std::string& searchPath) {
     return "";
 }
 
-void playWave(DesktopServices& desktop, const SoundOptions& options, const std::string& strWaveFile,
-              int32_t lngSetting) {
+ActionResult playWave(DesktopServices& desktop, const SoundOptions& options, const std::string& strWaveFile,
+                      int32_t lngSetting) {
     if (soundDeviceCount(options.cardList) < 1) {
         // "reinstall" and "your" meet without a blank: the message has always read so.
-        desktop.messageBox({"Warning.",
-                            "There's no sound card device in your system.\r\nPlease, either check your sound "
-                            "card device or reinstall"
-                            "your device driver.",
-                            MsgIcon::Exclamation, MsgButtons::Ok});
-        return;
+        return {68, "Warning.",
+                "There's no sound card device in your system.\r\nPlease, either check your sound "
+                "card device or reinstall"
+                "your device driver."};
     }
     std::error_code ec;
     if (!fs::is_regular_file(strWaveFile, ec)) {
         if ((lngSetting & vbSoundNoDefault) == 0)
             desktop.beep();
-        return;
+        return {};
     }
     std::string player = findSoundPlayer(options.searchPath);
     if (player.empty())
-        return;
+        return {};
     std::vector<std::string> arguments;
     if (fs::path(player).filename() == "aplay")
         arguments.push_back("-q");
     arguments.push_back(strWaveFile);
     desktop.startProgram(player, arguments);
+    return {};
 }
 
 } // namespace winglue

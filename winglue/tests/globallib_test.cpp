@@ -65,11 +65,12 @@ TEST_F(GlobalLibTest, RegListsTheDialupConnections) {
 
 TEST_F(GlobalLibTest, PlayWavAndShutdownWinReachTheDesktop) {
     GlobalLib lib(fixture.root(), desktop, options());
-    lib.PlayWav("ding.wav");
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].title, "Warning.");
+    ActionResult sound = lib.PlayWav("ding.wav");
+    EXPECT_EQ(sound.error, 68);
+    EXPECT_EQ(sound.title, "Warning.");
+    EXPECT_TRUE(desktop.messages.empty()); // the caller shows it
 
-    lib.ShutdownWin(shutWinSHUTDOWN);
+    EXPECT_TRUE(lib.ShutdownWin(shutWinSHUTDOWN).ok());
     ASSERT_EQ(desktop.started.size(), 1u);
     EXPECT_EQ(desktop.started[0].program, "systemctl");
     EXPECT_EQ(desktop.started[0].arguments, std::vector<std::string>{"poweroff"});

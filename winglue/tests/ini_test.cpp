@@ -272,6 +272,31 @@ TEST_F(IniTest, WritesGoWhereTheFileLinkPoints) {
     EXPECT_EQ(IniTempDir::read(real), "[S]\r\nk=2\r\n");
 }
 
+TEST_F(IniTest, WritesKeepTheModeOfTheFileALinkPointsAtAndGiveANewFile0644LessTheUmask) {
+    auto modeOf = [](const std::string& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info.st_mode & 07777;
+    };
+    const std::string real = tmp.file("real.ini");
+    IniTempDir::write(real, "[S]\r\nk=1\r\n");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink("real.ini", path); // relative to the link's directory
+    ini.WriteINI("S", "k", "2");
+    ini.WriteINI("S", "j", "3");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(IniTempDir::read(real), "[S]\r\nk=2\r\nj=3\r\n");
+    EXPECT_EQ(modeOf(real), 0600u);
+
+    const std::string fresh = tmp.file("fresh.ini");
+    const mode_t mask = ::umask(002); // group write is never added
+    Ini other;
+    other.setIniName(fresh);
+    other.WriteINI("S", "k", "1");
+    ::umask(mask);
+    EXPECT_EQ(modeOf(fresh), 0644u);
+}
+
 TEST_F(IniTest, AWriteWhereNothingCanBeWrittenFailsSilentlyAndChangesNothing) {
     const std::string missingDir = (tmp.dir() / "no such dir" / "Dialmeter.ini").string();
     ini.setIniName(missingDir);

@@ -32,13 +32,19 @@ TEST(ShutdownTest, FlagsPickTheCommand) {
         EXPECT_EQ(shutdownCommand(c.flags, c.options), c.expected) << c.flags;
 }
 
-TEST(ShutdownTest, CommandIsStartedThroughTheDesktop) {
+TEST(ShutdownTest, CommandIsStartedThroughTheDesktopAndFailuresAreReturned) {
     testsupport::RecordingDesktop desktop;
-    shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, shutWinREBOOT | shutWinFORCE);
-    shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, 32);
+    EXPECT_TRUE(shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, shutWinREBOOT | shutWinFORCE).ok());
+    EXPECT_EQ(shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, 32).error, 5);
     ASSERT_EQ(desktop.started.size(), 1u);
     EXPECT_EQ(desktop.started[0].program, "systemctl");
     EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"reboot", "-i"}));
+
+    desktop.startSucceeds = false;
+    ActionResult failed = shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, shutWinLOGOFF);
+    EXPECT_EQ(failed.error, 53);
+    EXPECT_EQ(failed.description, "File not found: loginctl");
+    EXPECT_TRUE(desktop.messages.empty());
 }
 
 } // namespace

@@ -37,24 +37,23 @@ protected:
     testsupport::RecordingDesktop desktop;
 };
 
-TEST_F(PlayWavTest, WithoutASoundCardTheUserIsToldAndNothingPlays) {
+TEST_F(PlayWavTest, WithoutASoundCardTheCallerIsToldWhatToShowAndNothingPlays) {
     fixture.program("bin/aplay");
     std::string wave = fixture.write("ding.wav", "RIFF").string();
-    playWave(desktop, options("--- no soundcards ---\n"), wave, vbSoundAsync | vbSoundNoDefault);
-    ASSERT_EQ(desktop.messages.size(), 1u);
+    ActionResult result =
+        playWave(desktop, options("--- no soundcards ---\n"), wave, vbSoundAsync | vbSoundNoDefault);
     // The second sentence really has no blank between "reinstall" and "your".
-    EXPECT_EQ(desktop.messages[0],
-              (Message{"Warning.",
-                       "There's no sound card device in your system.\r\nPlease, either check "
-                       "your sound card device or reinstallyour device driver.",
-                       MsgIcon::Exclamation, MsgButtons::Ok}));
+    EXPECT_EQ(result, (ActionResult{68, "Warning.",
+                                    "There's no sound card device in your system.\r\nPlease, either check "
+                                    "your sound card device or reinstallyour device driver."}));
+    EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(desktop.started.empty());
 }
 
 TEST_F(PlayWavTest, PlayerStartsWithTheFileAndIsNotWaitedFor) {
     fixture.program("bin/aplay");
     std::string wave = fixture.write("ding.wav", "RIFF").string();
-    playWave(desktop, options(twoCards), wave, vbSoundSync);
+    EXPECT_TRUE(playWave(desktop, options(twoCards), wave, vbSoundSync).ok());
     ASSERT_EQ(desktop.started.size(), 1u);
     EXPECT_EQ(desktop.started[0].program, fixture.path("bin/aplay").string());
     EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"-q", wave}));

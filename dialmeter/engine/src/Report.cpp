@@ -1,16 +1,12 @@
 #include "engine/Report.h"
 
 #include "engine/NumberFormat.h"
+#include "winglue/FileReplace.h"
 #include "winglue/RuntimeError.h"
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -28,28 +24,14 @@ Money amount(const std::string& label, const LocaleConventions& locale, ReportFo
     return *value;
 }
 
+// The report's own numbers for a system error: 76 path not found, 61 disk full, 75 for the rest.
 [[noreturn]] void fail(int error, const std::string& fileName) {
     int number = 75;
     if (error == ENOENT || error == ENOTDIR)
         number = 76;
-    else if (error == ENOSPC || error == EDQUOT)
+    else if (winglue::fileErrorNumber(error) == 61)
         number = 61;
     throw winglue::RuntimeError(number, winglue::RuntimeError::standardDescription(number) + ": " + fileName);
-}
-
-// Writes every byte, retrying short writes; false with errno set on failure.
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -116,7 +98,6 @@ void SaveReport(const std::string& fileName, const ReportValues& values, const L
 }
 
 void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale) {
-    namespace fs = std::filesystem;
     if (fileName.empty())
         throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
 
@@ -124,51 +105,12 @@ void SaveReport(const std::string& fileName, const ReportFigures& figures, const
     for (const std::string& line : reportLines(figures, locale, ReportForm::File))
         bytes += line + "\r\n";
 
-    // Replace the file a link points to, not the link.
-    fs::path target = fileName;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::read_symlink(target, ec);
-        if (!ec)
-            target = resolved.is_absolute() ? resolved : target.parent_path() / resolved;
-    }
-    if (fs::is_directory(target, ec))
+    if (std::error_code ec; std::filesystem::is_directory(winglue::writeTarget(fileName), ec))
         fail(EISDIR, fileName);
-
-    static std::atomic<unsigned> serial{0};
-    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        std::string name = ".";
-        name += target.filename().string();
-        name += '.';
-        name += std::to_string(::getpid());
-        name += '.';
-        name += std::to_string(serial++);
-        name += ".tmp";
-        temporary = directory / name;
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100))
-            fail(errno, fileName);
-    }
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
-
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        fail(error, fileName);
+    try {
+        winglue::replaceFile(fileName, bytes, "the report");
+    } catch (const winglue::FileError& error) {
+        fail(error.systemError(), fileName);
     }
 }
 

@@ -137,6 +137,19 @@ TEST_F(SaveReportTest, WritesFifteenCrLfLinesAndReplacesAnOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.dir()), {}), 1); // no temporary left
 }
 
+TEST_F(SaveReportTest, ALinkedReportStaysALinkAndItsFileKeepsItsMode) {
+    const std::string real = tmp.file("kept.txt");
+    TempDir::write(real, "old report");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::create_symlink("kept.txt", path);
+    SaveReport(path, busyPeriod(), LocaleConventions::english());
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(TempDir::read(real).starts_with("PHONE USAGE REPORT.\r\n"));
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
 TEST_F(SaveReportTest, FailuresReachTheCallerAndKeepTheOldFile) {
     const std::string nowhere = tmp.file("missing/report.txt");
     try {

@@ -42,18 +42,22 @@ private:
     int m_fd;
 };
 
-// A file error: the RuntimeError the user is shown, with the file and the system's own words.
+// A file error: the RuntimeError the user is shown, with the file, the system's own words and
+// its error code (errno), from which a caller whose documented numbers differ makes its own.
 class FileError : public RuntimeError {
 public:
-    FileError(int number, std::string description, std::filesystem::path file, std::string reason)
-        : RuntimeError(number, std::move(description)), m_file(std::move(file)), m_reason(std::move(reason)) {
-    }
+    FileError(int number, std::string description, std::filesystem::path file, std::string reason,
+              int systemError = 0)
+        : RuntimeError(number, std::move(description)), m_file(std::move(file)), m_reason(std::move(reason)),
+          m_systemError(systemError) {}
     const std::filesystem::path& file() const noexcept { return m_file; }
     const std::string& reason() const noexcept { return m_reason; }
+    int systemError() const noexcept { return m_systemError; }
 
 private:
     std::filesystem::path m_file;
     std::string m_reason;
+    int m_systemError;
 };
 
 // The classic error number of a system error: 53 file not found, 70 permission denied (EACCES,

@@ -38,9 +38,11 @@ public:
 
     winglue::Ini& Ini();
     // lngSetting takes SoundFlag values, added; the default plays asynchronously without a
-    // default sound for a missing file.
-    void PlayWav(const std::string& strWaveFile, int32_t lngSetting = vbSoundAsync | vbSoundNoDefault);
-    void ShutdownWin(int32_t uFlags);
+    // default sound for a missing file. Both return what the caller is to tell the user, if
+    // anything (see playWave and shutdownSystem).
+    ActionResult PlayWav(const std::string& strWaveFile,
+                         int32_t lngSetting = vbSoundAsync | vbSoundNoDefault);
+    ActionResult ShutdownWin(int32_t uFlags);
     winglue::IAutoDial& IAutoDial();
     winglue::Reg& Reg();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winglue/ActionResult.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +39,9 @@ struct ShutdownCommand {
 // when both are given; nullopt for flags that name none of the three.
 std::optional<ShutdownCommand> shutdownCommand(int32_t uFlags, const ShutdownOptions& options);
 
-// Starts the command without waiting; its result is not examined.
-void shutdownSystem(DesktopServices& desktop, const ShutdownOptions& options, int32_t uFlags);
+// Starts the command through the desktop without waiting; what it then does is not examined.
+// Flags that name no action are error 5, a command that cannot start error 53; the caller tells
+// the user.
+ActionResult shutdownSystem(DesktopServices& desktop, const ShutdownOptions& options, int32_t uFlags);
 
 } // namespace winglue

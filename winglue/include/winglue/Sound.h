@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winglue/ActionResult.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,10 +31,11 @@ int32_t soundDeviceCount(const std::filesystem::path& cardList);
 // The first of pw-play, paplay and aplay found on searchPath, "" when none is.
 std::string findSoundPlayer(const std::string& searchPath);
 
-// Plays a sound file with the first player program found, never through a shell and never
-// waiting for it, so vbSoundSync plays asynchronously too. Without a sound device the user is
-// told so and nothing plays. A missing file plays the system beep unless vbSoundNoDefault is set.
-void playWave(DesktopServices& desktop, const SoundOptions& options, const std::string& strWaveFile,
-              int32_t lngSetting);
+// Plays a sound file with the first player program found, started through the desktop, never
+// through a shell and never waiting for it, so vbSoundSync plays asynchronously too. Without a
+// sound device nothing plays and the result is error 68 with the warning the caller shows the
+// user. A missing file plays the system beep unless vbSoundNoDefault is set.
+ActionResult playWave(DesktopServices& desktop, const SoundOptions& options, const std::string& strWaveFile,
+                      int32_t lngSetting);
 
 } // namespace winglue

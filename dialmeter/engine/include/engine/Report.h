@@ -59,9 +59,10 @@ std::string reportText(const ReportValues& values, const LocaleConventions& loca
 std::vector<std::string> reportFileLines(const ReportValues& values, const LocaleConventions& locale);
 
 // Writes the saved report to fileName, each line ending in CR LF, replacing the file if it
-// exists. The file is written beside its final place and then moved over it, so a failure leaves
-// any old file as it was. A failure is thrown as winglue::RuntimeError (75 access error, 76 path
-// not found, 61 disk full, 52 empty name, 13 unreadable amount) naming the file.
+// exists, under the programs' one rule for replacing a file (winglue::replaceFile): a failure
+// leaves any old file as it was, the file keeps its mode, a link to it stays a link. A failure is thrown as
+// winglue::RuntimeError (75 access error, 76 path not found, 61 disk full, 52 empty name, 13 unreadable
+// amount) naming the file.
 void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale);
 // The same from values; only the file can fail.
 void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale);
