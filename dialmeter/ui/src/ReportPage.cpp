@@ -95,12 +95,16 @@ void ReportPage::cmdSave_Click() {
     }
 }
 
-void printReport(QPrinter& printer, const QString& report, int copies) {
+QString printedText(const QString& report, int copies) {
     QString all;
     for (int copy = 0; copy < copies; ++copy)
         all += report + QLatin1Char('\n');
+    return all;
+}
+
+void printReport(QPrinter& printer, const QString& report, int copies) {
     QTextDocument document;
-    document.setPlainText(all);
+    document.setPlainText(printedText(report, copies));
     document.print(&printer);
 }
 

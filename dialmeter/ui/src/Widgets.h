@@ -15,7 +15,9 @@
 namespace ui {
 
 // Positions in the window's design unit: 15 twips to the pixel.
-constexpr int tw(int twips) { return twips / 15; }
+constexpr int tw(int twips) {
+    return twips / 15;
+}
 
 // The numeric test of the text boxes: optional sign, figures with an optional decimal point, an
 // optional exponent, blanks around; an empty text is not numeric.

@@ -34,6 +34,8 @@ private:
     QPlainTextEdit* m_txtReport;
 };
 
+// The text of a print job: the report copies times, each followed by a line end.
+QString printedText(const QString& report, int copies);
 // The report printed copies times, one after the other, in one document on printer.
 void printReport(QPrinter& printer, const QString& report, int copies);
 
