@@ -9,12 +9,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include <iostream>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dialmeter"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("dialmeter"), QIcon::fromTheme(QStringLiteral("modem"))));
 
     std::filesystem::path exeDir = winglue::executableDirectory();
     std::filesystem::path programDir;

@@ -177,9 +177,9 @@ void GeneralPage::txtDecNumber_Change() {
     // The box now holds a whole number from 0 to 4.
     int decimals = std::clamp(roundedWhole(numericValue(m_txtDecNumber->text()).value_or(0)), 0, 4);
     engine::Settings& settings = m_context.settings;
-    settings.write(keys::DecNumber, ss(m_txtDecNumber->text()));
-    settings.write(keys::FormatNumber, engine::Settings::formatNumberFor(decimals));
-    settings.write(keys::ShortNumber, engine::Settings::shortNumberFor(decimals));
+    writeChanged(settings, keys::DecNumber, ss(m_txtDecNumber->text()));
+    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(decimals));
+    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(decimals));
 }
 
 void GeneralPage::txtFreeTime_Change() {
@@ -191,7 +191,7 @@ void GeneralPage::txtFreeTime_Change() {
         m_context.desktop.beep();
         m_txtFreeTime->setText(QString::number(m_lastFreeTime));
     }
-    m_context.settings.write(keys::FreeTime, ss(m_txtFreeTime->text()));
+    writeChanged(m_context.settings, keys::FreeTime, ss(m_txtFreeTime->text()));
 }
 
 bool GeneralPage::eventFilter(QObject* watched, QEvent* event) {

@@ -57,8 +57,7 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     auto* decoration = makeLabel(frame4, QStringLiteral("Dialmeter"), {14, 140, 200, 40}, "Label18");
     QFont big(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
     decoration->setFont(big);
-    auto* picture = makeLabel(frame4, QString(), {14, 182, 64, 64}, "Pic");
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("phone")).pixmap(48, 48));
+    makeLabel(frame4, QString(), {14, 182, 64, 64}, "Pic");
 
     QPushButton* advanced = makeButton(frame4, QStringLiteral("Advanced"), "Command1", {7, 20, 100, 26});
     connect(advanced, &QPushButton::clicked, this,
@@ -291,7 +290,7 @@ void PhonePage::txtMonthlyFee_Change() {
     QString text = m_txtMonthlyFee->text();
     if (numericValue(text)) {
         m_lastMonthlyFee = text;
-        m_context.settings.write(keys::PhoneMonthly, ss(text));
+        writeChanged(m_context.settings, keys::PhoneMonthly, ss(text));
     } else if (text.isEmpty()) {
         m_txtMonthlyFee->setText(QStringLiteral("0"));
     } else {
@@ -319,7 +318,7 @@ void PhonePage::txtPhoneFreeTime_Change() {
         m_context.desktop.beep();
         m_txtPhoneFreeTime->setText(QString::number(m_lastPhoneFreeTime));
     }
-    m_context.settings.write(keys::PhoneFreeTime, ss(m_txtPhoneFreeTime->text()));
+    writeChanged(m_context.settings, keys::PhoneFreeTime, ss(m_txtPhoneFreeTime->text()));
 }
 
 } // namespace ui

@@ -99,6 +99,11 @@ void UpDown::step(int by) {
     m_buddy->setText(QString::number(value));
 }
 
+void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
+    if (settings.text(key) != value)
+        settings.write(key, value);
+}
+
 winglue::Message errorNumberMessage(int number, const std::string& description) {
     return {"Dialmeter", "Error number: " + std::to_string(number) + "\r\n" + description,
             winglue::MsgIcon::Critical, winglue::MsgButtons::Ok};

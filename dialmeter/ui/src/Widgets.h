@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Settings.h"
 #include "winglue/Desktop.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,10 @@ private:
     QLineEdit* m_buddy;
     int m_minimum, m_maximum;
 };
+
+// Writes a key only when the file does not already hold that value, so that filling the boxes
+// at load and a search's reload leave the file alone.
+void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value);
 
 // "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
 winglue::Message errorNumberMessage(int number, const std::string& description);

@@ -44,7 +44,6 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     setWindowTitle(QStringLiteral("Dialmeter"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("dialmeter"), QIcon::fromTheme(QStringLiteral("modem"))));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -77,6 +76,8 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         m_pages[index]->setProperty("index", index);
         m_pages[index]->setGeometry(index == 0 ? tw(kPageLeft) : tw(kParked), tw(kPageTop), tw(8775), 345);
         m_pages[index]->setEnabled(index == 0);
+        // A parked page is also hidden, so that it costs nothing until it is first shown.
+        m_pages[index]->setVisible(index == 0);
     }
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0) {
@@ -221,6 +222,7 @@ void frmMain::tbsOptions_Click(int index) {
     for (int page = 0; page < 4; ++page) {
         m_pages[page]->move(page == index ? tw(kPageLeft) : tw(kParked), m_pages[page]->y());
         m_pages[page]->setEnabled(page == index);
+        m_pages[page]->setVisible(page == index);
     }
     m_cost->cmdGo()->setDefault(index == 0);
     if (index == 3)
@@ -347,11 +349,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
         engine::Settings& settings = m_context.settings;
         QTreeView* dailyCost = m_cost->dailyCost();
         for (int column = 0; column < 8; ++column)
-            settings.write(keys::DailyCostWidths[column],
-                           int64_t(columnTwips(dailyCost->columnWidth(column))));
+            writeChanged(settings, keys::DailyCostWidths[column],
+                         std::to_string(columnTwips(dailyCost->columnWidth(column))));
         QTreeWidget* feeList = m_phone->feeList();
         for (int column = 0; column < 4; ++column)
-            settings.write(keys::FeeListWidths[column], int64_t(columnTwips(feeList->columnWidth(column))));
+            writeChanged(settings, keys::FeeListWidths[column],
+                         std::to_string(columnTwips(feeList->columnWidth(column))));
     }
     event->accept();
 }
