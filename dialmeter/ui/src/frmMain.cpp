@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWhatsThis>
 
 namespace ui {
 
@@ -156,6 +157,12 @@ void frmMain::buildMenus() {
     add(m_mnuMenu, "mnuToday", "Today", &frmMain::mnuToday_Click);
     add(m_mnuMenu, "mnuYesterday", "Yesterday", &frmMain::mnuYesterday_Click);
     add(m_mnuMenu, "mnuThisWeek", "This week", &frmMain::mnuThisWeek_Click);
+
+    // Shift+F1, like the title bar's "?" button, asks what a control is.
+    auto* whatsThis = new QAction(this);
+    whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    connect(whatsThis, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    addAction(whatsThis);
 
     m_mnuDC = new QMenu(QStringLiteral("DC"), this);
     m_mnuDC->setObjectName(QStringLiteral("mnuDC"));
