@@ -1,8 +1,10 @@
 #include "ui/MainDialogs.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -55,6 +57,8 @@ void DefaultMainDialogs::showSplash() {
     layout->addWidget(m_splash->title);
     layout->addWidget(m_splash->notice);
     m_splash->window.resize(320, 120);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_splash->window.move(screen->availableGeometry().center() - m_splash->window.rect().center());
     m_splash->window.show();
 }
 

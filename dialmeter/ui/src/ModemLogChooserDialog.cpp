@@ -52,6 +52,13 @@ ModemLogChooserDialog::ModemLogChooserDialog(const QString& prompt, const std::v
     if (m_files->count() > 0)
         m_files->setCurrentRow(0);
     layout->addWidget(m_files);
+    if (files.empty()) {
+        auto* none = new QLabel(
+            QStringLiteral("No modem log was found on this computer; choose one with Browse."), this);
+        none->setObjectName(QStringLiteral("lblNoLogs"));
+        none->setWordWrap(true);
+        layout->addWidget(none);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* browse = buttons->addButton(QStringLiteral("&Browse..."), QDialogButtonBox::ActionRole);
     browse->setObjectName(QStringLiteral("cmdBrowse"));
