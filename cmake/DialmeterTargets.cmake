@@ -1,8 +1,12 @@
 # Shared helpers for the project's targets.
 
-# Warnings for the project's own code (never for third-party code).
+# Warnings for the project's own code (never for third-party code); errors in the test build.
 function(dm_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion
+                                             -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference)
+    if(DIALMETER_SANITIZE)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # A static library from the .cpp files of DIR/src with the public headers in DIR/include.
@@ -32,11 +36,11 @@ function(dm_tests)
         set(target ${module}_${name})
         add_executable(${target} ${test} ${support})
         target_include_directories(${target} PRIVATE ${A_DIR})
-        target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+        target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
         target_compile_definitions(${target} PRIVATE DM_TEST_DATA="${A_DIR}/data" DM_BINARY_DIR="${CMAKE_BINARY_DIR}")
         dm_warnings(${target})
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
     endforeach()
 endfunction()
 

@@ -3,8 +3,8 @@
 
 #include "engine/Costing.h"
 #include "engine/DayCategory.h"
-#include "engine/Settings.h"
 #include "engine/Tariff.h"
+#include "settings/Settings.h"
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"

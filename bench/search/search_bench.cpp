@@ -1,10 +1,10 @@
 // The period search over a million-line store, against a bare pass that only reads and splits
 // every line of the same store. Also the search's peak heap use against the text of its rows.
-#include "engine/Settings.h"
 #include "logformat/DateFormat.h"
 #include "logformat/LogLine.h"
 #include "search/PeriodSearch.h"
-#include "search/StoreReader.h"
+#include "sessionstore/StoreReader.h"
+#include "settings/Settings.h"
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"
@@ -178,10 +178,10 @@ struct Fixture {
         while (written + 4 <= kLines) {
             const char* name = names[random() % 4];
             line(secondOfRun, std::string("Dialing.-") + name);
-            int64_t connectAt = secondOfRun + 5 + random() % 20;
+            int64_t connectAt = secondOfRun + 5 + int64_t(random() % 20);
             line(connectAt, std::string("Connection established at ") + speeds[random() % 5] + "bps.");
             if (random() % 50 != 0)
-                line(connectAt + 10 + random() % (step - 40), "Hanging up the modem.");
+                line(connectAt + 10 + int64_t(random() % uint64_t(step - 40)), "Hanging up the modem.");
             secondOfRun += step;
         }
         while (written < kLines)
@@ -206,7 +206,7 @@ void barePass(benchmark::State& state) {
     Fixture& f = fixture();
     logformat::DateFormat format("mm-dd-yyyy");
     for (auto _ : state) {
-        search::StoreReader reader(f.dir / "Modem.dat");
+        sessionstore::StoreReader reader(f.dir / "Modem.dat");
         std::string_view line;
         int64_t checksum = 0;
         while (reader.next(line) && !line.empty()) {

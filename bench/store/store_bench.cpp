@@ -1,9 +1,11 @@
 // Capture of a 200,000-line modem log into a 200,000-line session store, and pruning of the
 // merged store, each against a bare pass that only reads the same files line by line.
 
-#include "dialwatch/SessionStore.h"
-#include "dialwatch/StoreFile.h"
 #include "logformat/DateFormat.h"
+#include "sessionstore/LineReader.h"
+#include "sessionstore/SessionStore.h"
+#include "testsupport/FakeClock.h"
+#include "winglue/FileReplace.h"
 
 #include "RatioReporter.h"
 
@@ -50,7 +52,7 @@ public:
     Call call(int index) {
         std::mt19937 random(unsigned(index) * 2654435761u);
         Call c;
-        long long second = (long long)index * kDays * 86400LL / m_calls + random() % 600;
+        long long second = (long long)index * kDays * 86400LL / m_calls + (long long)(random() % 600);
         auto line = [&](const std::string& message, bool kept) {
             Date date = kFirstDay + std::chrono::days{second / 86400};
             int s = int(second % 86400);
@@ -61,7 +63,7 @@ public:
             c.all.push_back(text);
             if (kept)
                 c.kept.push_back(text);
-            second += 1 + random() % 3;
+            second += 1 + (long long)(random() % 3);
         };
         const char* numbers[] = {"5551234", "5550199", "0215557788"};
         std::string number = numbers[random() % 3];
@@ -80,7 +82,7 @@ public:
         line("Connection established at " + speed + "bps.", true);
         line("Error-control on.", false);
         line("Data compression on.", false);
-        second += 60 + random() % 5400;
+        second += 60 + (long long)(random() % 5400);
         line("Hanging up the modem.", true);
         line("Session Statistics: Reads : " + std::to_string(random() % 900000) + " bytes", false);
         line("Session Statistics: Writes: " + std::to_string(random() % 90000) + " bytes", false);
@@ -97,7 +99,7 @@ struct Files {
     std::filesystem::path dir;
     std::string store; // the store before the capture
     std::string merged;
-    dialwatch::SettingsSnapshot settings;
+    sessionstore::SettingsSnapshot settings;
     Date today;
 
     Files() {
@@ -135,29 +137,27 @@ struct Files {
                         ++logCount;
                     }
         }
-        dialwatch::replaceFile(dir / "ModemLog.txt", log, "the modem log");
+        winglue::replaceFile(dir / "ModemLog.txt", log, "the modem log");
         resetStore();
         NamedDialup dialup;
-        winglue::RecordingDesktop desktop;
-        logformat::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
-        dialwatch::SessionStore sessionStore(dir, clock, dialup, desktop);
-        dialwatch::TrayState state;
-        sessionStore.Get_Log_Contents(settings, state);
+        testsupport::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
+        sessionstore::SessionStore sessionStore(dir, clock, dialup);
+        bool captured = sessionStore.Get_Log_Contents(settings).ok();
         merged = readAll(dir / "Modem.dat");
         today = makeDate(2000, 8, 31);
         std::printf("store %d lines (%.1f MB), log %d lines (%.1f MB), merged store %zu lines (%.1f MB)%s\n",
-                    storeCount, store.size() / 1e6, logCount, log.size() / 1e6,
-                    size_t(std::count(merged.begin(), merged.end(), '\n')), merged.size() / 1e6,
-                    state.Status.empty() ? "" : " CAPTURE FAILED");
+                    storeCount, double(store.size()) / 1e6, logCount, double(log.size()) / 1e6,
+                    size_t(std::count(merged.begin(), merged.end(), '\n')), double(merged.size()) / 1e6,
+                    captured ? "" : " CAPTURE FAILED");
     }
     ~Files() {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
-    void resetStore() const { dialwatch::replaceFile(dir / "Modem.dat", store, "the session store"); }
-    void resetMerged() const { dialwatch::replaceFile(dir / "Modem.dat", merged, "the session store"); }
+    void resetStore() const { winglue::replaceFile(dir / "Modem.dat", store, "the session store"); }
+    void resetMerged() const { winglue::replaceFile(dir / "Modem.dat", merged, "the session store"); }
     static std::string readAll(const std::filesystem::path& path) {
-        return *dialwatch::readFileIfExists(path, "a file");
+        return *winglue::readFileIfExists(path, "a file");
     }
 };
 
@@ -177,8 +177,8 @@ std::size_t readLines(const std::filesystem::path& path) {
 
 // Reading the whole file at once and cutting it at each line end: the fastest way there is.
 std::size_t readAndSplit(const std::filesystem::path& path) {
-    std::string text = *dialwatch::readFileIfExists(path, "a file");
-    dialwatch::LineReader reader(text);
+    std::string text = *winglue::readFileIfExists(path, "a file");
+    sessionstore::LineReader reader(text);
     std::size_t bytes = 0;
     for (std::string_view line; reader.next(line);)
         bytes += line.size();
@@ -206,16 +206,13 @@ void BM_RawSplitStoreAndLog(benchmark::State& state) {
 void BM_Capture(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
-    winglue::RecordingDesktop desktop;
-    logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    dialwatch::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();
         f.resetStore();
         state.ResumeTiming();
-        dialwatch::TrayState tray;
-        sessionStore.Get_Log_Contents(f.settings, tray);
-        if (!tray.Status.empty())
+        if (!sessionStore.Get_Log_Contents(f.settings).ok())
             state.SkipWithError("the capture failed");
     }
 }
@@ -239,9 +236,8 @@ void BM_RawSplitMerged(benchmark::State& state) {
 void BM_Prune(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
-    winglue::RecordingDesktop desktop;
-    logformat::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    dialwatch::SessionStore sessionStore(f.dir, clock, dialup, desktop);
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();
         f.resetMerged();

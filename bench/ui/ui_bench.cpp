@@ -7,9 +7,10 @@
 #include "ui/UiDesktop.h"
 #include "ui/frmMain.h"
 
-#include "engine/Settings.h"
 #include "logformat/DateFormat.h"
 #include "search/PeriodSearch.h"
+#include "settings/Settings.h"
+#include "testsupport/FakeClock.h"
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"
@@ -120,7 +121,7 @@ void writeStore(const fs::path& file) {
     };
     while (written + 3 <= kLines) {
         line(second, std::string("Dialing.-") + names[random() % 3]);
-        int64_t connectAt = second + 5 + random() % 20;
+        int64_t connectAt = second + 5 + int64_t(random() % 20);
         line(connectAt, std::string("Connection established at ") + speeds[random() % 4] + "bps.");
         if (random() % 50 != 0)
             line(connectAt + 10 + int64_t(random() % uint32_t(step - 40)), "Hanging up the modem.");
@@ -138,7 +139,7 @@ struct Environment {
     Directory big, empty;
     QuietDesktop desktop;
     ui::DefaultMainDialogs dialogs;
-    logformat::FakeClock clock{{makeDate(2025, 12, 31), logformat::makeTime(12, 0, 0)}};
+    testsupport::FakeClock clock{{makeDate(2025, 12, 31), logformat::makeTime(12, 0, 0)}};
     search::Period period{makeDate(2024, 1, 1), makeDate(2025, 12, 31)};
     engine::LocaleConventions locale = engine::LocaleConventions::english();
 

@@ -32,11 +32,4 @@ LocalDateTime SystemClock::now() const {
             makeTime(local.tm_hour, local.tm_min, local.tm_sec)};
 }
 
-void FakeClock::advance(std::chrono::seconds by) {
-    auto total = m_now.time + by;
-    auto days = std::chrono::floor<std::chrono::days>(total);
-    m_now.date += days;
-    m_now.time = total - days;
-}
-
 } // namespace logformat

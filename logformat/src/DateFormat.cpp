@@ -117,7 +117,7 @@ std::optional<Date> DateFormat::read(std::string_view text) const noexcept {
     int values[3] = {0, 0, 0};
     std::size_t figures[3] = {0, 0, 0};
     std::size_t pos = 0;
-    for (const ReadField& spec : m_order) {
+    for (const ReadField& part : m_order) {
         while (pos < text.size() && !isDigit(text[pos]))
             ++pos;
         if (pos == text.size())
@@ -125,14 +125,14 @@ std::optional<Date> DateFormat::read(std::string_view text) const noexcept {
         std::size_t start = pos;
         int value = 0;
         while (pos < text.size() && isDigit(text[pos]) &&
-               (spec.maxDigits == 0 || pos - start < spec.maxDigits)) {
+               (part.maxDigits == 0 || pos - start < part.maxDigits)) {
             if (pos - start >= 4)
                 return std::nullopt;
             value = value * 10 + (text[pos] - '0');
             ++pos;
         }
-        values[int(spec.field)] = value;
-        figures[int(spec.field)] = pos - start;
+        values[int(part.field)] = value;
+        figures[int(part.field)] = pos - start;
     }
     if (std::any_of(text.begin() + pos, text.end(), isDigit))
         return std::nullopt;

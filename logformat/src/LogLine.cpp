@@ -72,6 +72,19 @@ std::string_view MessageTail(std::string_view line) noexcept {
     return line.size() <= MessageStart ? std::string_view{} : line.substr(MessageStart);
 }
 
+std::string_view connectSpeed(std::string_view line, std::size_t messageAt) noexcept {
+    std::size_t speedAt = messageAt + SpeedInMessage;
+    if (speedAt >= line.size())
+        return {};
+    std::string_view speed = line.substr(speedAt);
+    return speed.substr(0, speed.find('b'));
+}
+
+std::string_view dialConnectionName(std::string_view line) noexcept {
+    std::size_t dash = line.size() > DialNameSearchFrom ? line.find('-', DialNameSearchFrom) : npos;
+    return dash == npos ? line : line.substr(dash + 1);
+}
+
 std::optional<LineParts> splitLine(std::string_view line) noexcept {
     std::size_t blank = 0, point = 0;
     if (layout(line, blank, point) != 0)
@@ -104,22 +117,6 @@ std::optional<TimeOfDay> readTime(std::string_view text) noexcept {
     if (count < 2 || fields[0] > 23 || fields[1] > 59 || fields[2] > 59)
         return std::nullopt;
     return makeTime(fields[0], fields[1], fields[2]);
-}
-
-StampResult readStamp(std::string_view line, const DateFormat& format) noexcept {
-    std::size_t blank = 0, point = 0;
-    int fault = layout(line, blank, point);
-    if (blank == npos)
-        return {{}, InvalidArgument};
-    auto date = format.read(line.substr(0, blank));
-    if (!date)
-        return {{}, TypeMismatch};
-    if (fault != 0)
-        return {{}, fault};
-    auto time = readTime(line.substr(blank + 1, point - blank - 1));
-    if (!time)
-        return {{}, TypeMismatch};
-    return {{*date, *time}, 0};
 }
 
 StampResult StampReader::read(std::string_view line) noexcept {

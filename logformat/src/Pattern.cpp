@@ -2,8 +2,6 @@
 
 #include "logformat/FormatError.h"
 
-#include <cstring>
-
 namespace logformat {
 
 namespace {
@@ -99,7 +97,8 @@ bool Pattern::matchOne(const Token& token, unsigned char c) const noexcept {
 }
 
 bool Pattern::matches(std::string_view text) const noexcept {
-    if (text.size() < m_prefix.size() || std::memcmp(text.data(), m_prefix.data(), m_prefix.size()) != 0)
+    // An empty view may hold no storage at all: compare through the view, never a null pointer.
+    if (!text.starts_with(m_prefix))
         return false;
     if (m_prefixThenStar)
         return true;

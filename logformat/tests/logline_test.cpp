@@ -77,7 +77,7 @@ TEST(LogLine, DateAndTimeOrTheirErrors) {
         EXPECT_EQ(codeOf([&] { LineDate(c.line, usual); }), c.dateCode) << c.line;
         EXPECT_EQ(codeOf([&] { LineTime(c.line); }), c.timeCode) << c.line;
         // the non-throwing reader reports what LineDate, then LineTime, would throw
-        StampResult stamp = readStamp(c.line, usual);
+        StampResult stamp = StampReader(usual).read(c.line);
         EXPECT_EQ(stamp.code, c.dateCode ? c.dateCode : c.timeCode) << c.line;
         if (stamp)
             EXPECT_EQ(stamp.stamp, (LineStamp{LineDate(c.line, usual), LineTime(c.line)}));
@@ -127,7 +127,7 @@ TEST(LogLine, LastSeenLineHasTheLineLayout) {
               "");
 }
 
-TEST(LogLine, StampReaderReadsLikeReadStamp) {
+TEST(LogLine, StampReaderReadsEachLineAsAFreshReaderWould) {
     const char* lines[] = {
         "09-01-2000 21:15:07.33 - a",
         "09-01-2000 21:15:08.33 - b",
@@ -142,8 +142,44 @@ TEST(LogLine, StampReaderReadsLikeReadStamp) {
     };
     StampReader reader(usual);
     for (const char* line : lines) {
-        StampResult expected = readStamp(line, usual), got = reader.read(line);
+        // a fresh reader reads every date text anew
+        StampResult expected = StampReader(usual).read(line), got = reader.read(line);
         EXPECT_EQ(got.code, expected.code) << line;
         EXPECT_EQ(got.stamp, expected.stamp) << line;
     }
+}
+
+TEST(LogLine, NamedPositionsCutSpeedAndConnectionName) {
+    // the usual ten-character date and eight-character time put the message at the fixed start
+    EXPECT_EQ(messageStartAfter(10, 8), MessageStart);
+    EXPECT_EQ(messageStartAfter(8, 7), MessageStart - 3);
+
+    struct SpeedCase {
+        const char* line;
+        std::size_t messageAt;
+        const char* speed;
+    };
+    const SpeedCase speeds[] = {
+        {"09-01-2000 21:15:07.57 - Connection established at 115200bps.", MessageStart, "115200"},
+        {"9-1-2000 1:15:07.57 - Connection established at 28800bps.", messageStartAfter(8, 7), "28800"},
+        {"09-01-2000 21:15:07.57 - Connection established at 115200", MessageStart, "115200"},
+        {"09-01-2000 21:15:07.57 - CONNECT", MessageStart, ""},
+    };
+    for (const auto& c : speeds)
+        EXPECT_EQ(connectSpeed(c.line, c.messageAt), c.speed) << c.line;
+
+    struct NameCase {
+        const char* line;
+        const char* name;
+    };
+    const NameCase names[] = {
+        {"09-01-2000 21:15:05.12 - Dialing.-HomeNet", "HomeNet"},
+        {"09-01-2000 21:15:05.12 - Dialing.-", ""},
+        // the separator's own "-" comes before the search starts
+        {"09-01-2000 21:15:05.12 - Dialing.", "09-01-2000 21:15:05.12 - Dialing."},
+        {"09-01-2000 21:15:05.12 - ATDT555-1234-Work", "1234-Work"},
+        {"short-line", "short-line"},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(dialConnectionName(c.line), c.name) << c.line;
 }

@@ -169,3 +169,14 @@ TEST(Pattern, AgreesWithThePlainReadingOfTheRules) {
         ASSERT_EQ(like(text, pattern), naive(text, pieces)) << '"' << text << "\" Like \"" << pattern << '"';
     }
 }
+
+TEST(Pattern, EmptyMessageWithNoStorageAgainstPatternsWithoutLiteralStart) {
+    const std::string_view empty; // an empty message may be a view over no storage at all
+    const struct {
+        const char* pattern;
+        bool matches;
+    } cases[] = {{"", true},        {"*", true},   {"**", true}, {"?", false}, {"#*", false},
+                 {"[a-z]*", false}, {"*x", false}, {"[]", true}, {"x*", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Pattern(c.pattern).matches(empty), c.matches) << '"' << c.pattern << '"';
+}

@@ -1,6 +1,6 @@
 #include "winglue/FileVersion.h"
 
-#include "GlueFiles.h"
+#include "SystemFiles.h"
 #include "winglue/Dialup.h"
 
 namespace winglue {

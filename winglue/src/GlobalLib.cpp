@@ -35,11 +35,11 @@ winglue::IAutoDial& GlobalLib::IAutoDial() {
 winglue::Reg& GlobalLib::Reg() {
     if (!m_reg) {
         if (m_options.makeReg) {
-            m_reg = m_options.makeReg(m_desktop);
+            m_reg = m_options.makeReg();
         } else {
             RegOptions regOptions;
             regOptions.moreConnectionNames = m_options.networkManager.connectionNames;
-            m_reg = std::make_unique<winglue::Reg>(m_desktop, std::move(regOptions));
+            m_reg = std::make_unique<winglue::Reg>(std::move(regOptions));
         }
     }
     return *m_reg;

@@ -4,7 +4,9 @@
 #include "ProfileText.h"
 #include "winglue/RuntimeError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -265,6 +267,11 @@ void Ini::WriteSec(std::string_view strSection, std::string_view strValue) {
     }
     m_impl->store.modify(
         [&](const profile::ProfileText& now) { return now.withSectionLines(section, lines); });
+}
+
+int32_t Ini::LineCount() {
+    const size_t count = m_impl->store.current().contentLineCount();
+    return static_cast<int32_t>(std::min<size_t>(count, INT32_MAX));
 }
 
 uint64_t Ini::generation() {

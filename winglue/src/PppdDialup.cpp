@@ -1,6 +1,6 @@
 #include "winglue/PppdDialup.h"
 
-#include "GlueFiles.h"
+#include "SystemFiles.h"
 
 #include <algorithm>
 #include <charconv>

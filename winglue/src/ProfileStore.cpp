@@ -92,6 +92,7 @@ void (*ProfileHooks::writeStage)(int) = nullptr;
 
 ProfileStore::~ProfileStore() {
     closeLock();
+    keepOpen(-1);
 }
 
 void ProfileStore::setPath(std::string path) {

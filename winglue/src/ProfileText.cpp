@@ -176,6 +176,13 @@ std::string ProfileText::sectionEntries(std::string_view section) const {
     return out;
 }
 
+size_t ProfileText::contentLineCount() const {
+    size_t count = 0;
+    for (const Line& line : m_lines)
+        count += line.kind != Kind::Blank && line.kind != Kind::Comment;
+    return count;
+}
+
 size_t ProfileText::lastContentLine(const Section& section) const {
     size_t last = section.header;
     for (size_t i = section.header + 1; i < section.end; ++i) {

@@ -38,6 +38,10 @@ public:
     // non-blank line except comments, blanks around it removed, each followed by one NUL.
     std::string sectionEntries(std::string_view section) const;
 
+    // How many lines the file holds that are neither blank nor comments: section headers,
+    // entries and other text. No list of sections or keys can have more members.
+    size_t contentLineCount() const;
+
     // Edits. Each returns the new bytes of the whole file, or nullopt when nothing changes.
     std::optional<std::string> withValue(std::string_view section, std::string_view key,
                                          std::string_view value) const;

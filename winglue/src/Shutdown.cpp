@@ -1,6 +1,6 @@
 #include "winglue/Shutdown.h"
 
-#include "GlueFiles.h"
+#include "SystemFiles.h"
 #include "winglue/Desktop.h"
 
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "winglue/SimulatedDialup.h"
 
-#include "GlueFiles.h"
+#include "SystemFiles.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "winglue/Sound.h"
 
-#include "GlueFiles.h"
+#include "SystemFiles.h"
 #include "winglue/Desktop.h"
 
 #include <cctype>

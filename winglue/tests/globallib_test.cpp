@@ -1,3 +1,4 @@
+#include "testsupport/RecordingDesktop.h"
 #include "winglue/GlobalLib.h"
 
 #include "support/glue_fixture.h"
@@ -13,12 +14,12 @@ class GlobalLibTest : public ::testing::Test {
 protected:
     GlobalLibOptions options() {
         GlobalLibOptions result;
-        result.makeReg = [this](DesktopServices& desktopServices) {
+        result.makeReg = [this] {
             RegOptions regOptions;
             regOptions.storeFile = fixture.path("config/registry");
             regOptions.peersDir = fixture.path("peers");
             regOptions.searchPath = "";
-            return std::make_unique<Reg>(desktopServices, regOptions);
+            return std::make_unique<Reg>(regOptions);
         };
         result.sound.cardList = fixture.path("no-cards");
         result.shutdown = ShutdownOptions{"c7", "1000"};
@@ -26,7 +27,7 @@ protected:
     }
 
     GlueFixture fixture;
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktop desktop;
 };
 
 TEST_F(GlobalLibTest, HandsOutOneObjectOfEachKind) {

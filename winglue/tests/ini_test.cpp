@@ -282,3 +282,26 @@ TEST_F(IniTest, AWriteWhereNothingCanBeWrittenFailsSilentlyAndChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(IniTest, ObjectsThatReadAndWriteLeaveNoDescriptorOpen) {
+    setFile("[General]\r\nKey=value\r\n");
+    const std::size_t before = openDescriptors();
+    for (int i = 0; i < 1000; ++i) {
+        Ini reader;
+        reader.setIniName(path);
+        ASSERT_EQ(reader.ReadINI("General", "Key"), "value");
+        if (i % 100 == 0)
+            reader.WriteINI("General", "Other", std::to_string(i));
+        (void)reader.generation();
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}

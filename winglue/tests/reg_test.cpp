@@ -42,11 +42,10 @@ protected:
     }
 
     GlueFixture fixture;
-    RecordingDesktop desktop;
 };
 
 TEST_F(RegTest, ProfileKeyListsPppPeersAndMoreConnectionsOnce) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     int32_t profile = reg.OpenKey(HKEY_CURRENT_USER, "RemoteAccess\\Profile");
     ASSERT_NE(profile, 0);
     EXPECT_EQ(subKeys(reg, profile), (std::vector<std::string>{"Mobile", "MyISP", "Other ISP"}));
@@ -68,7 +67,7 @@ TEST_F(RegTest, AWalkOverTheConnectionsSeesTheListAsItWasWhenOpened) {
         ++queries;
         return std::vector<std::string>{"Mobile"};
     };
-    Reg reg(desktop, counted);
+    Reg reg(counted);
     int32_t profile = reg.OpenKey(HKEY_CURRENT_USER, "RemoteAccess\\Profile");
     fixture.write("etc/ppp/peers/Added", "");
     EXPECT_EQ(subKeys(reg, profile), (std::vector<std::string>{"Mobile", "MyISP", "Other ISP"}));
@@ -78,7 +77,7 @@ TEST_F(RegTest, AWalkOverTheConnectionsSeesTheListAsItWasWhenOpened) {
 }
 
 TEST_F(RegTest, MissingKeyOpensAsZeroAndItsEnumerationEndsAtOnce) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     int32_t missing = reg.OpenKey(HKEY_CURRENT_USER, "Software\\Nowhere");
     EXPECT_EQ(missing, 0);
     std::string buffer(255, '\0');
@@ -89,18 +88,18 @@ TEST_F(RegTest, MissingKeyOpensAsZeroAndItsEnumerationEndsAtOnce) {
 }
 
 TEST_F(RegTest, UrlCommandIsTheQuotedOpenerFromThePath) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     std::string expected = "\"" + fixture.path("bin/xdg-open").string() + "\" \"%1\"";
     EXPECT_EQ(reg.GetValue(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", ""), expected);
 
     RegOptions noOpener = options();
     noOpener.searchPath = fixture.path("empty").string();
-    Reg without(desktop, noOpener);
+    Reg without(noOpener);
     EXPECT_EQ(without.GetValue(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", ""), "");
 }
 
 TEST_F(RegTest, SystemKeysCannotBeWritten) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     reg.CreateKey(HKEY_CURRENT_USER, "RemoteAccess\\Profile\\Invented");
     reg.SaveValue(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "", "rm -rf ~", REG_SZ);
     reg.DeleteKey(HKEY_CURRENT_USER, "RemoteAccess\\Profile\\MyISP");
@@ -131,30 +130,28 @@ TEST_F(RegTest, SaveValueAndGetValueKeepTheirMeaningInANewReg) {
         {"Cut", REG_SZ, std::string("before\0after", 12), "before"},
     };
     {
-        Reg writer(desktop, options());
+        Reg writer(options());
         writer.CreateKey(HKEY_CURRENT_USER, "Software\\Dialmeter\\Test");
         for (const Case& c : cases)
-            writer.SaveValue(HKEY_CURRENT_USER, "Software\\Dialmeter\\Test", c.name, c.data, c.type);
+            EXPECT_EQ(
+                writer.SaveValue(HKEY_CURRENT_USER, "Software\\Dialmeter\\Test", c.name, c.data, c.type), 0)
+                << c.name;
     }
-    Reg reader(desktop, options());
+    Reg reader(options());
     for (const Case& c : cases)
         EXPECT_EQ(reader.GetValue(HKEY_CURRENT_USER, "software\\DIALMETER\\test", c.name), c.expected)
             << c.name;
-    EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(RegTest, BadNumbersWriteNothing) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     reg.CreateKey(HKEY_CURRENT_USER, "Software\\Dialmeter");
     reg.SaveValue(HKEY_CURRENT_USER, "Software\\Dialmeter", "Limit", "70000", REG_DWORD);
 
-    for (const char* bad : {"", "abc", "12a", "70,000", "1e", "-", "."}) {
-        desktop.messages.clear();
-        reg.SaveValue(HKEY_CURRENT_USER, "Software\\Dialmeter", "Limit", bad, REG_DWORD);
-        ASSERT_EQ(desktop.messages.size(), 1u) << bad;
-        EXPECT_EQ(desktop.messages[0],
-                  (Message{"Dialmeter", "Must be numeric.", MsgIcon::None, MsgButtons::Ok}));
-    }
+    for (const char* bad : {"", "abc", "12a", "70,000", "1e", "-", "."})
+        EXPECT_EQ(reg.SaveValue(HKEY_CURRENT_USER, "Software\\Dialmeter", "Limit", bad, REG_DWORD),
+                  RegNotNumeric)
+            << bad;
     try {
         reg.SaveValue(HKEY_CURRENT_USER, "Software\\Dialmeter", "Limit", "2147483648", REG_BINARY);
         FAIL() << "no overflow";
@@ -164,15 +161,13 @@ TEST_F(RegTest, BadNumbersWriteNothing) {
     EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "Software\\Dialmeter", "Limit"), "70000");
 
     // A key that cannot be opened stops SaveValue before the data is looked at.
-    desktop.messages.clear();
-    reg.SaveValue(HKEY_CURRENT_USER, "Software\\Missing", "Limit", "abc", REG_DWORD);
-    reg.SaveValue(HKEY_CURRENT_USER, "Software\\Missing", "Limit", "1", REG_DWORD);
-    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(reg.SaveValue(HKEY_CURRENT_USER, "Software\\Missing", "Limit", "abc", REG_DWORD), 0);
+    EXPECT_EQ(reg.SaveValue(HKEY_CURRENT_USER, "Software\\Missing", "Limit", "1", REG_DWORD), 0);
     EXPECT_EQ(reg.OpenKey(HKEY_CURRENT_USER, "Software\\Missing"), 0);
 }
 
 TEST_F(RegTest, KeysAndValuesEnumerateDeleteAndCloseLikeTheRegistry) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     for (const char* name : {"Gamma", "alpha", "Beta"})
         reg.CreateKey(HKEY_LOCAL_MACHINE, std::string("Software\\Test\\") + name);
     int32_t test = reg.OpenKey(HKEY_LOCAL_MACHINE, "Software\\Test");
@@ -200,8 +195,8 @@ TEST_F(RegTest, KeysAndValuesEnumerateDeleteAndCloseLikeTheRegistry) {
 }
 
 TEST_F(RegTest, TwoProgramsKeepEachOthersValues) {
-    Reg first(desktop, options());
-    Reg second(desktop, options());
+    Reg first(options());
+    Reg second(options());
     first.CreateKey(HKEY_CURRENT_USER, "Software\\Shared");
     second.SaveValue(HKEY_CURRENT_USER, "Software\\Shared", "FromSecond", "2", REG_SZ);
     first.SaveValue(HKEY_CURRENT_USER, "Software\\Shared", "FromFirst", "1", REG_SZ);
@@ -218,7 +213,7 @@ TEST_F(RegTest, DamagedStoreLinesCostOnlyThemselves) {
                                                "Orphan=sz:no\r\n"
                                                "[HKEY_CURRENT_USER\\Software\\Kept]\r\n"
                                                "Number=hex(4):70110100\r\n");
-    Reg reg(desktop, options());
+    Reg reg(options());
     EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "Software\\Kept", "Good"), "yes");
     EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "Software\\Kept", "Number"), "70000");
     EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "Software\\Kept", "Bad"), "");
@@ -229,7 +224,7 @@ TEST_F(RegTest, DamagedStoreLinesCostOnlyThemselves) {
 }
 
 TEST_F(RegTest, OnlyTheLocalMachineConnects) {
-    Reg reg(desktop, options());
+    Reg reg(options());
     int32_t local = reg.ConnectReg("", HKEY_CURRENT_USER);
     ASSERT_NE(local, 0);
     EXPECT_EQ(subKeys(reg, local), std::vector<std::string>{"RemoteAccess"});

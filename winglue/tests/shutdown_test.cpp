@@ -1,3 +1,4 @@
+#include "testsupport/RecordingDesktop.h"
 #include "winglue/Shutdown.h"
 
 #include "winglue/Desktop.h"
@@ -32,7 +33,7 @@ TEST(ShutdownTest, FlagsPickTheCommand) {
 }
 
 TEST(ShutdownTest, CommandIsStartedThroughTheDesktop) {
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktop desktop;
     shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, shutWinREBOOT | shutWinFORCE);
     shutdownSystem(desktop, ShutdownOptions{"c7", "1000"}, 32);
     ASSERT_EQ(desktop.started.size(), 1u);

@@ -1,3 +1,4 @@
+#include "testsupport/RecordingDesktop.h"
 #include "winglue/Sound.h"
 
 #include "support/glue_fixture.h"
@@ -33,7 +34,7 @@ protected:
     }
 
     GlueFixture fixture;
-    RecordingDesktop desktop;
+    testsupport::RecordingDesktop desktop;
 };
 
 TEST_F(PlayWavTest, WithoutASoundCardTheUserIsToldAndNothingPlays) {

@@ -2,12 +2,13 @@
 
 #include "SearchOutput.h"
 
-#include "dialwatch/SessionStore.h"
 #include "engine/DateText.h"
 #include "engine/Report.h"
-#include "engine/Settings.h"
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
+#include "sessionstore/SessionStore.h"
+#include "sessionstore/StoreNames.h"
+#include "settings/Settings.h"
 #include "winglue/DialupFactory.h"
 #include "winglue/FileVersion.h"
 #include "winglue/Ini.h"
@@ -181,7 +182,7 @@ int searchOrReport(const Options& options, std::ostream& out, std::ostream& err,
     winglue::Ini ini;
     ini.setIniName((options.dir / "Dialmeter.ini").string());
     engine::Settings settings(ini);
-    fs::path store = options.dir / "Modem.dat";
+    fs::path store = sessionstore::storePath(options.dir);
     search::SearchInput input = search::RefreshVar(settings, search::readDllVersion(settings));
     search::Period period = choosePeriod(options, env, input.dateFormat, store);
 
@@ -224,34 +225,34 @@ int capture(const Options& options, std::ostream& out, std::ostream& err, const 
     winglue::Ini ini;
     ini.setIniName((options.dir / "Dialmeter.ini").string());
     engine::Settings settings(ini);
-    std::unique_ptr<winglue::DialupService> dialup = winglue::makeDialupService(options.dir);
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(options.dir, {{}, env.networkManager});
     // Like the tray monitor at its start, record the Internet library's version for the search.
     int32_t version = winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
     settings.write(engine::keys::DllVersion, int64_t(version));
 
-    dialwatch::SettingsSnapshot snapshot;
-    snapshot.logFile = options.log.empty() ? settings.text(engine::keys::LogFile) : options.log;
+    sessionstore::SettingsSnapshot snapshot = sessionstore::load(settings);
+    if (!options.log.empty())
+        snapshot.logFile = options.log;
     if (snapshot.logFile.empty())
         throw UsageError{"no modem log: give --log FILE or set LogFile in " + ini.IniName()};
-    snapshot.DateFormat = settings.text(engine::keys::DateFormat);
-    snapshot.ConnectString = settings.text(engine::keys::ConnectString);
-    snapshot.DisconnectString = settings.text(engine::keys::DisconnectString);
-    snapshot.PreConnect = settings.text(engine::keys::PreConnect);
-    snapshot.InternetMajorVersion = version;
-    snapshot.KeepLast = settings.text(engine::keys::KeepLast);
     if (!fs::exists(snapshot.logFile))
         err << "dialmeter-cli: the modem log " << snapshot.logFile
             << " does not exist; only the store is pruned\n";
 
-    ConsoleDesktop desktop(err);
-    dialwatch::SessionStore sessions(options.dir, env.clock, *dialup, desktop);
-    dialwatch::TrayState state;
-    sessions.Get_Log_Contents(snapshot, state);
-    sessions.Keep_The_Last_Months(snapshot);
-    if (state.Status == "Error")
+    sessionstore::SessionStore sessions(options.dir, env.clock, *dialup);
+    sessionstore::LogCheckResult captured = sessions.Get_Log_Contents(snapshot);
+    // File access errors (9, 75) are the ones the tray retries without a word.
+    if (!captured.ok() && captured.error != 9 && captured.error != 75)
+        err << "dialmeter-cli: Dialmeter - Get_Log_Contents: Error '" << captured.error << "', "
+            << captured.description << '\n';
+    sessionstore::LogCheckResult pruned = sessions.Keep_The_Last_Months(snapshot);
+    if (!pruned.ok())
+        err << "dialmeter-cli: Dialmeter - Keep_The_Last_Months: No.: " << pruned.error << " - "
+            << pruned.description << '\n';
+    if (!captured.ok())
         return 1;
-    std::optional<std::string> stored =
-        dialwatch::readFileIfExists(sessions.storePath(), "the session store");
+    std::optional<std::string> stored = winglue::readFileIfExists(sessions.storePath(), "the session store");
     size_t lines = stored ? size_t(std::count(stored->begin(), stored->end(), '\n')) : 0;
     out << sessions.storePath().string() << ": " << lines << (lines == 1 ? " line\n" : " lines\n");
     return 0;

@@ -1,5 +1,7 @@
 #include "SearchOutput.h"
 
+#include "search/StoreText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,49 +13,14 @@ namespace cli {
 
 namespace {
 
-// The cells are bytes as the store holds them; JSON wants UTF-8, so a cell that is not valid
-// UTF-8 is taken as Windows-1252, the code page the modem logs of the time were written in.
-std::string toUtf8(std::string_view text) {
-    static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                       0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    auto validUtf8 = [](std::string_view t) {
-        for (size_t i = 0; i < t.size();) {
-            unsigned char c = static_cast<unsigned char>(t[i]);
-            size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-            if (extra == 9 || i + extra >= t.size() + (extra ? 0 : 1))
-                return false;
-            for (size_t k = 1; k <= extra; ++k)
-                if ((static_cast<unsigned char>(t[i + k]) >> 6) != 2)
-                    return false;
-            i += extra + 1;
-        }
-        return true;
-    };
-    if (validUtf8(text))
-        return std::string(text);
-    std::string out;
-    for (char byte : text) {
-        unsigned c = static_cast<unsigned char>(byte);
-        unsigned code = c >= 0x80 && c < 0xA0 ? unsigned(kHigh[c - 0x80]) : c;
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
+// The headers of the session list's columns.
+constexpr std::array<std::string_view, search::ColumnCount> kColumnHeaders = {
+    "Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"};
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
-    for (char c : toUtf8(text)) {
+    // JSON wants UTF-8: the cells already are, and any other text is decoded as store text is.
+    for (char c : search::decodeStoreText(text)) {
         switch (c) {
         case '"':
             out += "\\\"";
@@ -81,6 +48,22 @@ std::string jsonString(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+// A row's values for a program to read: numbers as numbers (amounts exact, in plain decimal
+// notation), null where the cell is empty or shows "*".
+std::string jsonValues(const search::RowValues& v) {
+    auto number = [](const auto& value) { return value ? std::to_string(*value) : std::string("null"); };
+    auto money = [](const std::optional<engine::Money>& value) {
+        return value ? value->toString() : std::string("null");
+    };
+    const char* kind = v.kind == search::RowKind::Call         ? "call"
+                       : v.kind == search::RowKind::ConnectFee ? "connectFee"
+                                                               : "unknown";
+    return std::string("{\"kind\": \"") + kind + "\", \"date\": \"" + isoDate(v.date) +
+           "\", \"start\": " + std::to_string(v.start.count()) + ", \"seconds\": " + number(v.seconds) +
+           ", \"speed\": " + number(v.speed) + ", \"phone\": " + money(v.phone) +
+           ", \"isp\": " + money(v.isp) + ", \"total\": " + money(v.total) + "}";
 }
 
 std::string csvField(std::string_view text) {
@@ -114,7 +97,7 @@ std::vector<std::pair<std::string, std::string>> totalLines(const Summary& summa
 void printText(std::ostream& out, const search::RowTable& rows, const Summary& summary) {
     std::array<size_t, search::ColumnCount> widths{};
     for (size_t c = 0; c < search::ColumnCount; ++c) {
-        widths[c] = displayWidth(search::kColumnHeaders[c]);
+        widths[c] = displayWidth(kColumnHeaders[c]);
         for (size_t r = 0; r < rows.size(); ++r)
             widths[c] = std::max(widths[c], displayWidth(rows.cell(r, int(c))));
     }
@@ -136,7 +119,7 @@ void printText(std::ostream& out, const search::RowTable& rows, const Summary& s
             line.pop_back();
         out << line << '\n';
     };
-    printRow([&](size_t c) { return std::string(search::kColumnHeaders[c]); });
+    printRow([&](size_t c) { return std::string(kColumnHeaders[c]); });
     for (size_t r = 0; r < rows.size(); ++r)
         printRow([&](size_t c) { return rows.cell(r, int(c)); });
     out << "\nPeriod: " << summary.from << " to " << summary.to << '\n';
@@ -146,7 +129,7 @@ void printText(std::ostream& out, const search::RowTable& rows, const Summary& s
 
 void printCsv(std::ostream& out, const search::RowTable& rows, const Summary& summary) {
     for (size_t c = 0; c < search::ColumnCount; ++c)
-        out << (c ? "," : "") << csvField(search::kColumnHeaders[c]);
+        out << (c ? "," : "") << csvField(kColumnHeaders[c]);
     out << "\r\n";
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < search::ColumnCount; ++c)
@@ -167,7 +150,7 @@ void printJson(std::ostream& out, const search::RowTable& rows, const Summary& s
         out << (r ? ",\n    {" : "\n    {");
         for (size_t c = 0; c < search::ColumnCount; ++c)
             out << (c ? ", " : "") << '"' << kKeys[c] << "\": " << jsonString(rows.cell(r, int(c)));
-        out << '}';
+        out << ", \"values\": " << jsonValues(rows.values(r)) << '}';
     }
     const search::SearchTotals& t = summary.totals;
     out << (rows.empty() ? "],\n" : "\n  ],\n") << "  \"calls\": " << summary.calls

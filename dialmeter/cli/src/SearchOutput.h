@@ -18,7 +18,8 @@ struct Summary {
     const search::PassedOverLines& passed;
 };
 
-// The session list and the totals as aligned columns, as CSV (RFC 4180, CR LF) or as JSON (UTF-8).
+// The session list and the totals as aligned columns, as CSV (RFC 4180, CR LF) or as JSON (UTF-8;
+// each row with its cell texts and, under "values", the values behind them).
 void printText(std::ostream& out, const search::RowTable& rows, const Summary& summary);
 void printCsv(std::ostream& out, const search::RowTable& rows, const Summary& summary);
 void printJson(std::ostream& out, const search::RowTable& rows, const Summary& summary);

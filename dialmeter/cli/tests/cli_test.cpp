@@ -1,10 +1,11 @@
 #include "cli/Cli.h"
+#include "testsupport/FakeClock.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -16,9 +17,6 @@ namespace {
 class CliTest : public testing::Test {
 protected:
     CliTest() {
-        std::random_device seed;
-        dir = fs::temp_directory_path() / ("dialmeter-cli-" + std::to_string(seed()));
-        fs::create_directories(dir);
         write("Dialmeter.ini",
               {"[General]", "DllVersion=5", "PreConnect=Dialing", "DecNumber=2", "PhoCoIndex=1",
                "ISPFeeIdx=1", "[ISP]", "ConnectString=Connection established", "DisconnectString=Hanging up",
@@ -28,7 +26,6 @@ protected:
                             "09-01-2000 10:00:30.10 - Connection established at 115200bps.",
                             "09-01-2000 10:30:30.10 - Hanging up the modem."});
     }
-    ~CliTest() override { fs::remove_all(dir); }
 
     void write(const std::string& name, const std::vector<std::string>& lines) {
         std::ofstream file(dir / name, std::ios::binary);
@@ -42,8 +39,9 @@ protected:
         return cli::runCli(arguments, out, err, {clock, engine::LocaleConventions::english()});
     }
 
-    fs::path dir;
-    logformat::FakeClock clock{{makeDate(2000, 9, 15), makeTime(12, 0, 0)}};
+    testsupport::TempDir tmp{"dialmeter-cli"};
+    fs::path dir = tmp.dir();
+    testsupport::FakeClock clock{{makeDate(2000, 9, 15), makeTime(12, 0, 0)}};
     std::ostringstream out, err;
 };
 
@@ -77,6 +75,11 @@ TEST_F(CliTest, SearchWritesCsvAndJson) {
     EXPECT_NE(out.str().find("\"from\": \"2000-09-01\",\n  \"to\": \"2000-09-15\""), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("\"account\": \"My, ISP\""), std::string::npos);
+    EXPECT_NE(out.str().find(
+                  "\"values\": {\"kind\": \"call\", \"date\": \"2000-09-01\", \"start\": 36030, "
+                  "\"seconds\": 1800, \"speed\": 115200, \"phone\": 1800, \"isp\": 1800, \"total\": 3600}"),
+              std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("\"total\": \"$3,610.00\""), std::string::npos);
 }
 
@@ -144,6 +147,21 @@ TEST_F(CliTest, CaptureCopiesTheModemLogIntoTheStore) {
     EXPECT_EQ(text, "09-02-2000 11:00:00.10 - Dialing.-MyISP\r\n"
                     "09-02-2000 11:00:30.10 - Connection established at 33600bps.\r\n"
                     "09-02-2000 11:05:30.10 - Hanging up the modem.\r\n");
+}
+
+// The search cuts the lines the capture wrote where the capture put their parts: the time of the
+// connect line, its speed and the connection name after the dial line's message.
+TEST_F(CliTest, CaptureThenSearchReadsTheLinesItWrote) {
+    write("Modem.dat", {});
+    write("modem.log", {"09-02-2000 11:00:00.10 - Dialing.",
+                        "09-02-2000 11:00:30.10 - Connection established at 33600bps.",
+                        "09-02-2000 11:05:30.10 - Hanging up the modem."});
+    write("dialup-sim.state", {"connected=yes", "name=My, ISP"});
+    ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", (dir / "modem.log").string()}), 0) << err.str();
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month", "--format", "csv"}), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("9/2/2000,11:00:30,00:05:00,\"My, ISP\",\"33,600\""), std::string::npos)
+        << out.str();
 }
 
 } // namespace

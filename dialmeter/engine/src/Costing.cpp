@@ -1,11 +1,26 @@
 #include "engine/Costing.h"
 
 #include "engine/DayCategory.h"
+#include "winglue/RuntimeError.h"
 
 namespace engine {
 
 namespace {
 constexpr int64_t kSecondsPerHour = 3600;
+
+// Runs an amount computation; an amount beyond the range of amounts becomes error 6 naming what
+// was being computed and the setting it came from. The message is built only when it is needed:
+// these run for every priced line.
+template <typename Compute> auto named(const char* what, Compute compute) {
+    try {
+        return compute();
+    } catch (const winglue::RuntimeError& error) {
+        if (error.number() != 6)
+            throw;
+        throw winglue::RuntimeError(6, std::string("Overflow: ") + what + " leaves the range of amounts");
+    }
+}
+
 constexpr double kMonthlyFreeTimeDays = 27; // shortest period that earns the month's free time
 } // namespace
 
@@ -47,8 +62,16 @@ Money CostCalculator::sessionPhoneCost(TimeOfDay connect, Date end, int64_t seco
     if (rate.isZero())
         return Money();
     int64_t billable = seconds - m_inputs.phoneFreeSeconds;
-    Money cost = rate * (billable < 0 ? 0 : billable);
-    m_phoneUsage += cost;
+    Money cost;
+    try {
+        cost = rate * (billable < 0 ? 0 : billable);
+    } catch (const winglue::RuntimeError&) {
+        const std::string setting = m_rates->rateSetting(end, connect);
+        throw winglue::RuntimeError(6, "Overflow: " + (setting.empty() ? std::string("the rate") : setting) +
+                                           " (per second) over a call of " + std::to_string(seconds) +
+                                           " seconds leaves the range of amounts");
+    }
+    named("the phone usage total", [&] { return m_phoneUsage += cost; });
     return cost;
 }
 
@@ -69,16 +92,23 @@ Money CostCalculator::sessionIspCost(int64_t seconds, Money hourlyCharge) {
         int64_t charged = monthlyPeriod && usedBefore <= freeSeconds && freeMinutes > 0
                               ? seconds - (freeSeconds - usedBefore)
                               : seconds;
-        cost = hourlyCharge.mulDiv(charged, kSecondsPerHour);
+        try {
+            cost = hourlyCharge.mulDiv(charged, kSecondsPerHour);
+        } catch (const winglue::RuntimeError&) {
+            throw winglue::RuntimeError(6, "Overflow: the account's Charges (per hour) over a call of " +
+                                               std::to_string(charged) +
+                                               " seconds leaves the range of amounts");
+        }
     }
-    m_ispUsage += cost;
+    named("the provider usage total", [&] { return m_ispUsage += cost; });
     return cost;
 }
 
 Money CostCalculator::dialFee() {
     if (m_inputs.phoneDialFee <= Money())
         return Money();
-    m_phoneUsage += m_inputs.phoneDialFee;
+    named("[Phone] PreConnectFee added to the phone usage",
+          [&] { return m_phoneUsage += m_inputs.phoneDialFee; });
     return m_inputs.phoneDialFee;
 }
 
@@ -86,7 +116,8 @@ Money CostCalculator::connectionFee() {
     ++m_calls;
     if (m_inputs.ispDialFee <= Money())
         return Money();
-    m_ispUsage += m_inputs.ispDialFee;
+    named("[ISP] PreConnectFee added to the provider usage",
+          [&] { return m_ispUsage += m_inputs.ispDialFee; });
     return m_inputs.ispDialFee;
 }
 
@@ -94,16 +125,19 @@ bool CostCalculator::monthChange(unsigned month) {
     if (month == m_currentMonth)
         return false;
     m_currentMonth = month;
-    m_phoneMonthly = m_writer.asWrittenShort(m_phoneMonthly) + m_inputs.phoneMonthlyFee;
+    m_phoneMonthly = named("[General] PhoneMonthly added for each month", [&] {
+        return m_writer.asWrittenShort(m_phoneMonthly) + m_inputs.phoneMonthlyFee;
+    });
     for (Money fee : m_inputs.accountMonthlyFees)
-        m_ispMonthly = m_writer.asWrittenShort(m_ispMonthly) + fee;
+        m_ispMonthly = named("an account's Monthly added for each month",
+                             [&] { return m_writer.asWrittenShort(m_ispMonthly) + fee; });
     m_secondsBeforeThisMonth += m_secondsThisMonth;
     m_secondsThisMonth = 0;
     return true;
 }
 
 Money CostCalculator::rowTotal(Money phone, Money isp) const {
-    return m_writer.rowTotal(phone, isp);
+    return named("the total of a row", [&] { return m_writer.rowTotal(phone, isp); });
 }
 
 RowTexts CostCalculator::rowTexts(Money phone, Money isp) const {
@@ -117,7 +151,9 @@ Totals CostCalculator::finalTotals() const {
     totals.phoneUsage = m_phoneUsage.roundHalfEven(decimals);
     totals.ispMonthly = m_ispMonthly.roundHalfEven(decimals);
     totals.ispUsage = m_ispUsage.roundHalfEven(decimals);
-    totals.period = totals.phoneMonthly + totals.phoneUsage + totals.ispMonthly + totals.ispUsage;
+    totals.period = named("the total of the period", [&] {
+        return totals.phoneMonthly + totals.phoneUsage + totals.ispMonthly + totals.ispUsage;
+    });
     totals.totalSeconds = m_totalSeconds;
     totals.calls = m_calls;
     totals.hours = FormatHMS(m_totalSeconds);

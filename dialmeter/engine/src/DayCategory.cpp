@@ -57,7 +57,7 @@ DayKind classifyDay(const Tariff& tariff, Date date, const LocaleConventions& lo
     unsigned weekday = weekdayNumber(date);
     if (weekday == 1 && tariff.hasCategory(DayKind::Sunday))
         return tariff.optHoliday0() ? DayKind::Sunday : DayKind::Holiday;
-    if (tariff.hasCategory(DayKind::Holiday) && tariff.isHoliday(date, locale.dateSeparator)) {
+    if (tariff.hasCategory(DayKind::Holiday) && tariff.isHoliday(date)) {
         if (tariff.isSpecialDay(weekday, locale.language))
             return tariff.optSpcDay0() ? DayKind::Holiday : DayKind::SpecialDay;
         return DayKind::Holiday;
@@ -73,16 +73,21 @@ std::string_view DayCategory(const Tariff& tariff, Date date, const LocaleConven
     return categoryText(classifyDay(tariff, date, locale));
 }
 
-Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time) {
+const FeeBand* RateBand(const Tariff& tariff, DayKind category, TimeOfDay time) {
     if (category == DayKind::None)
-        return Money();
+        return nullptr;
     const auto& bands = tariff.bands(category);
     // The last matching band wins, so look from the end.
     for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
         if (band->readable && bandContains(*band, time))
-            return band->cost;
+            return &*band;
     }
-    return Money();
+    return nullptr;
+}
+
+Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time) {
+    const FeeBand* band = RateBand(tariff, category, time);
+    return band ? band->cost : Money();
 }
 
 Money BandRate(const Tariff& tariff, std::string_view category, TimeOfDay time) {
@@ -112,15 +117,6 @@ std::string FormatHMS(int64_t seconds) {
     text += ':';
     appendTwoFigures(text, unsigned(rest));
     return text;
-}
-
-int DaysInMonth(int month, int year, winglue::DesktopServices& desktop) {
-    if (month < 1 || month > 12) {
-        desktop.messageBox({"Function Error", "Program Error, Month val must be betwen 1 to 12.",
-                            winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
-        return 1;
-    }
-    return logformat::daysInMonth(month, year);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/IspAccounts.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -15,7 +17,8 @@ std::string_view trimSpaces(std::string_view text) {
 } // namespace
 
 cISPFee::cISPFee(Settings& settings) {
-    const int32_t count = settings.integer(keys::ISPFeeIdx, 0);
+    // No more accounts than the file has lines: a huge stored count costs nothing.
+    const int32_t count = std::min(settings.integer(keys::ISPFeeIdx, 0), settings.ini().LineCount());
     if (count < 1)
         return;
     m_accounts.reserve(size_t(count));

@@ -1,5 +1,5 @@
 #include "engine/NumberFormat.h"
-#include "TextTrim.h"
+#include "settings/TextTrim.h"
 
 #include <algorithm>
 

@@ -18,18 +18,14 @@ namespace {
 
 const char* const kRule = "---------------------------------";
 
-enum class EmptyLabel { Zero, Error };
-
-std::string amount(const std::string& label, int decimals, const LocaleConventions& locale,
-                   EmptyLabel empty) {
+Money amount(const std::string& label, const LocaleConventions& locale, ReportForm form) {
     std::optional<Money> value = readNumber(label, locale);
     if (!value) {
-        if (empty == EmptyLabel::Zero && label.find_first_not_of(" \t") == std::string::npos)
-            value = Money();
-        else
-            throw winglue::RuntimeError(13);
+        if (form == ReportForm::OnScreen && label.find_first_not_of(" \t") == std::string::npos)
+            return Money();
+        throw winglue::RuntimeError(13);
     }
-    return formatCurrency(*value, decimals, locale);
+    return *value;
 }
 
 [[noreturn]] void fail(int error, const std::string& fileName) {
@@ -58,61 +54,74 @@ bool writeAll(int fd, const std::string& bytes) {
 
 } // namespace
 
-namespace {
+ReportFigures reportFigures(const ReportValues& v, const LocaleConventions& locale, ReportForm form) {
+    ReportFigures figures{v.from, v.to, v.calls, v.hours, {}, {}, {}, {}, {}, v.decimals};
+    figures.phoneMonthly = amount(v.phoneMonthly, locale, form);
+    figures.phoneUsage = amount(v.phoneUsage, locale, form);
+    figures.ispMonthly = amount(v.ispMonthly, locale, form);
+    figures.ispUsage = amount(v.ispUsage, locale, form);
+    figures.total = amount(v.total, locale, form);
+    return figures;
+}
 
-// The report's lines, shared by both forms: the on-screen form adds the hours line and reads an
-// empty amount label as 0.
-std::vector<std::string> reportLines(const ReportValues& v, const LocaleConventions& locale, bool onScreen) {
-    auto money = [&](const std::string& label) {
-        return amount(label, v.decimals, locale, onScreen ? EmptyLabel::Zero : EmptyLabel::Error);
-    };
+std::vector<std::string> reportLines(const ReportFigures& f, const LocaleConventions& locale,
+                                     ReportForm form) {
+    auto money = [&](Money value) { return formatCurrency(value, f.decimals, locale); };
     std::vector<std::string> lines = {
         "PHONE USAGE REPORT.",
         kRule,
-        "Periode: " + v.from + " to " + v.to,
+        "Periode: " + f.from + " to " + f.to,
         "",
-        "Total call: " + std::to_string(v.calls),
+        "Total call: " + std::to_string(f.calls),
     };
-    if (onScreen)
-        lines.push_back("Total Hour: " + v.hours);
+    if (form == ReportForm::OnScreen)
+        lines.push_back("Total Hour: " + f.hours);
     lines.insert(lines.end(), {
                                   "",
                                   "PHONE.",
-                                  "Monthly fee: " + money(v.phoneMonthly),
-                                  "Usage fee:   " + money(v.phoneUsage),
+                                  "Monthly fee: " + money(f.phoneMonthly),
+                                  "Usage fee:   " + money(f.phoneUsage),
                                   "",
                                   "ISP.",
-                                  "Monthly fee: " + money(v.ispMonthly),
-                                  "Usage fee:   " + money(v.ispUsage),
+                                  "Monthly fee: " + money(f.ispMonthly),
+                                  "Usage fee:   " + money(f.ispUsage),
                                   "",
-                                  "T O T A L:   " + money(v.total),
+                                  "T O T A L:   " + money(f.total),
                               });
     return lines;
 }
 
-} // namespace
-
-std::string reportText(const ReportValues& v, const LocaleConventions& locale) {
+std::string reportText(const ReportFigures& figures, const LocaleConventions& locale) {
     // A line break before every line, each text line indented by four blanks.
     std::string text;
-    for (const std::string& line : reportLines(v, locale, true))
+    for (const std::string& line : reportLines(figures, locale, ReportForm::OnScreen))
         text += line.empty() ? "\r\n" : "\r\n    " + line;
     return text;
 }
 
+std::string reportText(const ReportValues& v, const LocaleConventions& locale) {
+    return reportText(reportFigures(v, locale, ReportForm::OnScreen), locale);
+}
+
 std::vector<std::string> reportFileLines(const ReportValues& v, const LocaleConventions& locale) {
-    return reportLines(v, locale, false);
+    return reportLines(reportFigures(v, locale, ReportForm::File), locale, ReportForm::File);
 }
 
 void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale) {
+    if (fileName.empty())
+        throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
+    // Every amount is read before the file is touched, so an unreadable label leaves no
+    // half-written report behind.
+    SaveReport(fileName, reportFigures(values, locale, ReportForm::File), locale);
+}
+
+void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale) {
     namespace fs = std::filesystem;
     if (fileName.empty())
         throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
 
-    // Every amount is read before the file is touched, so an unreadable label leaves no
-    // half-written report behind.
     std::string bytes;
-    for (const std::string& line : reportFileLines(values, locale))
+    for (const std::string& line : reportLines(figures, locale, ReportForm::File))
         bytes += line + "\r\n";
 
     // Replace the file a link points to, not the link.

@@ -1,5 +1,5 @@
 #include "engine/Tariff.h"
-#include "TextTrim.h"
+#include "settings/TextTrim.h"
 
 #include "engine/DayCategory.h"
 
@@ -27,11 +27,9 @@ std::optional<int> clockField(std::string_view field, int limit) {
     return value;
 }
 
-std::optional<int> figures(std::string_view text) {
-    bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (text.empty() || text.size() > 6)
+// One or two figures (day, month) or exactly four (year); nothing else.
+std::optional<int> dateField(std::string_view text, size_t minFigures, size_t maxFigures) {
+    if (text.size() < minFigures || text.size() > maxFigures)
         return std::nullopt;
     int value = 0;
     for (char c : text) {
@@ -39,26 +37,35 @@ std::optional<int> figures(std::string_view text) {
             return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    return negative ? -value : value;
+    return value;
 }
 
-// The date whose holiday text with this separator is exactly `text`, if there is one. The
-// candidate is read by position and then written back, so a text is accepted only when the
-// per-call comparison of texts would have matched it.
-std::optional<Date> holidayDate(std::string_view text, std::string_view separator) {
-    size_t sep = separator.size();
-    if (text.size() < 4 + 2 * sep + 1 || text.substr(2, sep) != separator ||
-        text.substr(4 + sep, sep) != separator)
-        return std::nullopt;
-    auto day = figures(text.substr(0, 2));
-    auto month = figures(text.substr(2 + sep, 2));
-    auto year = figures(text.substr(4 + 2 * sep));
-    if (!day || !month || !year)
-        return std::nullopt;
-    auto date = logformat::validDate(*year, *month, *day);
-    if (!date || holidayText(*date, separator) != text)
-        return std::nullopt;
-    return date;
+// A holiday entry read as a date: day, month and year (one or two, one or two, and four figures)
+// separated twice by the same separator, which is "/", "." or "-" or the locale's own, blanks
+// around the entry ignored. The list is then compared by date, so an entry written under one
+// locale stays a holiday under every other.
+std::optional<Date> holidayDate(std::string_view text, std::string_view localeSeparator) {
+    text = trimBlanks(text);
+    const std::string_view separators[] = {"/", ".", "-", localeSeparator};
+    for (std::string_view separator : separators) {
+        if (separator.empty())
+            continue;
+        const size_t first = text.find(separator);
+        if (first == std::string_view::npos)
+            continue;
+        const size_t second = text.find(separator, first + separator.size());
+        if (second == std::string_view::npos)
+            continue;
+        const auto day = dateField(text.substr(0, first), 1, 2);
+        const auto month =
+            dateField(text.substr(first + separator.size(), second - first - separator.size()), 1, 2);
+        const auto year = dateField(text.substr(second + separator.size()), 4, 4);
+        if (!day || !month || !year)
+            continue;
+        if (auto date = logformat::validDate(*year, *month, *day))
+            return date;
+    }
+    return std::nullopt;
 }
 
 Money feeCost(std::string_view text) {
@@ -101,7 +108,9 @@ Tariff Tariff::build(const std::vector<FeeEntry>& entries, const std::vector<std
                      const std::vector<std::string>& specialDays, bool optHoliday0, bool optSpcDay0,
                      std::string_view dateSeparator) {
     Tariff tariff;
+    int number = 0;
     for (const FeeEntry& entry : entries) {
+        ++number;
         DayKind kind = categoryFromText(entry.name);
         if (kind == DayKind::None)
             continue;
@@ -114,15 +123,15 @@ Tariff Tariff::build(const std::vector<FeeEntry>& entries, const std::vector<std
             band.from = *from;
             band.to = *to;
         }
+        band.entry = number;
         band.cost = feeCost(entry.cost);
         tariff.m_bands[size_t(kind)].push_back(band);
     }
     tariff.m_optHoliday0 = optHoliday0;
     tariff.m_optSpcDay0 = optSpcDay0;
 
-    tariff.m_holidaySeparator = std::string(dateSeparator);
+    // Parsed once here, so that the per-call test is a search among day numbers.
     for (const std::string& text : holidays) {
-        tariff.m_holidayTexts.insert(text);
         if (auto date = holidayDate(text, dateSeparator))
             tariff.m_holidayDays.push_back(int32_t(date->time_since_epoch().count()));
     }
@@ -147,11 +156,9 @@ Tariff Tariff::fromSettings(Settings& settings, std::string_view dateSeparator) 
     return build(entries, holidays, specialDays, optHoliday0, optSpcDay0, dateSeparator);
 }
 
-bool Tariff::isHoliday(Date date, std::string_view dateSeparator) const {
-    if (dateSeparator == m_holidaySeparator)
-        return std::binary_search(m_holidayDays.begin(), m_holidayDays.end(),
-                                  int32_t(date.time_since_epoch().count()));
-    return m_holidayTexts.contains(holidayText(date, dateSeparator));
+bool Tariff::isHoliday(Date date) const {
+    return std::binary_search(m_holidayDays.begin(), m_holidayDays.end(),
+                              int32_t(date.time_since_epoch().count()));
 }
 
 SnapshotRates::SnapshotRates(const Tariff& tariff, LocaleConventions locale)
@@ -159,6 +166,18 @@ SnapshotRates::SnapshotRates(const Tariff& tariff, LocaleConventions locale)
 
 Money SnapshotRates::rate(Date endDate, TimeOfDay startTime) {
     return engine::BandRate(*m_tariff, classifyDay(*m_tariff, endDate, m_locale), startTime);
+}
+
+namespace {
+std::string bandSetting(const Tariff& tariff, Date endDate, TimeOfDay startTime,
+                        const LocaleConventions& locale) {
+    const FeeBand* band = RateBand(tariff, classifyDay(tariff, endDate, locale), startTime);
+    return band ? "[" + std::to_string(band->entry) + "] Cost" : std::string();
+}
+} // namespace
+
+std::string SnapshotRates::rateSetting(Date endDate, TimeOfDay startTime) {
+    return bandSetting(*m_tariff, endDate, startTime, m_locale);
 }
 
 TariffCache::TariffCache(Settings& settings, LocaleConventions locale)
@@ -181,6 +200,10 @@ std::string_view TariffCache::DayCategory(Date date) {
 
 Money TariffCache::BandRate(std::string_view category, TimeOfDay time) {
     return engine::BandRate(current(), category, time);
+}
+
+std::string TariffCache::rateSetting(Date endDate, TimeOfDay startTime) {
+    return bandSetting(current(), endDate, startTime, m_locale);
 }
 
 Money TariffCache::rate(Date endDate, TimeOfDay startTime) {

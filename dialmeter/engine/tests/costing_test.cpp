@@ -1,6 +1,7 @@
 #include "engine/Costing.h"
 #include "engine/DayCategory.h"
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
+#include "winglue/RuntimeError.h"
 
 #include <gtest/gtest.h>
 
@@ -357,4 +358,47 @@ TEST_F(AccountFeesTest, EveryAccountPaysTheFeeOfTheFirstAccountOfItsName) {
     settings.write(keys::ISPFeeIdx, "0");
     cISPFee none(settings);
     EXPECT_TRUE(accountMonthlyFees(settings, none).empty());
+}
+
+TEST(SessionPhoneCost, AHugeRateOverALongCallIsOverflowNamingItsFeeEntry) {
+    // Cost=1e12 per second over 30 minutes is 1.8e15 whole units: beyond the range of amounts.
+    Tariff tariff =
+        Tariff::build({{"Sunday", "00:00:00", "23:59:59", "1"}, {"Default", "00:00:00", "23:59:59", "1e12"}},
+                      {}, {}, true, true, "/");
+    SnapshotRates rates(tariff, LocaleConventions::english());
+    CostCalculator calculator({}, rates);
+    try {
+        calculator.sessionPhoneCost(makeTime(9, 0, 0), kMonday, 1800);
+        FAIL() << "no overflow";
+    } catch (const winglue::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 6);
+        EXPECT_EQ(error.description(),
+                  "Overflow: [2] Cost (per second) over a call of 1800 seconds leaves the "
+                  "range of amounts");
+    }
+    EXPECT_EQ(calculator.phoneUsageTotal(), Money()) << "nothing half-added";
+    // The same rate over one second still prices.
+    EXPECT_EQ(calculator.sessionPhoneCost(makeTime(9, 0, 0), kMonday, 1), Money::whole(1'000'000'000'000));
+}
+
+TEST(Fees, TotalsBeyondTheRangeAreOverflowNamingTheSetting) {
+    FlatRate rates(Money::fromUnits(INT64_MAX / 2 + 1));
+    CostInputs inputs;
+    inputs.phoneDialFee = Money::fromUnits(INT64_MAX / 2 + 1);
+    CostCalculator calculator(inputs, rates);
+    calculator.dialFee();
+    try {
+        calculator.dialFee();
+        FAIL() << "no overflow";
+    } catch (const winglue::RuntimeError& error) {
+        EXPECT_EQ(error.number(), 6);
+        EXPECT_NE(error.description().find("[Phone] PreConnectFee"), std::string::npos)
+            << error.description();
+    }
+    try {
+        calculator.sessionPhoneCost(makeTime(9, 0, 0), kMonday, 1);
+        FAIL() << "no overflow";
+    } catch (const winglue::RuntimeError& error) {
+        EXPECT_NE(error.description().find("phone usage total"), std::string::npos) << error.description();
+    }
 }

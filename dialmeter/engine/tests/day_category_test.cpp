@@ -113,17 +113,29 @@ TEST(DayCategory, NamesSpecialDaysInTheInterfaceLanguage) {
     EXPECT_EQ(DayCategory(tariff, kMonday, english), "Holiday");
 }
 
-TEST(DayCategory, ComparesHolidaysAsTextsWithTheDateSeparator) {
-    const std::vector<std::string> holidays = {"04-09-2000", "4/9/2000", "31/02/2000", "09/09/2000 ",
-                                               "garbage"};
-    Tariff tariff = Tariff::build(entriesFor({"Holiday", "Default"}), holidays, {}, true, true, "-");
-    LocaleConventions dashed = LocaleConventions::english();
-    dashed.dateSeparator = "-";
-    EXPECT_EQ(DayCategory(tariff, kMonday, dashed), "Holiday");
-    EXPECT_EQ(DayCategory(tariff, kSaturday, dashed), "Default") << "a trailing blank never matches";
-    // A locale whose separator is not the one the snapshot was built for still gets exact texts.
-    LocaleConventions slashed = LocaleConventions::english();
-    EXPECT_EQ(DayCategory(tariff, kMonday, slashed), "Default") << "4/9/2000 is not 04/09/2000";
+TEST(DayCategory, ReadsHolidaysAsDatesWhateverTheSeparator) {
+    // kMonday is 04/09/2000; only well-formed dates of that day count.
+    const struct {
+        const char* entry;
+        bool holiday;
+    } cases[] = {
+        {"04-09-2000", true},  {"4/9/2000", true},     {"04.09.2000", true},  {" 04/09/2000 ", true},
+        {"04 09 2000", false}, {"04/09.2000", false},  {"04/09/00", false},   {"04/09/02000", false},
+        {"+4/09/2000", false}, {"04//09/2000", false}, {"31/02/2000", false}, {"garbage", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        Tariff tariff = Tariff::build(entriesFor({"Holiday", "Default"}), {c.entry}, {}, true, true, "-");
+        for (const char* separator : {"/", "-", ".", " "}) {
+            LocaleConventions locale = LocaleConventions::english();
+            locale.dateSeparator = separator;
+            EXPECT_EQ(DayCategory(tariff, kMonday, locale), c.holiday ? "Holiday" : "Default")
+                << '"' << c.entry << "\" under separator \"" << separator << '"';
+        }
+    }
+    // The locale's own separator is read too, when it is none of the three.
+    Tariff spaced = Tariff::build(entriesFor({"Holiday", "Default"}), {"04 09 2000"}, {}, true, true, " ");
+    EXPECT_EQ(DayCategory(spaced, kMonday, LocaleConventions::english()), "Holiday");
 }
 
 TEST(BandRate, TakesTheLastBandThatHoldsTheTime) {
@@ -188,29 +200,6 @@ TEST(Calendar, FormatHMSWritesAtLeastTwoFiguresEach) {
                           Case{36000 + 120 + 3, "10:02:03"}, Case{100 * 3600, "100:00:00"},
                           Case{1234 * 3600 + 59, "1234:00:59"}})
         EXPECT_EQ(FormatHMS(c.seconds), c.text) << c.seconds;
-}
-
-TEST(Calendar, DaysInMonthFollowsTheGregorianRule) {
-    winglue::RecordingDesktop desktop;
-    struct Case {
-        int month, year, days;
-    };
-    for (const Case& c : {Case{2, 2000, 29}, Case{2, 2100, 28}, Case{2, 2004, 29}, Case{2, 2001, 28},
-                          Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31}, Case{6, 2000, 30},
-                          Case{1, 2000, 31}, Case{12, 2000, 31}, Case{11, 2000, 30}})
-        EXPECT_EQ(DaysInMonth(c.month, c.year, desktop), c.days) << c.month << "/" << c.year;
-    EXPECT_TRUE(desktop.messages.empty());
-}
-
-TEST(Calendar, DaysInMonthTellsTheUserOfAnImpossibleMonth) {
-    for (int month : {0, 13, -1}) {
-        winglue::RecordingDesktop desktop;
-        EXPECT_EQ(DaysInMonth(month, 2000, desktop), 1);
-        ASSERT_EQ(desktop.messages.size(), 1u);
-        EXPECT_EQ(desktop.messages[0],
-                  (winglue::Message{"Function Error", "Program Error, Month val must be betwen 1 to 12.",
-                                    winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
-    }
 }
 
 TEST(Calendar, WeekdayTextsInBothLanguages) {

@@ -1,6 +1,6 @@
 #include "engine/IspAccounts.h"
 
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
 
 using engine::cISPFee;
 using engine::Money;
@@ -57,13 +57,17 @@ TEST_F(IspAccountsTest, AnEmptyListAnswersNothing) {
     }
 }
 
-TEST_F(IspAccountsTest, IsASnapshotUntilReleased) {
+TEST_F(IspAccountsTest, IsASnapshot) {
     settings.addIspAccount({"Net", "10", "100"});
     cISPFee accounts(settings);
     settings.replaceIspAccounts({{"Net", "20", "900"}, {"Work", "1", "1"}});
     EXPECT_EQ(accounts.Count(), 1);
     expectLookups(accounts, {{"Net", 1, 10, 100}, {"Work", 0, 0, 0}});
-    accounts.release();
-    EXPECT_EQ(accounts.Count(), 0);
-    expectLookups(accounts, {{"Net", 0, 0, 0}});
+}
+
+TEST_F(IspAccountsTest, AHugeCountLoadsNoMoreThanTheFileHolds) {
+    setFile("[General]\r\nISPFeeIdx=2000000000\r\n\r\n[ISP1]\r\nAcc=Net\r\nMonthly=10\r\nCharges=60\r\n");
+    cISPFee accounts(settings);
+    EXPECT_EQ(accounts.Count(), 6);
+    expectLookups(accounts, {{"Net", 1, 10, 60}, {"", 1, 0, 0}, {"Other", 0, 0, 0}});
 }

@@ -1,6 +1,6 @@
 #include "engine/DateText.h"
 #include "engine/NumberFormat.h"
-#include "engine/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/Report.h"
 #include "winglue/RuntimeError.h"
 
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

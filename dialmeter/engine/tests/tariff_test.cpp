@@ -1,7 +1,7 @@
 #include "engine/DayCategory.h"
 #include "engine/Tariff.h"
 
-#include "support/settings_fixture.h"
+#include "testsupport/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -57,37 +57,28 @@ TEST(Tariff, KeepsEveryEntryOfAKnownCategoryInListOrder) {
     EXPECT_TRUE(tariff.bands(DayKind::Holiday)[0].cost.isZero());
 }
 
-// Holidays are kept as day numbers instead of texts; this checks that for every date and every
-// separator the answer is exactly that of comparing the "dd/mm/yyyy" texts.
-TEST(Tariff, HolidayDayNumbersAnswerLikeTheTextComparison) {
-    const std::vector<std::string> separators = {"/", "-", ". ", ""};
-    for (const std::string& built : separators) {
-        std::vector<std::string> texts = {"29/02/2001", "4/9/2000",    "04/09/00",    "04/09/02000",
-                                          "+4/09/2000", " 04/09/2000", "04//09/2000", "01/01/10000",
-                                          "0409/2000",  "00/01/2000"};
-        for (Date date : {makeDate(2000, 9, 4), makeDate(2000, 2, 29), makeDate(1999, 12, 31),
-                          makeDate(10000, 1, 1), makeDate(1, 1, 1)})
-            texts.push_back(holidayText(date, built));
-        Tariff tariff =
-            Tariff::build({{"Holiday", "00:00:00", "23:59:59", "1"}}, texts, {}, true, true, built);
-        const std::set<std::string> asTexts(texts.begin(), texts.end());
-
-        std::vector<Date> dates;
-        for (Date date = makeDate(1999, 12, 1); date <= makeDate(2001, 3, 31); date += std::chrono::days{1})
-            dates.push_back(date);
-        for (Date date : {makeDate(10000, 1, 1), makeDate(1, 1, 1), makeDate(-1, 1, 1)})
-            dates.push_back(date);
-        int holidays = 0;
-        for (const std::string& asked : separators) {
-            for (Date date : dates) {
-                bool expected = asTexts.contains(holidayText(date, asked));
-                ASSERT_EQ(tariff.isHoliday(date, asked), expected)
-                    << "built with '" << built << "', asked with '" << asked
-                    << "': " << holidayText(date, asked);
-                holidays += expected;
-            }
+// Every text the holiday dialog writes, with any separator, reads back as its own date and only
+// that date.
+TEST(Tariff, HolidayTextsReadBackAsTheirDates) {
+    const std::vector<std::string> separators = {"/", "-", ".", ". "};
+    const std::vector<Date> listed = {makeDate(2000, 9, 4), makeDate(2000, 2, 29), makeDate(1999, 12, 31),
+                                      makeDate(1, 1, 1)};
+    for (const std::string& written : separators) {
+        std::vector<std::string> texts;
+        for (Date date : listed)
+            texts.push_back(holidayText(date, written));
+        for (const std::string& locale : separators) {
+            Tariff tariff =
+                Tariff::build({{"Holiday", "00:00:00", "23:59:59", "1"}}, texts, {}, true, true, locale);
+            int holidays = 0;
+            for (Date date = makeDate(1999, 12, 1); date <= makeDate(2001, 3, 31);
+                 date += std::chrono::days{1})
+                holidays += tariff.isHoliday(date);
+            const bool localeForm = written == locale || written.size() == 1;
+            EXPECT_EQ(holidays, localeForm ? 3 : 0)
+                << "written '" << written << "', locale '" << locale << "'";
+            EXPECT_EQ(tariff.isHoliday(makeDate(1, 1, 1)), localeForm);
         }
-        EXPECT_GE(holidays, 5) << built;
     }
 }
 
@@ -140,4 +131,43 @@ TEST_F(TariffCacheTest, SeesWritesOfTheOtherProgram) {
     Settings other(otherIni);
     other.editFeeEntry(1, {"Default", "00:00:00", "23:59:59", "7"});
     EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(7));
+}
+
+// One settings file, its holiday written with each separator, priced under locales of each.
+TEST(TariffFile, AHolidayIsBilledTheSameUnderEveryDateSeparator) {
+    for (const char* written : {"25/12/2026", "25.12.2026", "25-12-2026"}) {
+        TempDir tmp;
+        const std::string path = tmp.file("Dialmeter.ini");
+        TempDir::write(path, std::string("[General]\r\nPhoCoIndex=2\r\nHollydayIndex=1\r\n\r\n"
+                                         "[1]\r\nName=Default\r\nTF=00:00:00\r\nTT=23:59:59\r\nCost=1\r\n\r\n"
+                                         "[2]\r\nName=Holiday\r\nTF=00:00:00\r\nTT=23:59:59\r\nCost=3\r\n\r\n"
+                                         "[HollydayList]\r\n1=") +
+                                 written + "\r\n");
+        for (const char* separator : {"/", ".", "-"}) {
+            winglue::Ini ini;
+            ini.setIniName(path);
+            Settings settings(ini);
+            LocaleConventions locale = LocaleConventions::english();
+            locale.dateSeparator = separator;
+            TariffCache cache(settings, locale);
+            EXPECT_EQ(cache.rate(makeDate(2026, 12, 25), makeTime(12, 0, 0)), Money::whole(3))
+                << written << " under '" << separator << "'";
+            EXPECT_EQ(cache.rate(makeDate(2026, 12, 24), makeTime(12, 0, 0)), Money::whole(1));
+        }
+    }
+}
+
+TEST(TariffFile, HugeListCountsPriceLikeTheEntriesTheFileHolds) {
+    TempDir tmp;
+    const std::string path = tmp.file("Dialmeter.ini");
+    TempDir::write(path, "[General]\r\nPhoCoIndex=2000000000\r\nHollydayIndex=2000000000\r\n"
+                         "SpcDaysIDX=2000000000\r\nISPFeeIdx=2000000000\r\n\r\n"
+                         "[1]\r\nName=Holiday\r\nTF=00:00:00\r\nTT=23:59:59\r\nCost=3\r\n\r\n"
+                         "[HollydayList]\r\n1=04/09/2000\r\n");
+    winglue::Ini ini;
+    ini.setIniName(path);
+    Settings settings(ini);
+    TariffCache cache(settings, LocaleConventions::english());
+    EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(3));
+    EXPECT_EQ(cache.DayCategory(kSunday), "");
 }

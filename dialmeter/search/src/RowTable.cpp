@@ -2,6 +2,7 @@
 
 #include "engine/DateText.h"
 #include "engine/DayCategory.h"
+#include "search/StoreText.h"
 
 #include <bit>
 #include <climits>
@@ -67,6 +68,7 @@ uint32_t RowTable::dateIndex(logformat::Date date) {
     if (m_dateTexts.empty() || date != m_lastDate) {
         m_lastDate = date;
         m_dateTexts.push_back(engine::formatShortDate(date, m_locale));
+        m_dates.push_back(date);
     }
     return uint32_t(m_dateTexts.size() - 1);
 }
@@ -75,9 +77,14 @@ uint32_t RowTable::keep(std::string_view text) {
     auto found = m_textIndex.find(text);
     if (found != m_textIndex.end())
         return found->second;
-    m_texts.emplace_back(text);
+    m_texts.push_back(decodeStoreText(text));
+    m_textNumbers.push_back(kNoSpeed);
     uint32_t index = uint32_t(m_texts.size() - 1);
-    m_textIndex.emplace(m_texts.back(), index);
+    // Looked up by the bytes as given, which decoding may have changed.
+    std::string_view key = m_texts.back();
+    if (key != text)
+        key = m_keys.emplace_back(text);
+    m_textIndex.emplace(key, index);
     return index;
 }
 
@@ -93,14 +100,11 @@ void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time,
     setAmounts(m_size - 1, Money(), ispFee);
 }
 
-void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, std::string_view account,
-                             std::string_view speed) {
-    appendSession(date, start, keep(account), keep(speed));
-}
-
 void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account,
-                             uint32_t speed) {
+                             uint32_t speed, std::optional<int64_t> speedValue) {
     uint32_t day = dateIndex(date);
+    if (speedValue && speed < m_textNumbers.size())
+        m_textNumbers[speed] = *speedValue;
     Label label{account, speed};
     // Calls come with few different account and speed pairs; the last ones are looked at first.
     uint32_t labelIndex = uint32_t(m_labels.size());
@@ -187,24 +191,78 @@ std::string RowTable::cell(std::size_t index, int column) const {
     }
 }
 
-std::size_t RowTable::memoryBytes() const {
-    std::size_t bytes = m_labels.capacity() * sizeof(Label) + m_dateTexts.capacity() * sizeof(std::string);
-    for (const Chunk& chunk : m_chunks)
-        bytes += chunk.capacity * sizeof(Row);
-    for (const std::string& text : m_texts)
-        bytes += sizeof(std::string) + text.capacity();
-    bytes += m_wideAmounts.size() * (sizeof(std::size_t) + 2 * sizeof(Money) + 2 * sizeof(void*));
-    return bytes;
+RowValues RowTable::values(std::size_t index) const {
+    const Row& row = at(index);
+    const Kind kind = kindOf(row);
+    RowValues v;
+    v.date = m_dates[row.date];
+    v.start = logformat::TimeOfDay(row.startKind & 0xFFFFFF);
+    const auto [phone, isp] = amounts(index);
+    if (kind != Kind::Session) {
+        v.kind = RowKind::ConnectFee;
+        v.phone = phone;
+        v.isp = isp;
+        v.total = m_amounts.rowTotal(phone, isp);
+        return v;
+    }
+    const Label& label = m_labels[row.label];
+    v.kind = row.duration == kUnknown ? RowKind::Unknown : RowKind::Call;
+    v.account = m_texts[label.account];
+    if (m_textNumbers[label.speed] != kNoSpeed)
+        v.speed = m_textNumbers[label.speed];
+    if (row.duration != kOpen) {
+        if (row.duration != kUnknown)
+            v.seconds = row.duration;
+        v.phone = phone;
+        v.isp = isp;
+        v.total = m_amounts.rowTotal(phone, isp);
+    }
+    return v;
 }
 
-void RowTable::clear() {
-    release();
-    m_size = 0;
-    m_labels.clear();
-    m_wideAmounts.clear();
-    m_dateTexts.clear();
-    m_texts.clear();
-    m_textIndex.clear();
+CellValue RowTable::value(std::size_t index, int column) const {
+    const RowValues v = values(index);
+    const bool call = v.kind != RowKind::ConnectFee;
+    auto amount = [](const std::optional<Money>& money) -> CellValue {
+        return money ? CellValue(*money) : CellValue();
+    };
+    switch (column) {
+    case col::Date:
+        return v.date;
+    case col::TimeStart:
+        return Seconds{v.start.count()};
+    case col::TimeLong:
+        if (v.seconds)
+            return Seconds{*v.seconds};
+        return v.kind == RowKind::Call ? CellValue() : CellValue(v.kind);
+    case col::Account:
+        return call ? CellValue(v.account) : CellValue();
+    case col::Speed:
+        return v.speed ? CellValue(Speed{*v.speed})
+               : call  ? CellValue(std::string_view(m_texts[m_labels[at(index).label].speed]))
+                       : CellValue();
+    case col::PhoneCost:
+        return amount(v.phone);
+    case col::IspCost:
+        return amount(v.isp);
+    case col::Total:
+        return amount(v.total);
+    default:
+        return {};
+    }
+}
+
+std::size_t RowTable::memoryBytes() const {
+    std::size_t bytes = m_labels.capacity() * sizeof(Label) + m_dateTexts.capacity() * sizeof(std::string) +
+                        m_dates.capacity() * sizeof(logformat::Date) +
+                        m_textNumbers.capacity() * sizeof(int64_t);
+    for (const Chunk& chunk : m_chunks)
+        bytes += chunk.capacity * sizeof(Row);
+    for (const auto* texts : {&m_texts, &m_keys})
+        for (const std::string& text : *texts)
+            bytes += sizeof(std::string) + text.capacity();
+    bytes += m_wideAmounts.size() * (sizeof(std::size_t) + 2 * sizeof(Money) + 2 * sizeof(void*));
+    return bytes;
 }
 
 } // namespace search

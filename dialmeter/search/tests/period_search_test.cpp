@@ -1,3 +1,4 @@
+#include "engine/Report.h"
 #include "search/PeriodSearch.h"
 #include "support/StoreFixture.h"
 
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace search;
@@ -229,6 +231,17 @@ std::vector<Scenario> scenarios() {
     };
 }
 
+std::vector<std::string> rowTexts(const RowTable& table) {
+    std::vector<std::string> rows;
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        std::string row;
+        for (std::size_t c = 0; c < ColumnCount; ++c)
+            row += (c ? "|" : "") + std::string(table.cell(r, int(c)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 class PeriodSearchScenario : public testing::TestWithParam<Scenario> {};
 
 TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
@@ -245,24 +258,28 @@ TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
                         engine::LocaleConventions::english());
     search.run();
 
-    std::vector<std::string> rows;
-    for (std::size_t r = 0; r < search.rows().size(); ++r) {
-        std::string row;
-        for (std::size_t c = 0; c < ColumnCount; ++c)
-            row += (c ? "|" : "") + std::string(search.rows().cell(r, int(c)));
-        rows.push_back(row);
-    }
-    EXPECT_EQ(rows, scenario.rows);
+    EXPECT_EQ(rowTexts(search.rows()), scenario.rows);
     const SearchTotals& t = search.totals();
     EXPECT_EQ(std::tie(t.telponMonthly, t.telponUsage, t.ispMonthly, t.ispUsage, t.total, t.totalHour),
               std::tie(scenario.totals.telponMonthly, scenario.totals.telponUsage, scenario.totals.ispMonthly,
                        scenario.totals.ispUsage, scenario.totals.total, scenario.totals.totalHour));
     EXPECT_EQ(search.calls(), scenario.calls);
     EXPECT_EQ(search.passedOver().count, 0u);
+
+    // The report built from the totals' values reads as the one built from the labels' texts.
+    const engine::Totals& v = search.totalValues();
+    engine::ReportFigures figures{"9/1/2000",   "9/30/2000",  v.calls,    v.hours,  v.phoneMonthly,
+                                  v.phoneUsage, v.ispMonthly, v.ispUsage, v.period, input.decNumber};
+    engine::ReportValues labels{"9/1/2000",    "9/30/2000",  search.calls(), t.totalHour, t.telponMonthly,
+                                t.telponUsage, t.ispMonthly, t.ispUsage,     t.total,     input.decNumber};
+    const auto locale = engine::LocaleConventions::english();
+    EXPECT_EQ(engine::reportText(figures, locale), engine::reportText(labels, locale));
+    EXPECT_EQ(engine::reportLines(figures, locale, engine::ReportForm::File),
+              engine::reportFileLines(labels, locale));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, PeriodSearchScenario, testing::ValuesIn(scenarios()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
     StoreFixture fixture;
@@ -271,10 +288,11 @@ TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
     fixture.writeStore({connect("09-01-2000", "10:00:00"), "garbage without a point",
                         "13-45-2000 10:00:00.00 - x", "09-01-2000 25:61:00.00 - Hanging up.",
                         hangUp("09-01-2000", "10:00:10")});
-    std::string before = fixture.settings.text(engine::keys::DateFormat);
+    const std::string before = fixture.storeBytes();
     PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
                         engine::LocaleConventions::english());
     search.run();
+    EXPECT_EQ(fixture.storeBytes(), before);
     EXPECT_EQ(search.passedOver().count, 3u);
     EXPECT_EQ(search.passedOver().firstLineNumber, 2u);
     EXPECT_EQ(search.passedOver().firstLine, "garbage without a point");
@@ -327,6 +345,125 @@ TEST(PeriodSearch, AmountsFollowTheLocale) {
     EXPECT_EQ(search.rows().cell(0, col::Speed), "115.200");
     EXPECT_EQ(search.rows().cell(0, col::PhoneCost), "1.200,");
     EXPECT_EQ(search.totals().total, "Rp2.400,00");
+}
+
+TEST(PeriodSearch, StepByStepGivesWhatOneRunGivesFromTheTariffItStartedWith) {
+    StoreFixture fixture;
+    for (const auto& s : kBase)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    std::vector<std::string> store;
+    for (int day = 1; day <= 9; ++day) {
+        std::string date = "09-0" + std::to_string(day) + "-2000";
+        store.insert(store.end(),
+                     {dial(date, "10:00:00"), connect(date, "10:00:05"), hangUp(date, "10:10:05")});
+    }
+    fixture.writeStore(store);
+
+    PeriodSearch whole(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                       engine::LocaleConventions::english());
+    PeriodSearch stepped(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                         engine::LocaleConventions::english());
+    // A tariff edited while the searches run does not reach them.
+    fixture.ini.WriteINI("1", "Cost", "7");
+    whole.run();
+    double last = stepped.progress();
+    EXPECT_GE(last, 0.0);
+    std::size_t steps = 0;
+    while (stepped.step(1)) {
+        EXPECT_GE(stepped.progress(), last);
+        last = stepped.progress();
+        ++steps;
+    }
+    EXPECT_EQ(steps, store.size());
+    EXPECT_TRUE(stepped.finished());
+    EXPECT_FALSE(stepped.step(1));
+    EXPECT_EQ(stepped.progress(), 1.0);
+
+    EXPECT_EQ(rowTexts(stepped.rows()), rowTexts(whole.rows()));
+    ASSERT_EQ(whole.rows().size(), 9u);
+    EXPECT_EQ(whole.rows().cell(0, col::PhoneCost), "600.");
+    const SearchTotals &a = stepped.totals(), &b = whole.totals();
+    EXPECT_EQ(std::tie(a.telponMonthly, a.telponUsage, a.ispMonthly, a.ispUsage, a.total, a.totalHour),
+              std::tie(b.telponMonthly, b.telponUsage, b.ispMonthly, b.ispUsage, b.total, b.totalHour));
+    EXPECT_EQ(b.telponUsage, "5,400.");
+    EXPECT_EQ(stepped.calls(), whole.calls());
+    EXPECT_EQ(stepped.totalValues().phoneUsage, whole.totalValues().phoneUsage);
+    EXPECT_EQ(whole.totalValues().period, engine::Money::parse("10800").value());
+
+    // The next search sees the edit.
+    PeriodSearch next(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                      engine::LocaleConventions::english());
+    next.run();
+    EXPECT_EQ(next.rows().cell(0, col::PhoneCost), "4,200.");
+}
+
+TEST(PeriodSearch, RowsGiveTheirValuesBesideTheirTexts) {
+    StoreFixture fixture;
+    for (const auto& s : kBase)
+        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.ini.WriteINI("Phone", "PreConnectFee", "50");
+    // A call, a call that never ends (unknown at the next dial), an open call left by a second
+    // connect line, and a speed that is not a number.
+    fixture.writeStore({dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"),
+                        hangUp("09-01-2000", "10:10:05"), dial("09-02-2000", "11:00:00", "Caf\xe9"),
+                        connect("09-02-2000", "11:00:05"), dial("09-03-2000", "12:00:00"),
+                        connect("09-03-2000", "12:00:05", "fast"), connect("09-03-2000", "12:30:00"),
+                        hangUp("09-03-2000", "12:40:00")});
+    PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                        engine::LocaleConventions::english());
+    search.run();
+    const RowTable& rows = search.rows();
+    ASSERT_EQ(rows.size(), 7u);
+    using engine::Money;
+    auto money = [](const char* text) { return Money::parse(text).value(); };
+
+    struct Expected {
+        RowKind kind;
+        int day;
+        int64_t start;
+        std::optional<int64_t> seconds;
+        std::string account;
+        std::optional<int64_t> speed;
+        std::optional<Money> phone, isp, total;
+    };
+    const Expected expected[] = {
+        {RowKind::ConnectFee, 1, 36000, {}, "", {}, money("50"), Money(), money("50")},
+        {RowKind::Call, 1, 36005, 600, "MyISP", 115200, money("600"), money("600"), money("1200")},
+        {RowKind::ConnectFee, 2, 39600, {}, "", {}, money("50"), Money(), money("50")},
+        {RowKind::Unknown, 2, 39605, {}, "Caf\xc3\xa9", 115200, Money(), Money(), Money()},
+        {RowKind::ConnectFee, 3, 43200, {}, "", {}, money("50"), Money(), money("50")},
+        {RowKind::Call, 3, 43205, {}, "MyISP", {}, {}, {}, {}},
+        {RowKind::Call, 3, 45000, 600, "MyISP", 115200, money("600"), money("600"), money("1200")},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Expected& e = expected[r];
+        RowValues v = rows.values(r);
+        EXPECT_EQ(v.kind, e.kind) << r;
+        EXPECT_EQ(v.date, makeDate(2000, 9, unsigned(e.day))) << r;
+        EXPECT_EQ(v.start.count(), e.start) << r;
+        EXPECT_EQ(v.seconds, e.seconds) << r;
+        EXPECT_EQ(v.account, e.account) << r;
+        EXPECT_EQ(v.speed, e.speed) << r;
+        EXPECT_EQ(v.phone, e.phone) << r;
+        EXPECT_EQ(v.isp, e.isp) << r;
+        EXPECT_EQ(v.total, e.total) << r;
+    }
+    // The cells' values, column by column, for sorting.
+    EXPECT_EQ(rows.value(1, col::Date), CellValue(makeDate(2000, 9, 1)));
+    EXPECT_EQ(rows.value(1, col::TimeStart), CellValue(Seconds{36005}));
+    EXPECT_EQ(rows.value(1, col::TimeLong), CellValue(Seconds{600}));
+    EXPECT_EQ(rows.value(0, col::TimeLong), CellValue(RowKind::ConnectFee));
+    EXPECT_EQ(rows.value(3, col::TimeLong), CellValue(RowKind::Unknown));
+    EXPECT_EQ(rows.value(5, col::TimeLong), CellValue());
+    EXPECT_EQ(rows.value(1, col::Account), CellValue(std::string_view("MyISP")));
+    EXPECT_EQ(rows.value(0, col::Account), CellValue());
+    EXPECT_EQ(rows.value(1, col::Speed), CellValue(Speed{115200}));
+    EXPECT_EQ(rows.value(5, col::Speed), CellValue(std::string_view("fast")));
+    EXPECT_EQ(rows.value(1, col::Total), CellValue(money("1200")));
+    EXPECT_EQ(rows.value(5, col::PhoneCost), CellValue());
+    EXPECT_LT(rows.value(3, col::Total), rows.value(1, col::Total));
+    // Store bytes that are not UTF-8 are shown decoded as Windows-1252.
+    EXPECT_EQ(rows.cell(3, col::Account), "Caf\xc3\xa9");
 }
 
 } // namespace

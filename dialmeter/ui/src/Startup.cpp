@@ -5,8 +5,8 @@
 #include "ui/UiDesktop.h"
 #include "ui/frmMain.h"
 
-#include "engine/Settings.h"
 #include "search/PeriodSearch.h"
+#include "settings/Settings.h"
 #include "winglue/Ini.h"
 #include "winglue/RuntimeError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Settings.h"
+#include "settings/Settings.h"
 #include "winglue/Desktop.h"
 
 #include <QAbstractButton>

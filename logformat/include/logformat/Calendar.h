@@ -20,7 +20,9 @@ constexpr TimeOfDay makeTime(int hours, int minutes, int seconds) {
     return TimeOfDay{hours * 3600 + minutes * 60 + seconds};
 }
 
-constexpr std::chrono::year_month_day ymd(Date date) { return std::chrono::year_month_day{date}; }
+constexpr std::chrono::year_month_day ymd(Date date) {
+    return std::chrono::year_month_day{date};
+}
 
 // Days of a month by the Gregorian rule; month must be 1 to 12.
 int daysInMonth(int month, int year);
@@ -30,7 +32,7 @@ struct LocalDateTime {
     TimeOfDay time;
 };
 
-// Today and the time of day, in local time. The programs use SystemClock; tests set a FakeClock.
+// Today and the time of day, in local time. The programs use SystemClock; tests set a testsupport::FakeClock.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -41,18 +43,6 @@ public:
 class SystemClock : public Clock {
 public:
     LocalDateTime now() const override;
-};
-
-class FakeClock : public Clock {
-public:
-    explicit FakeClock(LocalDateTime start) : m_now(start) {}
-    LocalDateTime now() const override { return m_now; }
-    void set(LocalDateTime value) { m_now = value; }
-    // Moves the clock on, carrying whole days into the date.
-    void advance(std::chrono::seconds by);
-
-private:
-    LocalDateTime m_now;
 };
 
 } // namespace logformat

@@ -15,7 +15,40 @@ namespace logformat {
 // blank, a time text, the first point of the line, and from position 26 (1-based, in bytes) the
 // message. A log line with a ten-character date, an eight-character time and two figures of
 // hundredths ("09-01-2000 21:15:07.33 - ") has exactly 25 characters ahead of its message.
-constexpr std::size_t MessageStart = 25; // 0-based
+//
+// The positions below are 0-based byte indexes; every reader of a line cuts it with them.
+constexpr std::size_t MessageStart = 25;
+
+// Between the time text and the message: the point, two figures of hundredths, a blank, "-" and
+// a blank.
+constexpr std::size_t SeparatorLength = 6;
+
+// Where the search takes the message: after the date as the DateFormat writes it, a blank, the
+// time text and the separator. For a ten-character date and an eight-character time that is
+// MessageStart; the capture's MessageHead and MessageTail always start at MessageStart.
+constexpr std::size_t messageStartAfter(std::size_t dateLength, std::size_t timeLength) noexcept {
+    return dateLength + 1 + timeLength + SeparatorLength;
+}
+
+// A connect message gives the speed in bits per second from its 27th character on: figures
+// followed by "bps".
+constexpr std::size_t SpeedInMessage = 26;
+
+// The tray monitor appends "-" and the connection's name to a dial line. The name follows the
+// first "-" found from this index on: the blank ahead of the message, past the separator's "-".
+constexpr std::size_t DialNameSearchFrom = MessageStart - 1;
+
+// The speed text of a connect line whose message starts at messageAt: from SpeedInMessage into
+// the message up to, not including, the next "b" (the rest of the line when there is none);
+// empty for a line that ends before it.
+std::string_view connectSpeed(std::string_view line, std::size_t messageAt) noexcept;
+
+// The connection name of a dial line: the rest of the line after the first "-" from
+// DialNameSearchFrom on; the whole line when there is none.
+std::string_view dialConnectionName(std::string_view line) noexcept;
+
+// A dial line of the store carries the connection's name after this separator.
+constexpr std::string_view AccountSeparator = "-";
 
 // The date text (before the first blank), read with the DateFormat. Throws FormatError 5 when the
 // line has no blank and 13 when the text names no date.
@@ -62,10 +95,9 @@ struct StampResult {
     int code = 0;
     explicit operator bool() const noexcept { return code == 0; }
 };
-StampResult readStamp(std::string_view line, const DateFormat& format) noexcept;
 
-// readStamp for line after line of one file: consecutive lines mostly share their date text, so
-// a date text equal to the one before is not read again.
+// Reads the stamps of line after line of one file: consecutive lines mostly share their date
+// text, so a date text equal to the one before is not read again.
 class StampReader {
 public:
     explicit StampReader(const DateFormat& format) : m_format(format) {}
@@ -78,7 +110,7 @@ private:
     Date m_lastDate{};
 };
 
-// The error readStamp reported, with a detail that quotes the offending text.
+// The error a StampReader reported, with a detail that quotes the offending text.
 FormatError stampError(std::string_view line, const DateFormat& format, int code);
 
 // The one line of the last-seen file: the date in the DateFormat, a blank, the time as hh:mm:ss,

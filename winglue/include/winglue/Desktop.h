@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,25 +29,6 @@ public:
     virtual void beep() = 0;
     // Starts a program without a shell and without waiting for it; false when it cannot start.
     virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
-};
-
-// Records every message and program start; answers message boxes from a queue set by the test
-// (Ok, or Yes for a Yes/No box, when the queue is empty).
-class RecordingDesktop : public DesktopServices {
-public:
-    MsgResult messageBox(const Message& message) override;
-    void beep() override { ++beeps; }
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override;
-
-    std::vector<Message> messages;
-    std::deque<MsgResult> answers;
-    int beeps = 0;
-    struct Start {
-        std::string program;
-        std::vector<std::string> arguments;
-    };
-    std::vector<Start> started;
-    bool startSucceeds = true;
 };
 
 } // namespace winglue

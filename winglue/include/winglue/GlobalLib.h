@@ -20,7 +20,7 @@ class DesktopServices;
 struct GlobalLibOptions {
     // Empty makers build the real ones: Reg over the default store and dial-up list,
     // the dial-up service chosen for the program directory.
-    std::function<std::unique_ptr<winglue::Reg>(DesktopServices&)> makeReg;
+    std::function<std::unique_ptr<winglue::Reg>()> makeReg;
     std::function<std::unique_ptr<DialupService>(const std::filesystem::path& programDir)> makeDialup;
     NetworkManagerHooks networkManager;
     SoundOptions sound;

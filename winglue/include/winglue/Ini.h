@@ -48,6 +48,11 @@ public:
     bool iEOF();
     std::string EnumKey(std::string_view sSection, int16_t IDX);
 
+    // How many lines of the file are neither blank nor comments (section headers, entries and
+    // other text), from the parsed image: no extra read when the file is unchanged. A numbered
+    // list of sections or keys can hold no more real entries than this.
+    int32_t LineCount();
+
     // A number that changes whenever the file's content may have changed (a write through any
     // Ini, by this or the other program, or an edit by hand). Cheap enough to ask on every
     // priced call, so that callers can keep values derived from the settings between calls.

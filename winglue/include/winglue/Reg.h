@@ -10,8 +10,6 @@
 
 namespace winglue {
 
-class DesktopServices;
-
 enum REG_HKEY : int32_t {
     HKEY_CLASSES_ROOT = INT32_MIN,
     HKEY_CURRENT_USER = -2147483647,
@@ -41,6 +39,8 @@ enum RegStatus : int32_t {
     RegMoreData = 234,
     RegNoMoreItems = 259,
     RegKeyDeleted = 1018,
+    // SaveValue: the data of a number type is not a number.
+    RegNotNumeric = 1,
 };
 
 // Where the registry's contents come from on this system.
@@ -71,7 +71,7 @@ struct RegOptions {
 // throws for a missing key or a bad handle: failures show as a 0 handle, a non-zero status or "".
 class Reg {
 public:
-    explicit Reg(DesktopServices& desktop, RegOptions options = {});
+    explicit Reg(RegOptions options = {});
     ~Reg();
     Reg(const Reg&) = delete;
     Reg& operator=(const Reg&) = delete;
@@ -90,11 +90,12 @@ public:
     // unknown handle, RegKeyDeleted when the key is gone, RegMoreData for a name of 255 or more.
     int32_t EnumKey(int32_t lHKEY, int32_t nIndex, std::string& sReturn);
     void CloseKey(int32_t lHKEY);
-    // Types 3 and 4 store the data as a 4-byte integer; data that is not a number shows
-    // "Must be numeric." and writes nothing; a number outside the 32-bit range throws
-    // RuntimeError 6 (overflow) and writes nothing. Other types write nothing.
-    void SaveValue(REG_HKEY hKey, std::string_view sSubKey, std::string_view sValue, std::string_view sData,
-                   REG_TYPE lType);
+    // Types 3 and 4 store the data as a 4-byte integer; data that is not a number writes nothing
+    // and answers RegNotNumeric (the program then shows "Must be numeric." in a box titled
+    // "Dialmeter", no icon, OK button); a number outside the 32-bit range throws RuntimeError 6
+    // (overflow) and writes nothing. Other types write nothing. 0 otherwise.
+    int32_t SaveValue(REG_HKEY hKey, std::string_view sSubKey, std::string_view sValue,
+                      std::string_view sData, REG_TYPE lType);
     int32_t EnumValue(int32_t lHKEY, int32_t nIndex, std::string& sReturn);
     void DeleteValue(int32_t lHKEY, std::string_view sValue);
     // An empty sValue names the key's default value.

@@ -1,28 +1,16 @@
 #pragma once
 
-#include <cstdlib>
+#include "testsupport/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
 // A fresh directory tree standing in for /sys, /run, /etc/ppp and the like, removed afterwards.
 class GlueFixture {
 public:
-    GlueFixture() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/winglue-test-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary directory");
-        m_root = pattern;
-    }
-    ~GlueFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    GlueFixture(const GlueFixture&) = delete;
-    GlueFixture& operator=(const GlueFixture&) = delete;
+    GlueFixture() : m_tmp("winglue-test"), m_root(m_tmp.dir()) {}
 
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path path(const std::string& relative) const { return m_root / relative; }
@@ -47,5 +35,6 @@ public:
     }
 
 private:
+    testsupport::TempDir m_tmp;
     std::filesystem::path m_root;
 };

@@ -3,6 +3,7 @@
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
 #include "winglue/Desktop.h"
+#include "winglue/DialupFactory.h"
 
 #include <iosfwd>
 #include <string>
@@ -14,6 +15,8 @@ namespace cli {
 struct Environment {
     const logformat::Clock& clock;
     engine::LocaleConventions locale;
+    // The NetworkManager back end, when the program links it.
+    winglue::NetworkManagerHooks networkManager = {};
 };
 
 // Runs `dialmeter-cli` with its arguments (without the program name). Returns the exit status:

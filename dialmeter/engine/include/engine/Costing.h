@@ -2,11 +2,11 @@
 
 #include "engine/IspAccounts.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
 #include "engine/NumberFormat.h"
-#include "engine/Settings.h"
 #include "engine/Tariff.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
 #include "engine/Tariff.h"
 #include "logformat/Calendar.h"
-#include "winglue/Desktop.h"
+#include "settings/Money.h"
 
 #include <cstdint>
 #include <string>
@@ -32,14 +31,13 @@ std::string_view DayCategory(const Tariff& tariff, Date date, const LocaleConven
 // last in the fee list wins. 0 when none does or the category is not one of the four.
 Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time);
 Money BandRate(const Tariff& tariff, std::string_view category, TimeOfDay time);
+// The band BandRate takes its cost from, or null.
+const FeeBand* RateBand(const Tariff& tariff, DayKind category, TimeOfDay time);
 
 // Whole seconds from start to end, once across midnight when end is earlier (0 to 86399).
 int64_t SecondsBetween(TimeOfDay start, TimeOfDay end);
 
 // "hh:mm:ss", hours taking more figures when they reach 100.
 std::string FormatHMS(int64_t seconds);
-
-// 28 to 31. A month outside 1 to 12 is a programming fault: the user is told and the answer is 1.
-int DaysInMonth(int month, int year, winglue::DesktopServices& desktop);
 
 } // namespace engine

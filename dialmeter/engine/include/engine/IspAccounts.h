@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Money.h"
-#include "engine/Settings.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <string>
@@ -24,9 +24,6 @@ public:
     // first of several accounts of one name wins. Answers 1 with its monthly fee and charge per
     // hour, or 0 with both amounts 0.
     int32_t FindItems(std::string_view sAccount, Money& cMonthly, Money& cFee) const;
-
-    // Empties the snapshot.
-    void release() { m_accounts.clear(); }
 
 private:
     struct Account {

@@ -12,7 +12,7 @@ enum class UiLanguage { English, Indonesian };
 struct LocaleConventions {
     std::string decimalSeparator = ".";
     std::string groupSeparator = ",";
-    int groupSize = 3; // figures per group; 0 for no grouping
+    int groupSize = 3;       // figures per group; 0 for no grouping
     bool leadingZero = true; // "0.5" rather than ".5"
 
     std::string currencySymbol = "$";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
+#include "settings/Money.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
+#include "settings/Money.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,36 @@ struct ReportValues {
     int decimals = 0; // DecNumber
 };
 
+// The two forms of the report.
+enum class ReportForm {
+    OnScreen, // the text box of the report page: with the hours line
+    File,     // SaveReport: without it
+};
+
+// The report's values: the amounts as numbers (the search's totals, see search::PeriodSearch),
+// the rest as the report shows them.
+struct ReportFigures {
+    std::string from, to; // the period's dates, already written (formatShortDate)
+    int64_t calls = 0;
+    std::string hours; // "hh:mm:ss"
+    Money phoneMonthly, phoneUsage, ispMonthly, ispUsage, total;
+    int decimals = 0; // DecNumber
+};
+
+// The total labels read back as numbers, as the report reads them: in the on-screen form an
+// empty label counts as 0; a label that is not a number (or, in the file form, is empty) is
+// RuntimeError 13.
+ReportFigures reportFigures(const ReportValues& values, const LocaleConventions& locale, ReportForm form);
+
+// The report's lines, without line ends or indentation: 16 on screen, 15 in the file. The
+// amounts are written in the currency format with the decimals.
+std::vector<std::string> reportLines(const ReportFigures& figures, const LocaleConventions& locale,
+                                     ReportForm form);
+
+// The on-screen text of reportLines: CR LF before every line, none after the last, each text
+// line indented by four blanks.
+std::string reportText(const ReportFigures& figures, const LocaleConventions& locale);
+
 // The on-screen report: CR LF before every line, none after the last, each line indented by
 // four blanks. An empty amount label counts as 0; one that is not a number is RuntimeError 13.
 std::string reportText(const ReportValues& values, const LocaleConventions& locale);
@@ -32,5 +63,7 @@ std::vector<std::string> reportFileLines(const ReportValues& values, const Local
 // any old file as it was. A failure is thrown as winglue::RuntimeError (75 access error, 76 path
 // not found, 61 disk full, 52 empty name, 13 unreadable amount) naming the file.
 void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale);
+// The same from values; only the file can fail.
+void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale);
 
 } // namespace engine

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
-#include "engine/Settings.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -38,6 +37,7 @@ struct FeeBand {
     Money cost; // per second
     // False when TF or TT is not a clock time: such a band never matches.
     bool readable = true;
+    int entry = 0; // the number of its fee entry (section [n]), 1 for the first
 };
 
 // Everything the day classification and the band lookup read from the settings, taken at one
@@ -47,8 +47,9 @@ class Tariff {
 public:
     Tariff() = default;
 
-    // dateSeparator is the one the holiday texts are expected to use; the holidays that are dates
-    // written with it are kept as day numbers so that no text is built per call.
+    // Holiday entries are read as dates (day, month, year separated by "/", "." or "-", or by
+    // dateSeparator, the locale's) and kept as day numbers; an entry that is no such date is
+    // never a holiday.
     static Tariff build(const std::vector<FeeEntry>& entries, const std::vector<std::string>& holidays,
                         const std::vector<std::string>& specialDays, bool optHoliday0, bool optSpcDay0,
                         std::string_view dateSeparator);
@@ -60,11 +61,11 @@ public:
     bool optHoliday0() const { return m_optHoliday0; }
     bool optSpcDay0() const { return m_optSpcDay0; }
 
-    // Whether the date written "dd/mm/yyyy" with this separator equals a holiday list text.
-    bool isHoliday(Date date, std::string_view dateSeparator) const;
+    // Whether the date is one of the holiday list's dates.
+    bool isHoliday(Date date) const;
     // Whether the weekday's name (1 = Sunday) in this language is in the special days list.
     bool isSpecialDay(unsigned weekday, UiLanguage language) const {
-        return (m_specialMask[language == UiLanguage::Indonesian ? 1 : 0] >> weekday) & 1u;
+        return (unsigned(m_specialMask[language == UiLanguage::Indonesian ? 1 : 0]) >> weekday) & 1u;
     }
 
 private:
@@ -73,12 +74,8 @@ private:
     bool m_optHoliday0 = true;
     bool m_optSpcDay0 = true;
 
-    std::string m_holidaySeparator;
-    // The holiday texts that are the "dd/mm/yyyy" text of some date with m_holidaySeparator, as
-    // day numbers, sorted. The other texts can never equal such a text, so for that separator
-    // they are dropped; m_holidayTexts keeps every text for a caller with another separator.
+    // The holiday list's dates as day numbers, sorted.
     std::vector<int32_t> m_holidayDays;
-    std::unordered_set<std::string> m_holidayTexts;
     // Bit w set when weekday w's name (1 = Sunday) is a special day, per language.
     std::array<uint8_t, 2> m_specialMask{};
 };
@@ -88,6 +85,13 @@ class CallRates {
 public:
     virtual ~CallRates() = default;
     virtual Money rate(Date endDate, TimeOfDay startTime) = 0;
+    // The setting that rate() took its amount from, as a message names it ("[2] Cost"), or ""
+    // when no band applies or the source is not a settings file.
+    virtual std::string rateSetting(Date endDate, TimeOfDay startTime) {
+        (void)endDate;
+        (void)startTime;
+        return {};
+    }
 };
 
 // Rates from a snapshot the caller holds; no settings are read.
@@ -95,6 +99,7 @@ class SnapshotRates : public CallRates {
 public:
     SnapshotRates(const Tariff& tariff, LocaleConventions locale);
     Money rate(Date endDate, TimeOfDay startTime) override;
+    std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
     const Tariff* m_tariff;
@@ -112,6 +117,7 @@ public:
     std::string_view DayCategory(Date date);
     Money BandRate(std::string_view category, TimeOfDay time);
     Money rate(Date endDate, TimeOfDay startTime) override;
+    std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
     Settings* m_settings;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/Costing.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
-#include "engine/Settings.h"
 #include "search/PeriodCommands.h"
 #include "search/RowTable.h"
+#include "search/SearchInput.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,39 +13,6 @@
 #include <string>
 
 namespace search {
-
-// The settings a search works with, reloaded at its start: the general page's fields and the
-// values the main window keeps in memory.
-struct SearchInput {
-    std::string logFile;
-    std::string connectString;
-    std::string disconnectString;
-    std::string dateFormat;
-    std::string phoneMonthly; // as typed; empty counts as 0
-    int decNumber = 0;        // 0 to 4
-    int ispFreeMinutes = 0;   // per calendar month
-    int phoneFreeSeconds = 0; // at the start of every call
-
-    int accountCount = 0;
-    std::string formatNumber;
-    std::string shortNumber;
-    int feeEntryCount = 0;
-    std::string preConnect;
-    engine::Money ispDialFee;
-    engine::Money phoneDialFee;
-
-    // Major version of the Internet library as the tray monitor recorded it; from 5 on, dial
-    // lines carry "-" and the connection's name.
-    int dllVersion = 0;
-};
-
-// Reloads the settings a search needs. The number formats follow the number of decimals, as the
-// general page derives them whenever its decimals box is set.
-SearchInput RefreshVar(engine::Settings& settings, int dllVersion);
-
-// DllVersion as recorded by the tray monitor, read strictly: RuntimeError 13 when missing or not
-// a number.
-int readDllVersion(engine::Settings& settings);
 
 // The label texts a finished search leaves on the Cost page.
 struct SearchTotals {
@@ -69,7 +37,12 @@ struct PassedOverLines {
 // show its progress and stay responsive; the store is read once, front to back.
 class PeriodSearch {
 public:
-    // Opens the store; RuntimeError 53 when it does not exist, 75 when it cannot be read.
+    // Opens the store; RuntimeError 53 when it does not exist, 75 when it cannot be read. The
+    // search prices from the snapshot alone: once constructed it reads no settings, so it may be
+    // constructed and stepped on any one thread.
+    PeriodSearch(SearchSnapshot snapshot, const std::filesystem::path& store, Period period,
+                 engine::LocaleConventions locale);
+    // Takes the snapshot from the settings (takeSnapshot), then as above.
     PeriodSearch(engine::Settings& settings, SearchInput input, const std::filesystem::path& store,
                  Period period, engine::LocaleConventions locale);
     ~PeriodSearch();
@@ -87,6 +60,9 @@ public:
     int64_t calls() const;
     // Filled when the search has finished.
     const SearchTotals& totals() const;
+    // The amounts behind the total labels, for a report or a machine-readable output built from
+    // values. Filled when the search has finished.
+    const engine::Totals& totalValues() const;
     const PassedOverLines& passedOver() const;
 
 private:

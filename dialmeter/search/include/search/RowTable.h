@@ -2,17 +2,18 @@
 
 #include "engine/Costing.h"
 #include "engine/LocaleConventions.h"
-#include "engine/Money.h"
 #include "logformat/Calendar.h"
+#include "settings/Money.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace search {
@@ -23,9 +24,36 @@ enum : int { Date = 0, TimeStart, TimeLong, Account, Speed, PhoneCost, IspCost, 
 }
 inline constexpr std::size_t ColumnCount = 8;
 
-// The headers of the session list's columns.
-inline constexpr std::array<std::string_view, ColumnCount> kColumnHeaders = {
-    "Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"};
+// What a row is: a call (open while its end has not come yet), a connection fee row, or a call
+// that never logged its end.
+enum class RowKind : uint8_t { Call, ConnectFee, Unknown };
+
+// The values behind a row's cells, so that a view can sort and an output can write them without
+// reading the cell texts back. Amounts are exact; their cells show them written with FormatNumber.
+struct RowValues {
+    RowKind kind = RowKind::Call;
+    logformat::Date date{};
+    logformat::TimeOfDay start{};
+    std::optional<int64_t> seconds; // a closed call's length
+    std::string_view account;       // a call's account as shown; empty on fee rows
+    std::optional<int64_t> speed;   // a call's speed in bits per second, when its text is figures
+    // Empty while the call is open; zeros for an unknown call.
+    std::optional<engine::Money> phone, isp, total;
+};
+
+// One cell's value, for sorting a column: the date, the start or length as seconds, the kind of
+// row where the length cell shows it, the account, the speed, or an amount; nothing for a cell
+// that is empty or shows "*".
+struct Seconds {
+    int64_t count = 0;
+    auto operator<=>(const Seconds&) const = default;
+};
+struct Speed {
+    int64_t bitsPerSecond = 0;
+    auto operator<=>(const Speed&) const = default;
+};
+using CellValue =
+    std::variant<std::monostate, logformat::Date, Seconds, RowKind, std::string_view, Speed, engine::Money>;
 
 // The rows of a search. A long store gives hundreds of thousands of rows, so each row is kept
 // as its values (dates and account names once per distinct text, times, amounts) and its cells
@@ -43,12 +71,12 @@ public:
     void appendDialFee(logformat::Date date, logformat::TimeOfDay time, engine::Money phoneFee);
     // A connect line's own fee row: "Connect Fee", "*", "*", 0 (ShortNumber) and the ISP fee.
     void appendConnectFee(logformat::Date date, logformat::TimeOfDay time, engine::Money ispFee);
-    // A session row, open until closeLast or markLastUnknown; speed as it is to be shown.
-    void appendSession(logformat::Date date, logformat::TimeOfDay start, std::string_view account,
-                       std::string_view speed);
-    // The same with the account and speed texts already kept (see keep()).
-    void appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account, uint32_t speed);
-    // Keeps a cell text once for all the rows that show it, and answers its number.
+    // A session row, open until closeLast or markLastUnknown, with its account and speed texts
+    // kept (see keep()) and the speed's value when it is a number (one value per speed text).
+    void appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account, uint32_t speed,
+                       std::optional<int64_t> speedValue);
+    // Keeps a cell text once for all the rows that show it, and answers its number. Store bytes
+    // are kept decoded (decodeStoreText).
     uint32_t keep(std::string_view text);
     // The most recent row (a dial fee row) takes the connection fee as well.
     void setLastIspFee(engine::Money ispFee);
@@ -59,9 +87,10 @@ public:
     bool empty() const { return m_size == 0; }
     std::size_t size() const { return m_size; }
     std::string cell(std::size_t row, int column) const;
+    RowValues values(std::size_t row) const;
+    CellValue value(std::size_t row, int column) const;
     // Memory the rows take, their kept texts included.
     std::size_t memoryBytes() const;
-    void clear();
 
 private:
     enum class Kind : uint8_t { DialFee, ConnectFee, Session };
@@ -79,6 +108,7 @@ private:
     struct Label {
         uint32_t account, speed; // indexes into m_texts
     };
+    static constexpr int64_t kNoSpeed = -1;
     // Rows live in chunks that never move; each chunk is twice the size of the one before, so a
     // short search stays small and a long one makes few allocations.
     struct Chunk {
@@ -107,8 +137,13 @@ private:
     std::vector<Label> m_labels;
     std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
+    std::vector<logformat::Date> m_dates; // beside m_dateTexts
     logformat::Date m_lastDate{};
-    std::deque<std::string> m_texts; // stable storage for the keys of m_textIndex
+    std::deque<std::string> m_texts; // decoded; stable storage for most keys of m_textIndex
+    std::deque<std::string> m_keys;  // the bytes of the kept texts that decoding changed
+    // Beside m_texts: the number a speed text shows, kNoSpeed for any other text. Calls are many
+    // and their labels are not all shared, so the value is kept here rather than in each label.
+    std::vector<int64_t> m_textNumbers;
     std::unordered_map<std::string_view, uint32_t> m_textIndex;
 };
 

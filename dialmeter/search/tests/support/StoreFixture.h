@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/Settings.h"
+#include "settings/Settings.h"
+#include "testsupport/TempDir.h"
 #include "winglue/Ini.h"
 
 #include <filesystem>
@@ -11,14 +12,16 @@
 class StoreFixture {
 public:
     StoreFixture();
-    ~StoreFixture();
 
     // Writes "Dialmeter.ini" from its lines (CR LF between them).
     void writeSettings(const std::vector<std::string>& lines);
     // Writes "Modem.dat" from its lines, CR LF after each.
     void writeStore(const std::vector<std::string>& lines);
+    // The bytes of "Modem.dat" as they are now.
+    std::string storeBytes() const;
 
-    std::filesystem::path dir;
+    testsupport::TempDir tmp{"dialmeter-search"};
+    std::filesystem::path dir = tmp.dir();
     std::filesystem::path store() const { return dir / "Modem.dat"; }
     std::filesystem::path settingsFile() const { return dir / "Dialmeter.ini"; }
 

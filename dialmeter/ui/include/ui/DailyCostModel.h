@@ -15,6 +15,9 @@ namespace ui {
 class DailyCostModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The typed value behind a cell, for sorting a column by what it means rather than its text.
+    static constexpr int SortRole = Qt::UserRole;
+
     explicit DailyCostModel(QObject* parent = nullptr);
 
     void setSearch(std::shared_ptr<const search::PeriodSearch> finished);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
-#include "engine/Settings.h"
 #include "logformat/Calendar.h"
+#include "settings/Settings.h"
 
 #include <QString>
 

@@ -5,7 +5,9 @@
 #include "ui/UiDesktop.h"
 #include "ui/frmMain.h"
 
-#include "engine/Settings.h"
+#include "settings/Settings.h"
+#include "testsupport/FakeClock.h"
+#include "testsupport/RecordingDesktop.h"
 #include "winglue/Ini.h"
 
 #include <QPrinter>
@@ -53,7 +55,7 @@ public:
     const std::vector<winglue::Message>& messages() const { return recorder.messages; }
     int beeps() const { return recorder.beeps; }
 
-    winglue::RecordingDesktop recorder;
+    testsupport::RecordingDesktop recorder;
     std::optional<QString> saveAnswer;
     std::vector<ui::SaveFileRequest> saveRequests;
     QString printFile; // empty: the print dialog is cancelled
@@ -133,7 +135,7 @@ protected:
     engine::Settings settings{ini};
     ScriptedDesktop desktop;
     RecordingDialogs dialogs;
-    logformat::FakeClock clock{{logformat::makeDate(2000, 9, 13), logformat::makeTime(10, 0, 0)}};
+    testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 13), logformat::makeTime(10, 0, 0)}};
     std::unique_ptr<ui::MainContext> context;
     std::unique_ptr<ui::frmMain> window;
 };

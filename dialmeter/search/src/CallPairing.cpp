@@ -1,0 +1,159 @@
+#include "CallPairing.h"
+
+#include "engine/DayCategory.h"
+#include "logformat/FormatError.h"
+#include "logformat/LogLine.h"
+#include "winglue/RuntimeError.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace search {
+
+using engine::Money;
+
+namespace {
+
+// A setting that is a wildcard pattern, followed by "*"; a pattern the matcher cannot take is
+// reported with the setting it came from rather than failing somewhere in the middle of a search.
+logformat::Pattern settingPattern(std::string_view name, const std::string& value) {
+    try {
+        return logformat::Pattern::forSetting(value);
+    } catch (const logformat::FormatError& error) {
+        throw winglue::RuntimeError(error.code(), "The " + std::string(name) + " \"" + value +
+                                                      "\" is not a valid pattern: " + error.what());
+    }
+}
+
+bool allFigures(std::string_view text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+CallPairing::CallPairing(const SearchSnapshot& snapshot, Period period, engine::CostCalculator& calculator,
+                         RowTable& rows, const engine::LocaleConventions& locale)
+    : m_snapshot(snapshot), m_period(period), m_calculator(calculator), m_rows(rows),
+      m_dialPattern(settingPattern("dial string", snapshot.input.preConnect)),
+      m_connectPattern(settingPattern("connect string", snapshot.input.connectString)),
+      m_disconnectPattern(settingPattern("disconnect string", snapshot.input.disconnectString)),
+      m_speedFormat("#,##0", locale) {}
+
+void CallPairing::line(std::string_view line, const CutLine& cut) {
+    if (cut.date < m_period.from || cut.date > m_period.to) {
+        // Outside the period a line only matters when it ends the open call.
+        if (m_connected && m_disconnectPattern.matches(cut.message)) {
+            closeSession(cut);
+            m_calculator.monthChange(cut.month);
+        }
+        return;
+    }
+    if (m_dialPattern.matches(cut.message))
+        dialLine(line, cut);
+    if (m_connectPattern.matches(cut.message))
+        connectLine(line, cut);
+    else if (m_connected && m_disconnectPattern.matches(cut.message))
+        closeSession(cut);
+    m_calculator.monthChange(cut.month);
+}
+
+void CallPairing::finish() {
+    if (m_connected) {
+        m_rows.markLastUnknown();
+        m_connected = false;
+    }
+}
+
+// The cell of a speed text: figures with grouping, anything else unchanged, kept in the rows.
+uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& value) {
+    for (const KnownSpeed& known : m_knownSpeeds)
+        if (known.text == speed) {
+            value = known.value;
+            return known.cell;
+        }
+    std::string cell(speed);
+    value.reset();
+    if (allFigures(speed)) {
+        int64_t figures = 0;
+        std::from_chars(speed.data(), speed.data() + speed.size(), figures);
+        cell = m_speedFormat.write(figures);
+        value = figures;
+    }
+    if (m_knownSpeeds.size() == 16)
+        m_knownSpeeds.pop_back();
+    m_knownSpeeds.push_front({std::string(speed), m_rows.keep(cell), value});
+    return m_knownSpeeds.front().cell;
+}
+
+// Makes the account of the current call the one that is charged and shown: its fees from the
+// snapshot and its cell text.
+void CallPairing::useAccount() {
+    m_accountKnown = true;
+    for (const KnownAccount& known : m_knownAccounts)
+        if (known.name == m_account) {
+            m_accountMonthly = known.monthly;
+            m_accountCharges = known.charges;
+            m_accountText = known.text;
+            return;
+        }
+    if (m_snapshot.accounts.Count() > 0)
+        m_snapshot.accounts.FindItems(m_account, m_accountMonthly, m_accountCharges);
+    m_accountText = m_rows.keep(m_account);
+    if (m_knownAccounts.size() == 16)
+        m_knownAccounts.pop_back();
+    m_knownAccounts.push_front({m_account, m_accountMonthly, m_accountCharges, m_accountText});
+}
+
+void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
+    if (m_connected) { // the previous call never logged its end
+        m_rows.markLastUnknown();
+        m_connected = false;
+    }
+    if (m_snapshot.input.dllVersion >= 5) {
+        // The tray monitor appended "-" and the connection's name to the dial line.
+        m_account = std::string(logformat::dialConnectionName(line));
+    } else if (m_snapshot.accounts.Count() > 0) {
+        m_account = m_snapshot.firstAccount;
+    }
+    useAccount();
+    Money fee = m_calculator.dialFee();
+    if (fee > Money()) {
+        m_rows.appendDialFee(cut.date, cut.time, fee);
+        m_feeRowWaiting = true;
+    }
+}
+
+void CallPairing::connectLine(std::string_view line, const CutLine& cut) {
+    m_connected = true;
+    m_connectTime = cut.time;
+    std::string_view speed = logformat::connectSpeed(line, cut.messageAt);
+    if (!m_accountKnown) { // a connect line before any dial line: no account, nothing looked up
+        m_accountText = m_rows.keep(m_account);
+        m_accountKnown = true;
+    }
+    std::optional<int64_t> speedValue;
+    uint32_t speedText = speedCell(speed, speedValue);
+
+    Money ispFee = m_calculator.connectionFee();
+    if (ispFee > Money()) {
+        if (m_feeRowWaiting) {
+            m_rows.setLastIspFee(ispFee);
+            m_feeRowWaiting = false;
+        } else {
+            m_rows.appendConnectFee(cut.date, cut.time, ispFee);
+        }
+    }
+    m_rows.appendSession(cut.date, cut.time, m_accountText, speedText, speedValue);
+}
+
+void CallPairing::closeSession(const CutLine& cut) {
+    int64_t seconds = engine::SecondsBetween(m_connectTime, cut.time);
+    Money phone = m_calculator.sessionPhoneCost(m_connectTime, cut.date, seconds);
+    Money isp =
+        m_snapshot.accounts.Count() > 0 ? m_calculator.sessionIspCost(seconds, m_accountCharges) : Money();
+    m_rows.closeLast(seconds, phone, isp);
+    m_connected = false;
+}
+
+} // namespace search

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "LineCutter.h"
+
+#include "engine/Costing.h"
+#include "engine/IspAccounts.h"
+#include "engine/NumberFormat.h"
+#include "logformat/Pattern.h"
+#include "search/PeriodCommands.h"
+#include "search/RowTable.h"
+#include "search/SearchInput.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace search {
+
+// Pairs the dial, connect and disconnect lines of a period into calls: appends the fee and call
+// rows, closes and prices calls, and keeps the running amounts up to date.
+class CallPairing {
+public:
+    CallPairing(const SearchSnapshot& snapshot, Period period, engine::CostCalculator& calculator,
+                RowTable& rows, const engine::LocaleConventions& locale);
+
+    void line(std::string_view line, const CutLine& cut);
+    // At the end of the store: a call still open never logged its end.
+    void finish();
+
+private:
+    void dialLine(std::string_view line, const CutLine& cut);
+    void connectLine(std::string_view line, const CutLine& cut);
+    void closeSession(const CutLine& cut);
+    uint32_t speedCell(std::string_view speed, std::optional<int64_t>& value);
+    void useAccount();
+
+    const SearchSnapshot& m_snapshot;
+    Period m_period;
+    engine::CostCalculator& m_calculator;
+    RowTable& m_rows;
+    logformat::Pattern m_dialPattern, m_connectPattern, m_disconnectPattern;
+    engine::NumberFormat m_speedFormat;
+
+    bool m_connected = false; // between a connect line and the disconnect line that closes it
+    logformat::TimeOfDay m_connectTime{};
+    std::string m_account;
+    engine::Money m_accountMonthly, m_accountCharges;
+    bool m_feeRowWaiting = false;
+
+    // A search meets few different speeds and accounts, so their cells are remembered.
+    struct KnownSpeed {
+        std::string text;
+        uint32_t cell;
+        std::optional<int64_t> value;
+    };
+    std::deque<KnownSpeed> m_knownSpeeds;
+    struct KnownAccount {
+        std::string name;
+        engine::Money monthly, charges;
+        uint32_t text;
+    };
+    std::deque<KnownAccount> m_knownAccounts;
+    bool m_accountKnown = false;
+    uint32_t m_accountText = 0;
+};
+
+} // namespace search

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "logformat/Calendar.h"
+#include "logformat/DateFormat.h"
+#include "logformat/LogLine.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace search {
+
+// A store line as the search reads it.
+struct CutLine {
+    logformat::Date date;
+    logformat::TimeOfDay time;
+    unsigned month = 0;
+    // Where the message starts as the search places it (logformat::messageStartAfter); may lie
+    // beyond the end of a short line.
+    std::size_t messageAt = 0;
+    std::string_view message; // empty when the line ends before messageAt
+};
+
+// Cuts store lines the way the search reads them: the date text up to the first blank, the time
+// text from just after the date as the DateFormat writes it up to the first point, then the
+// separator and the message. Lines come in runs of one day, so a date text like the last one's
+// is not read again.
+class LineCutter {
+public:
+    explicit LineCutter(std::string_view dateFormat) : m_format(dateFormat) {}
+    // Nothing for a line with no blank, no point, its first point before its first blank, or an
+    // unreadable date or time.
+    std::optional<CutLine> cut(std::string_view line);
+
+private:
+    logformat::DateFormat m_format;
+    std::optional<logformat::Date> m_lastDate;
+    std::string m_lastDateText;
+    std::size_t m_dateLength = 0;
+    unsigned m_month = 0;
+};
+
+// Inline: it runs once for every line of the store.
+inline std::optional<CutLine> LineCutter::cut(std::string_view line) {
+    std::size_t blank = line.find(' ');
+    std::size_t point = line.find('.');
+    if (blank == std::string_view::npos || point == std::string_view::npos || point < blank)
+        return std::nullopt;
+    // The length of the date as the DateFormat writes it depends on the date alone.
+    std::string_view dateText = line.substr(0, blank);
+    if (!m_lastDate || dateText != m_lastDateText) {
+        std::optional<logformat::Date> date = m_format.read(dateText);
+        if (!date)
+            return std::nullopt;
+        m_lastDate = date;
+        m_lastDateText.assign(dateText);
+        m_dateLength = m_format.writtenLength(*date);
+        m_month = unsigned(logformat::ymd(*date).month());
+    }
+    if (m_dateLength + 1 > point)
+        return std::nullopt;
+    std::string_view timeText = line.substr(m_dateLength + 1, point - m_dateLength - 1);
+    std::optional<logformat::TimeOfDay> time = logformat::readTime(timeText);
+    if (!time)
+        return std::nullopt;
+    std::size_t messageAt = logformat::messageStartAfter(m_dateLength, timeText.size());
+    return CutLine{*m_lastDate, *time, m_month, messageAt, line.substr(std::min(messageAt, line.size()))};
+}
+
+} // namespace search

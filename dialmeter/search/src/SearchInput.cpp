@@ -1,0 +1,79 @@
+#include "search/SearchInput.h"
+
+#include "engine/Costing.h"
+#include "winglue/RuntimeError.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace search {
+
+using engine::Money;
+
+namespace {
+
+// Clamps the way the general page's boxes do: the decimals box to 0..4, the free time box to
+// 0..10080 with anything outside it set to 0.
+int clampDecimals(int value) {
+    return std::clamp(value, 0, 4);
+}
+int freeTimeInRange(int value) {
+    return value < 0 || value > 10080 ? 0 : value;
+}
+
+Money dialFeeSetting(engine::Settings& settings, engine::SettingKey key) {
+    std::string text = settings.text(key);
+    if (text.empty())
+        return Money();
+    std::optional<Money> value = Money::parse(text);
+    if (!value)
+        throw winglue::RuntimeError(13, "Type mismatch: [" + std::string(key.section) + "] " +
+                                            std::string(key.key) + " is \"" + text + "\", not an amount");
+    return *value;
+}
+
+} // namespace
+
+SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
+    namespace keys = engine::keys;
+    SearchInput input;
+    input.logFile = settings.text(keys::LogFile);
+    input.connectString = settings.text(keys::ConnectString);
+    input.disconnectString = settings.text(keys::DisconnectString);
+    input.dateFormat = settings.text(keys::DateFormat);
+    input.phoneMonthly = settings.text(keys::PhoneMonthly);
+    input.decNumber = clampDecimals(settings.integer(keys::DecNumber));
+    input.ispFreeMinutes = freeTimeInRange(settings.integer(keys::FreeTime));
+    input.phoneFreeSeconds = freeTimeInRange(settings.integer(keys::PhoneFreeTime));
+
+    input.accountCount = settings.integer(keys::ISPFeeIdx);
+    input.formatNumber = engine::Settings::formatNumberFor(input.decNumber);
+    input.shortNumber = engine::Settings::shortNumberFor(input.decNumber);
+    input.feeEntryCount = settings.integer(keys::PhoCoIndex);
+    input.preConnect = settings.text(keys::PreConnect);
+    input.ispDialFee = dialFeeSetting(settings, keys::IspPreConnectFee);
+    input.phoneDialFee = dialFeeSetting(settings, keys::PhonePreConnectFee);
+    input.dllVersion = dllVersion;
+    return input;
+}
+
+int readDllVersion(engine::Settings& settings) {
+    std::string text = settings.text(engine::keys::DllVersion);
+    std::optional<Money> value = Money::parse(text);
+    if (!value)
+        throw winglue::RuntimeError(13, text.empty()
+                                            ? "DllVersion is not set: dialwatch records it when it starts"
+                                            : "DllVersion \"" + text + "\" is not a number");
+    return int(value->roundHalfEven(0).units() / Money::Scale);
+}
+
+SearchSnapshot takeSnapshot(engine::Settings& settings, SearchInput input,
+                            const engine::LocaleConventions& locale) {
+    engine::cISPFee accounts(settings);
+    std::string firstAccount = accounts.Count() > 0 ? settings.text({"ISP1", "Acc"}) : std::string();
+    std::vector<Money> monthlyFees = engine::accountMonthlyFees(settings, accounts);
+    return {std::move(input), engine::Tariff::fromSettings(settings, locale.dateSeparator),
+            std::move(accounts), std::move(firstAccount), std::move(monthlyFees)};
+}
+
+} // namespace search

@@ -1,0 +1,65 @@
+#include "search/RowTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace search;
+using engine::Money;
+using logformat::makeDate;
+using logformat::makeTime;
+
+namespace {
+
+RowTable makeTable() {
+    engine::LocaleConventions locale = engine::LocaleConventions::english();
+    return RowTable(engine::AmountWriter("#,##0.00", "0.00", 2, locale), locale);
+}
+
+} // namespace
+
+// Rows live in chunks of growing size: the first holds 1024 rows, the next 2048, then 4096.
+TEST(RowTable, RowsBeyondTheFirstChunksKeepTheirValues) {
+    RowTable rows = makeTable();
+    const std::size_t count = 1024 + 2048 + 4096 + 10;
+    const uint32_t account = rows.keep("MyISP"), speed = rows.keep("115,200");
+    for (std::size_t i = 0; i < count; ++i) {
+        logformat::Date day = makeDate(2000, 1, 1) + std::chrono::days{i / 100};
+        logformat::TimeOfDay start{int64_t(i % 86400)};
+        if (i % 3 == 0) {
+            rows.appendDialFee(day, start, Money::fromUnits(int64_t(i)));
+        } else {
+            rows.appendSession(day, start, account, speed, 115200);
+            rows.closeLast(int64_t(i), Money::fromUnits(int64_t(i) * 10), Money());
+        }
+    }
+    ASSERT_EQ(rows.size(), count);
+    for (std::size_t i :
+         {std::size_t(0), std::size_t(1023), std::size_t(1024), std::size_t(1025), std::size_t(3071),
+          std::size_t(3072), std::size_t(7167), std::size_t(7168), count - 1}) {
+        RowValues v = rows.values(i);
+        EXPECT_EQ(v.date, makeDate(2000, 1, 1) + std::chrono::days{i / 100}) << i;
+        EXPECT_EQ(v.start.count(), int64_t(i % 86400)) << i;
+        if (i % 3 == 0) {
+            EXPECT_EQ(v.kind, RowKind::ConnectFee) << i;
+            EXPECT_EQ(v.phone, Money::fromUnits(int64_t(i))) << i;
+            EXPECT_EQ(rows.cell(i, col::TimeLong), "Connect Fee") << i;
+        } else {
+            EXPECT_EQ(v.kind, RowKind::Call) << i;
+            EXPECT_EQ(v.seconds, int64_t(i)) << i;
+            EXPECT_EQ(v.phone, Money::fromUnits(int64_t(i) * 10)) << i;
+            EXPECT_EQ(rows.cell(i, col::Account), "MyISP") << i;
+        }
+    }
+    EXPECT_EQ(rows.cell(1024, col::Date), "1/11/2000");
+    EXPECT_EQ(rows.cell(1025, col::TimeStart), "00:17:05");
+}
+
+TEST(RowTable, KeepsEachTextOnceAndShowsItDecoded) {
+    RowTable rows = makeTable();
+    uint32_t latin = rows.keep("Caf\xe9");
+    EXPECT_EQ(rows.keep("Caf\xe9"), latin);
+    EXPECT_NE(rows.keep("Caf\xc3\xa9"), latin);
+    rows.appendSession(makeDate(2000, 1, 1), makeTime(10, 0, 0), latin, rows.keep("fast"), std::nullopt);
+    EXPECT_EQ(rows.cell(0, col::Account), "Caf\xc3\xa9");
+    EXPECT_EQ(rows.values(0).speed, std::nullopt);
+    EXPECT_EQ(rows.cell(0, col::TimeLong), "");
+}

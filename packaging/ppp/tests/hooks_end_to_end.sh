@@ -1,0 +1,134 @@
+#!/bin/sh
+# Runs the ppp and NetworkManager hooks as pppd and the dispatcher would (arguments and
+# environment, a configuration in a temporary directory), then one capture and one search through
+# dialmeter-cli, and checks the log lines, the session store and the priced calls.
+#
+#   hooks_end_to_end.sh DIALMETER_CLI SOURCE_DIR
+set -eu
+cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+src=$2
+ppp=$src/packaging/ppp
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prog=$tmp/program
+log=$tmp/log/modem.log
+mkdir -p "$prog"
+
+fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+# Hook configuration: this user, so the capture runs without switching users.
+cat >"$tmp/hooks.conf" <<CONF
+# test configuration
+LOG=$log
+DIR="$prog"
+USER=$(id -un)
+CLI=$cli
+CONF
+export DIALMETER_HOOKS_CONF="$tmp/hooks.conf" DIALMETER_STATE_DIR="$tmp/run"
+
+# The example settings with two accounts and no pruning (the calls lie in a fixed month).
+sed -e "s|^LogFile=.*|LogFile=$log|" -e 's/^ISPFeeIdx=.*/ISPFeeIdx=2/' -e 's/^KeepLast=.*/KeepLast=/' \
+    "$src/packaging/Dialmeter.ini.example" >"$prog/Dialmeter.ini"
+printf '\n[ISP2]\nAcc=mobile\nMonthly=0\nCharges=2\n' >>"$prog/Dialmeter.ini"
+
+link() { # the simulated dial-up service answers the connection's name to the capture
+    printf 'connected=%s\nname=%s\n' "$1" "$2" >"$prog/dialup-sim.state"
+}
+at() { DIALMETER_LOG_TIME="11-02-2026 $1"; export DIALMETER_LOG_TIME; }
+
+# Call 1: pppd dials through the connect wrapper (the pre-up hook then adds no second dial line),
+# 115200 bps, 10 minutes in the day band.
+link no ""
+export PEERNAME=provider LINKNAME=provider IFNAME=ppp0
+at 09:00:00.10
+status=0
+"$ppp/dialmeter-connect" sh -c 'exit 3' || status=$?
+[ "$status" -eq 3 ] || fail "the connect wrapper returned $status instead of the dialler's 3"
+at 09:00:20.00
+"$ppp/dialmeter-hook" ppp-pre-up ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
+link yes provider
+at 09:00:30.50
+SPEED=115200 "$ppp/dialmeter-hook" ppp-up ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
+at 09:10:30.50
+CONNECT_TIME=600 "$ppp/dialmeter-hook" ppp-down ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
+link no ""
+
+# Call 2: no connect wrapper, so the pre-up hook logs the dial; a peer name with a "-" and a
+# newline; pppd knows no speed; 30 minutes in the evening band on the second account.
+export PEERNAME="my-mobile
+x" LINKNAME=
+at 20:00:00.00
+"$ppp/dialmeter-hook" ppp-pre-up ppp1 /dev/ttyUSB0 0 10.1.0.2 10.1.0.1 ""
+link yes mobile
+at 20:00:40.00
+SPEED=0 "$ppp/dialmeter-hook" ppp-up ppp1 /dev/ttyUSB0 0 10.1.0.2 10.1.0.1 ""
+at 20:30:40.00
+"$ppp/dialmeter-hook" ppp-down ppp1 /dev/ttyUSB0 0 10.1.0.2 10.1.0.1 ""
+link no ""
+unset PEERNAME LINKNAME IFNAME
+
+# Call 3: NetworkManager brings up a mobile broadband link without pppd; its ppp links and other
+# connections are left to pppd's hooks. One hour in the evening band.
+export CONNECTION_ID=mobile CONNECTION_UUID=5d0c-11 DEVICE_IFACE=cdc-wdm0 DEVICE_IP_IFACE=wwan0
+link yes mobile
+at 21:00:00.00
+"$ppp/dialmeter-hook" nm wwan0 up
+DEVICE_IFACE=ppp0 DEVICE_IP_IFACE=ppp0 "$ppp/dialmeter-hook" nm ppp0 up
+DEVICE_IFACE=eth0 DEVICE_IP_IFACE=eth0 CONNECTION_UUID=eth "$ppp/dialmeter-hook" nm eth0 up
+at 22:00:00.00
+"$ppp/dialmeter-hook" nm wwan0 down
+"$ppp/dialmeter-hook" nm wwan0 down
+DEVICE_IFACE=eth0 DEVICE_IP_IFACE=eth0 CONNECTION_UUID=eth "$ppp/dialmeter-hook" nm eth0 down
+link no ""
+unset CONNECTION_ID CONNECTION_UUID DEVICE_IFACE DEVICE_IP_IFACE DIALMETER_LOG_TIME
+
+# The log: exactly these lines, CR LF after each, readable by everyone.
+expected_log="11-02-2026 09:00:00.10 - Dialing provider
+11-02-2026 09:00:30.50 - Connection established at 115200bps.
+11-02-2026 09:10:30.50 - Disconnected.
+11-02-2026 20:00:00.00 - Dialing my_mobile_x
+11-02-2026 20:00:40.00 - Connection established at unknownbps.
+11-02-2026 20:30:40.00 - Disconnected.
+11-02-2026 21:00:00.00 - Dialing mobile
+11-02-2026 21:00:00.00 - Connection established at unknownbps.
+11-02-2026 22:00:00.00 - Disconnected."
+[ "$(tr -d '\r' <"$log")" = "$expected_log" ] || fail "modem log:
+$(cat -A "$log")"
+[ "$(grep -c "$(printf '\r')\$" "$log")" -eq 9 ] || fail "every log line ends with CR LF"
+[ "$(stat -c %a "$log")" = 644 ] || fail "the log's mode is $(stat -c %a "$log")"
+
+# The hooks' captures stored the dial lines with the name of the link that was up.
+expected_store="11-02-2026 09:00:00.10 - Dialing provider-provider
+11-02-2026 09:00:30.50 - Connection established at 115200bps.
+11-02-2026 09:10:30.50 - Disconnected.
+11-02-2026 20:00:00.00 - Dialing my_mobile_x-mobile
+11-02-2026 20:00:40.00 - Connection established at unknownbps.
+11-02-2026 20:30:40.00 - Disconnected.
+11-02-2026 21:00:00.00 - Dialing mobile-mobile
+11-02-2026 21:00:00.00 - Connection established at unknownbps.
+11-02-2026 22:00:00.00 - Disconnected."
+[ "$(tr -d '\r' <"$prog/Modem.dat")" = "$expected_store" ] || fail "session store:
+$(cat -A "$prog/Modem.dat")"
+
+# One more capture changes nothing; the search prices the three calls.
+LC_ALL=C "$cli" capture --dir "$prog" >/dev/null || fail "capture failed"
+[ "$(tr -d '\r' <"$prog/Modem.dat")" = "$expected_store" ] || fail "a second capture changed the store"
+LC_ALL=C "$cli" search --dir "$prog" --from 2026-11-01 --to 2026-11-30 --format csv >"$tmp/calls.csv" ||
+    fail "search failed"
+got=$(tr -d "\r" <"$tmp/calls.csv")
+expected_calls="Date,Time start,Time long,Account,Speed,Phone cost,ISP cost,T O T A L
+11/2/2026,09:00:30,00:10:00,provider,\"115,200\",1.2,0.17,1.37
+11/2/2026,20:00:40,00:30:00,mobile,unknown,1.8,1.,2.8
+11/2/2026,21:00:00,01:00:00,mobile,unknown,3.6,2.,5.6"
+[ "$(printf "%s\n" "$got" | sed -n 1,4p)" = "$expected_calls" ] || fail "search:
+$got"
+printf "%s\n" "$got" | grep -qx "Total call,3" || fail "search totals:
+$got"
+printf "%s\n" "$got" | grep -qx "T O T A L,\$9.77" || fail "search totals:
+$got"
+echo "hooks end to end: passed"
+

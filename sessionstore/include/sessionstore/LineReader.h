@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace sessionstore {
+
+// Walks the lines of a text: a line ends at LF; a CR right before that LF, or at the very end of
+// the text, belongs to the line end. A last line without a line end is still a line, and every
+// other byte (NUL, lone CR, bytes that are not UTF-8) stays in the line as it is.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+    bool next(std::string_view& line);
+    // 1-based number of the line next() returned last.
+    std::size_t number() const { return m_number; }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::size_t m_number = 0;
+};
+
+} // namespace sessionstore

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "logformat/Calendar.h"
+#include "sessionstore/LogCheckResult.h"
+#include "sessionstore/SettingsSnapshot.h"
+#include "sessionstore/StoreNames.h"
+#include "winglue/Dialup.h"
+#include "winglue/FileReplace.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sessionstore {
+
+// The session store "Modem.dat" in the program directory, as the tray keeps it: the capture of
+// new modem-log lines and the pruning of old months. Neither throws nor shows anything: each
+// answers a LogCheckResult that its caller turns into its own message.
+//
+// Each holds the store's advisory lock (StoreLockName, beside the store) from its read of the
+// store to its rewrite, so two processes that rewrite the store take turns and neither loses the
+// other's lines. Within one process a log check never runs inside another: a call made while one
+// runs (from a callback of the dial-up service, say) is refused with error 10 and changes nothing.
+class SessionStore {
+public:
+    SessionStore(std::filesystem::path programDir, const logformat::Clock& clock,
+                 winglue::DialupService& dialup);
+
+    std::filesystem::path storePath() const { return sessionstore::storePath(m_dir); }
+
+    // Rewrites the store as its lines that are still connect, disconnect or dial lines, followed
+    // by the new such lines of the modem log: a line whose date and time a store line already has
+    // is not added, and of two dial lines in a row only the later is kept. With the Internet
+    // library at version 5 or more a new dial line gets "-" and the name of the connection that is
+    // up. On failure the store is left as it was. The tray shows a failure in a box titled
+    // "Dialmeter - Get_Log_Contents", "Error '" number "', " description, except for errors 9 and
+    // 75 (file access), which the next log check retries without a word.
+    LogCheckResult Get_Log_Contents(const SettingsSnapshot& settings);
+
+    // Removes the empty lines and the lines dated outside the current month and the KeepLast
+    // months before it. A KeepLast of 0, empty, negative or not a number removes nothing; a
+    // fraction is rounded up, so no month the user asked for is lost. A store that is missing or
+    // empty is left alone. A failure before the rewrite is reported (the tray's box is titled
+    // "Dialmeter - Keep_The_Last_Months", "No.: " number " - " description); a failure of the
+    // rewrite itself is passed over (the old store is whole, the next log check prunes again) and
+    // answers ok.
+    LogCheckResult Keep_The_Last_Months(const SettingsSnapshot& settings);
+
+    // Whether a log check of this store runs now.
+    bool busy() const { return m_busy; }
+
+    // Test seam: the writer calls it at each of its steps.
+    void setWriteSteps(winglue::WriteSteps* steps) { m_steps = steps; }
+
+private:
+    // The pieces of the new store; false when it is the store as it stands.
+    bool capture(const SettingsSnapshot& settings, const std::optional<std::string>& store,
+                 std::vector<std::string_view>& out, std::optional<std::string>& log,
+                 std::vector<std::string>& names, LogCheckResult& counts);
+
+    std::filesystem::path m_dir;
+    const logformat::Clock& m_clock;
+    winglue::DialupService& m_dialup;
+    winglue::WriteSteps* m_steps = nullptr;
+    bool m_busy = false;
+};
+
+// Days of a month, 28 to 31; a month outside 1 to 12 answers 1 (no caller passes one).
+std::int16_t DaysInMonth(std::int16_t month, std::int16_t year);
+
+// The months KeepLast asks to keep before the current one: the leading decimal number of the
+// text, a fraction rounded up, 0 for none or a negative number.
+int monthsToKeep(std::string_view keepLast);
+
+} // namespace sessionstore

@@ -1,0 +1,34 @@
+#include "sessionstore/LineClassifier.h"
+
+#include "logformat/LogLine.h"
+
+namespace sessionstore {
+
+LineClassifier::LineClassifier(const SettingsSnapshot& settings) {
+    auto compile = [&](std::optional<logformat::Pattern>& pattern, const char* key,
+                       const std::string& setting) {
+        try {
+            pattern = logformat::Pattern::forSetting(setting);
+        } catch (const logformat::FormatError& error) {
+            if (m_invalid)
+                return;
+            // The pattern is the setting followed by "*"; name the setting as the user typed it.
+            std::string why = error.detail().substr(logformat::quoteForMessage(setting + "*").size());
+            m_invalid.emplace(error.code(), std::string("the ") + key + " setting " +
+                                                logformat::quoteForMessage(setting) + why);
+        }
+    };
+    compile(m_connect, "ConnectString", settings.ConnectString);
+    compile(m_disconnect, "DisconnectString", settings.DisconnectString);
+    compile(m_dial, "PreConnect", settings.PreConnect);
+}
+
+LineClass LineClassifier::classify(std::string_view line) const {
+    if (m_invalid)
+        throw *m_invalid;
+    std::string_view head = logformat::MessageHead(line);
+    return {m_connect->matches(head), m_disconnect->matches(head),
+            m_dial->matches(logformat::MessageTail(line))};
+}
+
+} // namespace sessionstore

@@ -1,0 +1,138 @@
+#pragma once
+
+// What the capture and the pruning share: their failures, the store's lock, the guard against a
+// log check inside another, and the pieces a new store is written from.
+
+#include "logformat/FormatError.h"
+#include "sessionstore/LogCheckResult.h"
+#include "sessionstore/StoreNames.h"
+#include "winglue/FileReplace.h"
+#include "winglue/RuntimeError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sessionstore::detail {
+
+using logformat::FormatError;
+using winglue::readFileIfExists;
+using winglue::replaceFile;
+using winglue::RuntimeError;
+
+// A failure that ends a capture or a pruning.
+struct Failure {
+    int code;
+    std::string description;
+    std::filesystem::path file = {};
+    std::size_t line = 0;
+};
+
+inline std::string where(std::size_t lineNumber, const char* file, const std::filesystem::path& path) {
+    return " in line " + std::to_string(lineNumber) + " of the " + file + " \"" + path.string() + "\"";
+}
+
+inline Failure lineFailure(const FormatError& error, std::size_t lineNumber, const char* file,
+                           const std::filesystem::path& path) {
+    return {error.code(), error.description() + where(lineNumber, file, path) + ": " + error.detail(), path,
+            lineNumber};
+}
+
+inline void fill(LogCheckResult& result, const Failure& failure) {
+    result.error = failure.code;
+    result.description = failure.description;
+    result.file = failure.file;
+    result.line = failure.line;
+}
+
+inline void fill(LogCheckResult& result, const RuntimeError& error) {
+    result.error = error.number();
+    result.description = error.description();
+    if (const auto* fileError = dynamic_cast<const winglue::FileError*>(&error)) {
+        result.file = fileError->file();
+        result.reason = fileError->reason();
+    }
+}
+
+// The store's advisory lock, held from the read of the store to its rewrite. When the lock file
+// cannot be made (a directory the user cannot write), the store cannot be rewritten either, and
+// the check goes on without it.
+class StoreLock {
+public:
+    explicit StoreLock(const std::filesystem::path& dir) {
+        std::filesystem::path path = dir / StoreLockName;
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~StoreLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Marks the store busy for the span of one log check.
+class BusyMark {
+public:
+    explicit BusyMark(bool& busy) : m_busy(busy) { m_busy = true; }
+    ~BusyMark() { m_busy = false; }
+    BusyMark(const BusyMark&) = delete;
+    BusyMark& operator=(const BusyMark&) = delete;
+
+private:
+    bool& m_busy;
+};
+
+inline LogCheckResult refused() {
+    LogCheckResult result;
+    result.error = LogCheckBusy;
+    result.description = "Another log check is running";
+    return result;
+}
+
+// The pieces of the new store: runs of lines that lie one after the other, line ends included,
+// in the text they were read from go out as one piece.
+class Pieces {
+public:
+    void line(std::string_view text, std::string_view source) {
+        std::size_t end = std::size_t(text.data() - source.data()) + text.size();
+        if (source.compare(end, 2, "\r\n") == 0)
+            append({text.data(), text.size() + 2});
+        else {
+            append(text);
+            append(CrLf);
+        }
+    }
+    void append(std::string_view piece) {
+        if (!m_pieces.empty() && m_pieces.back().data() + m_pieces.back().size() == piece.data())
+            m_pieces.back() = {m_pieces.back().data(), m_pieces.back().size() + piece.size()};
+        else
+            m_pieces.push_back(piece);
+    }
+    const std::vector<std::string_view>& all() const { return m_pieces; }
+    // Whether the pieces are exactly the text, as it stands.
+    bool same(std::string_view text) const {
+        return text.empty() ? m_pieces.empty()
+                            : m_pieces.size() == 1 && m_pieces[0].data() == text.data() &&
+                                  m_pieces[0].size() == text.size();
+    }
+
+private:
+    static constexpr std::string_view CrLf = "\r\n";
+    std::vector<std::string_view> m_pieces;
+};
+
+} // namespace sessionstore::detail

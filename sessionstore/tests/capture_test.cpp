@@ -1,0 +1,336 @@
+#include "support/store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One capture case file: settings that differ from the usual ones ("Key: value"), then sections
+// "--- store", "--- log", "--- expect store" and "--- expect message", one line per line.
+struct CaptureCase {
+    std::string name;
+    std::map<std::string, std::string> settings;
+    std::map<std::string, std::vector<std::string>> sections;
+};
+
+CaptureCase loadCase(const std::filesystem::path& file) {
+    CaptureCase c{file.stem().string(), {}, {}};
+    std::ifstream in(file);
+    std::vector<std::string>* section = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("--- ", 0) == 0)
+            section = &c.sections[line.substr(4)];
+        else if (section)
+            section->push_back(line);
+        else if (!line.empty() && line[0] != '#')
+            c.settings[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 2);
+    }
+    return c;
+}
+
+std::vector<CaptureCase> allCases() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(DM_TEST_DATA "/capture"))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<CaptureCase> cases;
+    for (const auto& file : files)
+        cases.push_back(loadCase(file));
+    return cases;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class CaptureCases : public testing::TestWithParam<CaptureCase> {};
+
+} // namespace
+
+TEST_P(CaptureCases, StoreAfterCapture) {
+    const CaptureCase& c = GetParam();
+    StoreFixture f;
+    for (const auto& [key, value] : c.settings) {
+        if (key == "DateFormat")
+            f.settings.DateFormat = value;
+        else if (key == "ConnectString")
+            f.settings.ConnectString = value;
+        else if (key == "DisconnectString")
+            f.settings.DisconnectString = value;
+        else if (key == "PreConnect")
+            f.settings.PreConnect = value;
+        else if (key == "InternetMajorVersion")
+            f.settings.InternetMajorVersion = std::stoi(value);
+        else if (key == "Connection")
+            f.dialup.current = {true, value};
+        else
+            FAIL() << "unknown setting " << key;
+    }
+    std::optional<std::string> before;
+    if (c.sections.count("store"))
+        f.writeStore(*(before = crlf(c.sections.at("store"))));
+    if (c.sections.count("log"))
+        f.writeLog(crlf(c.sections.at("log")));
+
+    f.capture();
+
+    if (c.sections.count("expect message")) {
+        std::string expected = c.sections.at("expect message").at(0);
+        expected =
+            replaced(replaced(expected, "{log}", f.logPath().string()), "{store}", f.storePath().string());
+        ASSERT_EQ(f.desktop.messages.size(), 1u);
+        EXPECT_EQ(f.desktop.messages[0],
+                  (winglue::Message{"Dialmeter - Get_Log_Contents", expected, winglue::MsgIcon::Critical,
+                                    winglue::MsgButtons::Ok}));
+        EXPECT_EQ(f.status, "Error");
+    } else {
+        EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages[0].text;
+        EXPECT_EQ(f.status, "");
+    }
+    if (c.sections.count("expect store"))
+        EXPECT_EQ(f.store(), crlf(c.sections.at("expect store")));
+    else if (before)
+        EXPECT_EQ(f.store(), *before);
+    else
+        EXPECT_FALSE(f.storeExists());
+    EXPECT_TRUE(f.strayFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CaptureCases, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<CaptureCase>& test) {
+                             std::string name = test.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(Capture, WritesAnEmptyStoreWhenThereIsNeitherStoreNorLog) {
+    StoreFixture f;
+    f.capture();
+    EXPECT_TRUE(f.storeExists());
+    EXPECT_EQ(f.store(), "");
+    EXPECT_EQ(f.status, "");
+}
+
+TEST(Capture, SecondCaptureOfTheSameLogAddsNothing) {
+    StoreFixture f;
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                     "09-01-2000 22:01:10.50 - Hanging up the modem."}));
+    f.capture();
+    std::string first = f.store();
+    EXPECT_EQ(first, f.read(f.logPath()));
+    f.capture();
+    EXPECT_EQ(f.store(), first);
+}
+
+TEST(Capture, LogThatStartsAnewKeepsTheStoredLines) {
+    StoreFixture f;
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                     "09-01-2000 22:01:10.50 - Hanging up the modem."}));
+    f.capture();
+    f.writeLog(crlf({"09-02-2000 08:00:00.00 - Send: ATDT5551234<cr>"}));
+    f.capture();
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                               "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                               "09-01-2000 22:01:10.50 - Hanging up the modem.",
+                               "09-02-2000 08:00:00.00 - Send: ATDT5551234<cr>"}));
+}
+
+// Lines end at LF with or without a CR before it, the last one also without any line end; the
+// bytes of a line are stored exactly, whatever they are, and the store gets CR LF.
+TEST(Capture, KeepsTheBytesOfEveryLine) {
+    StoreFixture f;
+    const std::string hangUp = " - Hanging up the modem. ";
+    std::string nul = "09-01-2000 21:00:00.00" + hangUp +
+                      std::string("\0"
+                                  "555",
+                                  4);
+    std::string latin1 = "09-01-2000 21:00:01.00" + hangUp + "'Caf\xE9' \xFF\xFE";
+    std::string longLine = "09-01-2000 21:00:02.00" + hangUp + std::string(100000, '9');
+    std::string innerCr = "09-01-2000 21:00:03.00" + hangUp + "1\r2";
+    std::string last = "09-01-2000 21:00:04.00" + hangUp + "end";
+    f.writeStore("08-30-2000 20:00:01.10 - Send: ATDT1\n08-30-2000 20:00:30.22 - Connection established.");
+    f.writeLog(nul + "\n" + latin1 + "\r\n" + longLine + "\n" + innerCr + "\n" + last);
+    f.capture();
+    EXPECT_EQ(f.status, "");
+    std::string expected =
+        crlf({"08-30-2000 20:00:01.10 - Send: ATDT1", "08-30-2000 20:00:30.22 - Connection established.", nul,
+              latin1, longLine, innerCr, last});
+    EXPECT_TRUE(f.store() == expected) << "the store differs from what was read";
+}
+
+TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
+    StoreFixture f;
+    f.settings.InternetMajorVersion = 5;
+    f.dialup.current = {true, "Home"};
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                     "09-01-2000 22:01:10.50 - Hanging up the modem.",
+                     "09-01-2000 23:00:00.00 - Send: ATDT5550000<cr>"}));
+    f.capture();
+    EXPECT_EQ(f.dialup.asked, 1);
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>-Home",
+                               "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                               "09-01-2000 22:01:10.50 - Hanging up the modem.",
+                               "09-01-2000 23:00:00.00 - Send: ATDT5550000<cr>-Home"}));
+
+    f.writeLog(crlf({"09-02-2000 21:15:30.12 - Connection established at 115200bps."}));
+    f.capture();
+    EXPECT_EQ(f.dialup.asked, 1);
+}
+
+// File access errors are not reported; the next log check captures again.
+TEST(Capture, LogThatCannotBeReadFailsSilentlyAndKeepsTheStore) {
+    StoreFixture f;
+    std::string store = crlf({"08-30-2000 20:00:01.10 - Send: ATDT5551234<cr>"});
+    f.writeStore(store);
+    std::filesystem::create_directory(f.logPath());
+    f.capture();
+    EXPECT_EQ(f.status, "Error");
+    EXPECT_TRUE(f.desktop.messages.empty());
+    EXPECT_EQ(f.store(), store);
+}
+
+TEST(Capture, LogWithoutReadPermissionIsReported) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    StoreFixture f;
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>"}));
+    std::filesystem::permissions(f.logPath(), std::filesystem::perms::none);
+    f.capture();
+    EXPECT_EQ(f.status, "Error");
+    ASSERT_EQ(f.desktop.messages.size(), 1u);
+    EXPECT_EQ(f.desktop.messages[0].text.rfind("Error '70', Permission denied: cannot read the modem log", 0),
+              0u)
+        << f.desktop.messages[0].text;
+}
+
+// A failure names its file and the system's own words beside the text the user is shown.
+TEST(Capture, FileFailureNamesTheFileAndTheSystemsReason) {
+    StoreFixture f;
+    std::filesystem::create_directory(f.storePath());
+    f.writeLog(crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    sessionstore::LogCheckResult result = f.sessionStore.Get_Log_Contents(f.settings);
+    EXPECT_EQ(result.error, 75);
+    EXPECT_EQ(result.file, f.storePath());
+    EXPECT_EQ(result.reason, "Is a directory");
+    EXPECT_EQ(result.description.rfind("Path/File access error: cannot read the session store", 0), 0u)
+        << result.description;
+}
+
+// A log check asked for while another runs (from an event handled inside it) is refused and
+// changes nothing; the one that runs keeps every line.
+TEST(LogCheck, NoLogCheckRunsInsideAnother) {
+    StoreFixture f;
+    f.settings.InternetMajorVersion = 5;
+    f.clock.set({logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)});
+    f.writeStore(crlf({"01-05-2000 10:00:00.00 - Hanging up the modem."}));
+    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT555",
+                     "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
+                     "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    std::optional<sessionstore::LogCheckResult> nested;
+    f.dialup.onState = [&] { nested = f.sessionStore.Keep_The_Last_Months(f.settings); };
+    sessionstore::LogCheckResult captured = f.sessionStore.Get_Log_Contents(f.settings);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->error, sessionstore::LogCheckBusy);
+    EXPECT_TRUE(captured.ok()) << captured.description;
+    EXPECT_EQ(captured.linesRead, 3u);
+    EXPECT_EQ(captured.linesStored, 4u);
+    EXPECT_EQ(f.store(), crlf({"01-05-2000 10:00:00.00 - Hanging up the modem.",
+                               "09-01-2000 21:15:07.33 - Send: ATDT555-",
+                               "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
+                               "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    // Afterwards the pruning runs: January is outside the window.
+    sessionstore::LogCheckResult pruned = f.sessionStore.Keep_The_Last_Months(f.settings);
+    EXPECT_TRUE(pruned.ok());
+    EXPECT_EQ(pruned.linesPruned, 1u);
+    EXPECT_EQ(pruned.linesStored, 3u);
+}
+
+// A clock whose reading starts a capture, as an event handled while a pruning runs would.
+class CapturingClock : public logformat::Clock {
+public:
+    logformat::LocalDateTime now() const override {
+        if (onNow)
+            onNow();
+        return {logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)};
+    }
+    std::function<void()> onNow;
+};
+
+TEST(LogCheck, NoCaptureRunsInsideAPruning) {
+    StoreFixture f;
+    CapturingClock clock;
+    sessionstore::SessionStore store(f.dir(), clock, f.dialup);
+    const std::string old = crlf(
+        {"01-05-2000 10:00:00.00 - Hanging up the modem.", "09-01-2000 21:59:00.00 - Hanging up the modem."});
+    f.writeStore(old);
+    f.writeLog(crlf({"09-02-2000 08:00:00.00 - Hanging up the modem."}));
+    std::optional<sessionstore::LogCheckResult> nested;
+    clock.onNow = [&] {
+        if (!nested)
+            nested = store.Get_Log_Contents(f.settings);
+    };
+    EXPECT_TRUE(store.Keep_The_Last_Months(f.settings).ok());
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->error, sessionstore::LogCheckBusy);
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    // The refused capture loses nothing: the next one takes the line from the log.
+    EXPECT_TRUE(store.Get_Log_Contents(f.settings).ok());
+    EXPECT_EQ(f.store(), crlf({"09-01-2000 21:59:00.00 - Hanging up the modem.",
+                               "09-02-2000 08:00:00.00 - Hanging up the modem."}));
+}
+
+// Two processes capture their own logs into one store, turn about in no fixed order; each log
+// holds only its newest line, so a line one process's rewrite drops is gone for good. Every line of
+// both logs ends up in the store, none twice.
+TEST(LogCheck, TwoProcessesLoseNoLine) {
+    StoreFixture f;
+    constexpr int rounds = 200;
+    auto lineOf = [](int process, int i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "09-%02d-2000 %02d:%02d:%02d.00 - Hanging up the modem.",
+                      process + 1, i / 3600, i / 60 % 60, i % 60);
+        return std::string(text);
+    };
+    pid_t children[2];
+    for (int process = 0; process < 2; ++process) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            sessionstore::SettingsSnapshot settings = f.settings;
+            settings.logFile = (f.dir() / ("log" + std::to_string(process))).string();
+            sessionstore::SessionStore store(f.dir(), f.clock, f.dialup);
+            int failures = 0;
+            for (int i = 0; i < rounds; ++i) {
+                StoreFixture::write(settings.logFile, lineOf(process, i) + "\r\n");
+                failures += store.Get_Log_Contents(settings).ok() ? 0 : 1;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children[process] = pid;
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::map<std::string, int> seen;
+    std::istringstream in(f.store());
+    for (std::string line; std::getline(in, line);)
+        ++seen[line.substr(0, line.size() - 1)];
+    EXPECT_EQ(seen.size(), std::size_t(2 * rounds));
+    for (int process = 0; process < 2; ++process)
+        for (int i = 0; i < rounds; ++i)
+            EXPECT_EQ(seen[lineOf(process, i)], 1) << lineOf(process, i);
+}

@@ -1,0 +1,152 @@
+#include "support/store_fixture.h"
+
+#include "logformat/DateFormat.h"
+
+#include <gtest/gtest.h>
+
+using logformat::Date;
+using logformat::makeDate;
+
+namespace {
+
+std::string lineOn(Date date) {
+    return logformat::DateFormat("mm-dd-yyyy").write(date) + " 12:00:00.00 - Hanging up the modem.";
+}
+
+struct Dated {
+    Date date;
+    bool kept;
+};
+
+class CountingSteps : public winglue::WriteSteps {
+public:
+    void reached(winglue::WriteStep) override { ++count; }
+    int count = 0;
+};
+
+} // namespace
+
+TEST(Pruning, KeepsTheCurrentMonthAndTheMonthsBeforeIt) {
+    struct Case {
+        Date today;
+        const char* keepLast;
+        std::vector<Dated> lines;
+    };
+    const Case cases[] = {
+        {makeDate(2000, 8, 15),
+         "3",
+         {{makeDate(2000, 4, 30), false},
+          {makeDate(2000, 5, 1), true},
+          {makeDate(2000, 8, 31), true},
+          {makeDate(2000, 9, 1), false}}},
+        {makeDate(2000, 2, 10),
+         "3",
+         {{makeDate(1999, 10, 31), false},
+          {makeDate(1999, 11, 1), true},
+          {makeDate(2000, 2, 29), true},
+          {makeDate(2000, 3, 1), false}}},
+        {makeDate(2000, 3, 10), "3", {{makeDate(1999, 11, 30), false}, {makeDate(1999, 12, 1), true}}},
+        {makeDate(2001, 1, 20),
+         "12",
+         {{makeDate(1999, 12, 31), false}, {makeDate(2000, 1, 1), true}, {makeDate(2001, 1, 31), true}}},
+        // leading number of the text; a fraction rounded up
+        {makeDate(2000, 8, 15), " 3 months", {{makeDate(2000, 4, 30), false}, {makeDate(2000, 5, 1), true}}},
+        {makeDate(2000, 8, 15), "2.5", {{makeDate(2000, 4, 30), false}, {makeDate(2000, 5, 1), true}}},
+        {makeDate(2000, 8, 15), "0.5", {{makeDate(2000, 6, 30), false}, {makeDate(2000, 7, 1), true}}},
+        {makeDate(2000, 8, 15), "99999999", {{makeDate(1930, 1, 1), true}, {makeDate(2000, 9, 1), false}}},
+        // nothing removed at all, future dates included
+        {makeDate(2000, 8, 15), "0", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
+        {makeDate(2000, 8, 15), "", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
+        {makeDate(2000, 8, 15), "three", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
+        {makeDate(2000, 8, 15), "-2", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
+    };
+    for (const auto& c : cases) {
+        StoreFixture f;
+        f.clock.set({c.today, logformat::makeTime(12, 0, 0)});
+        f.settings.KeepLast = c.keepLast;
+        std::vector<std::string> all, kept;
+        for (const auto& line : c.lines) {
+            all.push_back(lineOn(line.date));
+            if (line.kept)
+                kept.push_back(all.back());
+        }
+        f.writeStore(crlf(all));
+        f.prune();
+        EXPECT_EQ(f.store(), crlf(kept)) << "KeepLast \"" << c.keepLast << "\" on " << lineOn(c.today);
+        EXPECT_TRUE(f.desktop.messages.empty());
+    }
+}
+
+TEST(Pruning, RemovesEmptyLinesWhenItPrunes) {
+    StoreFixture f;
+    std::string line = lineOn(makeDate(2000, 9, 1));
+    f.writeStore("\r\n" + line + "\r\n\r\n" + line + "\n\n");
+    f.prune();
+    EXPECT_EQ(f.store(), crlf({line, line}));
+
+    f.writeStore("\r\n" + line + "\r\n");
+    f.settings.KeepLast = "0";
+    f.prune();
+    EXPECT_EQ(f.store(), "\r\n" + line + "\r\n");
+}
+
+TEST(Pruning, LeavesAnEmptyOrMissingStoreAlone) {
+    StoreFixture f;
+    CountingSteps steps;
+    f.sessionStore.setWriteSteps(&steps);
+    f.prune();
+    EXPECT_FALSE(f.storeExists());
+    f.writeStore("");
+    f.prune();
+    EXPECT_EQ(f.store(), "");
+    // nothing removed: nothing written
+    f.writeStore(crlf({lineOn(makeDate(2000, 9, 1))}));
+    f.prune();
+    EXPECT_EQ(steps.count, 0);
+    EXPECT_TRUE(f.desktop.messages.empty());
+}
+
+TEST(Pruning, LineWithoutADateStopsItAndKeepsTheStore) {
+    struct Case {
+        const char* line;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"31-31-2000 12:00:00.00 - Hanging up the modem.",
+         "No.: 13 - Type mismatch in line 1 of the session store \"{store}\": \"31-31-2000\" is not a date "
+         "in the "
+         "form \"mm-dd-yyyy\""},
+        {" 12:00:00.00 - Hanging up the modem.",
+         "No.: 13 - Type mismatch in line 1 of the session store \"{store}\": \"\" is not a date in the form "
+         "\"mm-dd-yyyy\""},
+        {"HANGUP",
+         "No.: 5 - Invalid procedure call or argument in line 1 of the session store \"{store}\": the "
+         "line has no blank after its date: \"HANGUP\""},
+    };
+    for (const auto& c : cases) {
+        StoreFixture f;
+        std::string store = crlf({c.line, lineOn(makeDate(2000, 9, 1))});
+        f.writeStore(store);
+        f.prune();
+        EXPECT_EQ(f.store(), store);
+        std::string text = c.message;
+        text.replace(text.find("{store}"), 7, f.storePath().string());
+        ASSERT_EQ(f.desktop.messages.size(), 1u);
+        EXPECT_EQ(f.desktop.messages[0].text, text);
+        EXPECT_EQ(f.desktop.messages[0],
+                  (winglue::Message{"Dialmeter - Keep_The_Last_Months", text, winglue::MsgIcon::Critical,
+                                    winglue::MsgButtons::Ok}));
+    }
+}
+
+TEST(Pruning, DaysInMonth) {
+    struct Case {
+        std::int16_t month, year, days;
+    };
+    for (auto c : {Case{2, 2000, 29}, Case{2, 1900, 28}, Case{2, 2100, 28}, Case{2, 2004, 29},
+                   Case{2, 2001, 28}, Case{9, 2000, 30}, Case{8, 2000, 31}, Case{7, 2000, 31},
+                   Case{12, 2000, 31}, Case{11, 2000, 30}, Case{1, 2001, 31}, Case{6, 2001, 30}})
+        EXPECT_EQ(sessionstore::DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
+    for (std::int16_t month : {std::int16_t(0), std::int16_t(13), std::int16_t(-1)})
+        EXPECT_EQ(sessionstore::DaysInMonth(month, 2000), 1) << month;
+}

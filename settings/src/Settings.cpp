@@ -1,0 +1,340 @@
+#include "settings/Settings.h"
+#include "settings/TextTrim.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kHolidayList = "HollydayList";
+constexpr std::string_view kSpecialDays = "SpecialDays";
+
+int32_t defaultInteger(SettingKey k) {
+    int32_t value = 0;
+    std::from_chars(k.defaultValue.data(), k.defaultValue.data() + k.defaultValue.size(), value);
+    return value;
+}
+
+bool beginsWithWholeNumber(std::string_view text) {
+    size_t at = text.find_first_not_of(" \t");
+    if (at != std::string_view::npos && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
+
+// The leading decimal number of a text as a double, read the way the amounts are (sign, figures,
+// one ".", an exponent when figures follow the letter), without the amounts' range limit.
+double leadingNumber(std::string_view text) {
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return 0;
+    text.remove_prefix(at);
+    size_t end = 0;
+    bool negative = false;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+        negative = text[end++] == '-';
+    const size_t start = end;
+    auto figures = [&] {
+        size_t from = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        return end > from;
+    };
+    bool any = figures();
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        any = figures() || any;
+    }
+    if (!any)
+        return 0;
+    bool hugeExponent = false;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t mark = end++;
+        bool negativeExponent = end < text.size() && text[end] == '-';
+        if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+            ++end;
+        if (figures())
+            hugeExponent = !negativeExponent;
+        else
+            end = mark;
+    }
+    double value = 0;
+    if (std::from_chars(text.data() + start, text.data() + end, value).ec == std::errc::result_out_of_range)
+        value = hugeExponent ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+    });
+}
+
+// Sections and keys of list entries are written as plain numbers. The main program reads fee
+// sections and holiday keys with a leading blank, as its number-to-text conversion gives them;
+// the store ignores blanks around names, so both forms meet.
+std::string number(int n) {
+    return std::to_string(n);
+}
+std::string blankNumber(int n) {
+    return ' ' + std::to_string(n);
+}
+std::string ispSection(int n) {
+    return "ISP" + std::to_string(n);
+}
+
+// A stored count is only a claim: a list can have no more real entries than the file has lines,
+// and an entry beyond them reads as its defaults anyway. Bounding by what the file holds keeps a hand-edited
+// or hostile count of two thousand million from costing more than the file itself.
+int heldCount(int count, int32_t held) {
+    return std::clamp(count, 0, std::max(held, 0));
+}
+
+} // namespace
+
+Settings::Settings(winglue::Ini& ini) : m_ini(&ini) {}
+
+winglue::Ini& Settings::ini() {
+    return *m_ini;
+}
+
+std::string Settings::text(SettingKey k) {
+    return m_ini->ReadINI(k.section, k.key);
+}
+
+int32_t Settings::integer(SettingKey k) {
+    return integer(k, defaultInteger(k));
+}
+
+int32_t Settings::integer(SettingKey k, int32_t fallback) {
+    // The profile store reads a present but non-numeric value as 0; every reader of this file
+    // expects its default then (CheckConnection "abc" must not mean a refresh every 0 minutes).
+    if (!beginsWithWholeNumber(text(k)))
+        return fallback;
+    return m_ini->ReadINIint(k.section, k.key, fallback);
+}
+
+int32_t Settings::integerStrict(SettingKey k) {
+    Money value = moneyStrict(k).roundHalfEven(0);
+    int64_t whole = value.units() / Money::Scale;
+    if (whole < INT32_MIN || whole > INT32_MAX)
+        throw winglue::RuntimeError(6);
+    return int32_t(whole);
+}
+
+Money Settings::money(SettingKey k) {
+    return Money::parseLenient(text(k));
+}
+
+Money Settings::moneyStrict(SettingKey k) {
+    std::optional<Money> value = Money::parse(text(k));
+    if (!value)
+        throw winglue::RuntimeError(13);
+    return *value;
+}
+
+double Settings::lenientNumber(SettingKey k) {
+    return leadingNumber(text(k));
+}
+
+bool Settings::flag(SettingKey k) {
+    std::string stored = text(k);
+    std::string_view word = trimBlanks(stored);
+    if (equalsNoCase(word, "True"))
+        return true;
+    if (equalsNoCase(word, "False"))
+        return false;
+    return k.defaultValue == "True";
+}
+
+void Settings::write(SettingKey k, std::string_view value) {
+    m_ini->WriteINI(k.section, k.key, value);
+}
+
+void Settings::write(SettingKey k, int64_t value) {
+    write(k, std::to_string(value));
+}
+
+void Settings::writeFlag(SettingKey k, bool value) {
+    write(k, value ? "True" : "False");
+}
+
+void Settings::remove(SettingKey k) {
+    m_ini->DeliniKey(k.section, k.key);
+}
+
+std::string Settings::formatNumberFor(int decimals) {
+    return "#,##0." + std::string(size_t(std::clamp(decimals, 0, 4)), '#');
+}
+
+std::string Settings::shortNumberFor(int decimals) {
+    return "#0." + std::string(size_t(std::clamp(decimals, 0, 4)), '#');
+}
+
+void Settings::setDecNumber(int decimals) {
+    decimals = std::clamp(decimals, 0, 4);
+    write(keys::DecNumber, int64_t(decimals));
+    write(keys::FormatNumber, formatNumberFor(decimals));
+    write(keys::ShortNumber, shortNumberFor(decimals));
+}
+
+FeeEntry Settings::feeEntry(int n) {
+    const std::string section = blankNumber(n);
+    return FeeEntry{m_ini->ReadINI(section, "Name"), m_ini->ReadINI(section, "TF"),
+                    m_ini->ReadINI(section, "TT"), m_ini->ReadINI(section, "Cost")};
+}
+
+std::vector<FeeEntry> Settings::feeEntries() {
+    std::vector<FeeEntry> entries;
+    const int count = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount());
+    entries.reserve(size_t(count));
+    for (int n = 1; n <= count; ++n)
+        entries.push_back(feeEntry(n));
+    return entries;
+}
+
+namespace {
+void writeFeeEntry(winglue::Ini& ini, int n, const FeeEntry& entry) {
+    const std::string section = number(n);
+    ini.WriteINI(section, "Name", trimBlanks(entry.name));
+    ini.WriteINI(section, "TF", entry.tf);
+    ini.WriteINI(section, "TT", entry.tt);
+    ini.WriteINI(section, "Cost", entry.cost);
+}
+} // namespace
+
+int Settings::addFeeEntry(const FeeEntry& entry) {
+    const int n = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount()) + 1;
+    write(keys::PhoCoIndex, int64_t(n));
+    writeFeeEntry(*m_ini, n, entry);
+    return n;
+}
+
+void Settings::editFeeEntry(int n, const FeeEntry& entry) {
+    if (n < 1 || n > integer(keys::PhoCoIndex))
+        throw winglue::RuntimeError(9);
+    writeFeeEntry(*m_ini, n, entry);
+}
+
+void Settings::replaceFeeEntries(const std::vector<FeeEntry>& entries) {
+    const int old = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount());
+    for (int n = 1; n <= old; ++n)
+        m_ini->DeliniSec(number(n));
+    write(keys::PhoCoIndex, int64_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+        writeFeeEntry(*m_ini, int(i) + 1, entries[i]);
+}
+
+IspAccount Settings::ispAccount(int n) {
+    const std::string section = ispSection(n);
+    return IspAccount{m_ini->ReadINI(section, "Acc"), m_ini->ReadINI(section, "Monthly"),
+                      m_ini->ReadINI(section, "Charges")};
+}
+
+std::vector<IspAccount> Settings::ispAccounts() {
+    std::vector<IspAccount> accounts;
+    const int count = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount());
+    accounts.reserve(size_t(count));
+    for (int n = 1; n <= count; ++n)
+        accounts.push_back(ispAccount(n));
+    return accounts;
+}
+
+namespace {
+void writeIspAccount(winglue::Ini& ini, int n, const IspAccount& account) {
+    const std::string section = ispSection(n);
+    ini.WriteINI(section, "Acc", account.acc);
+    ini.WriteINI(section, "Monthly", account.monthly);
+    ini.WriteINI(section, "Charges", account.charges);
+}
+} // namespace
+
+int Settings::addIspAccount(const IspAccount& account) {
+    const int n = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount()) + 1;
+    write(keys::ISPFeeIdx, int64_t(n));
+    writeIspAccount(*m_ini, n, account);
+    return n;
+}
+
+void Settings::editIspAccount(int n, const IspAccount& account) {
+    if (n < 1 || n > integer(keys::ISPFeeIdx))
+        throw winglue::RuntimeError(9);
+    writeIspAccount(*m_ini, n, account);
+}
+
+void Settings::replaceIspAccounts(const std::vector<IspAccount>& accounts) {
+    const int old = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount());
+    for (int n = 1; n <= old; ++n)
+        m_ini->DeliniSec(ispSection(n));
+    write(keys::ISPFeeIdx, int64_t(accounts.size()));
+    for (size_t i = 0; i < accounts.size(); ++i)
+        writeIspAccount(*m_ini, int(i) + 1, accounts[i]);
+}
+
+namespace {
+
+int holidayCount(Settings& settings) {
+    // The holiday dialog reads its count as a leading number rounded to a whole number.
+    Money count = Money::parseLenient(settings.text(keys::HollydayIndex)).roundHalfEven(0);
+    return int(std::clamp<int64_t>(count.units() / Money::Scale, 0, INT32_MAX));
+}
+
+std::vector<std::string> readList(winglue::Ini& ini, std::string_view section, int count, bool blankKeys) {
+    std::vector<std::string> entries;
+    count = heldCount(count, ini.LineCount());
+    entries.reserve(size_t(count));
+    for (int n = 1; n <= count; ++n)
+        entries.push_back(ini.ReadINI(section, blankKeys ? blankNumber(n) : number(n)));
+    return entries;
+}
+
+int appendToList(Settings& settings, std::string_view section, SettingKey countKey,
+                 const std::vector<std::string>& current, std::string_view entry) {
+    if (entry.empty() || std::find(current.begin(), current.end(), entry) != current.end())
+        return 0;
+    const int n = int(current.size()) + 1;
+    settings.write(countKey, int64_t(n));
+    settings.ini().WriteINI(section, number(n), entry);
+    return n;
+}
+
+void rewriteList(Settings& settings, std::string_view section, SettingKey countKey,
+                 const std::vector<std::string>& entries) {
+    settings.ini().DeliniSec(section);
+    settings.write(countKey, int64_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+        settings.ini().WriteINI(section, number(int(i) + 1), entries[i]);
+}
+
+} // namespace
+
+std::vector<std::string> Settings::holidays() {
+    return readList(*m_ini, kHolidayList, holidayCount(*this), true);
+}
+
+int Settings::addHoliday(std::string_view date) {
+    return appendToList(*this, kHolidayList, keys::HollydayIndex, holidays(), date);
+}
+
+void Settings::replaceHolidays(const std::vector<std::string>& dates) {
+    rewriteList(*this, kHolidayList, keys::HollydayIndex, dates);
+}
+
+std::vector<std::string> Settings::specialDays() {
+    return readList(*m_ini, kSpecialDays, integer(keys::SpcDaysIDX), false);
+}
+
+int Settings::addSpecialDay(std::string_view weekday) {
+    return appendToList(*this, kSpecialDays, keys::SpcDaysIDX, specialDays(), weekday);
+}
+
+void Settings::replaceSpecialDays(const std::vector<std::string>& weekdays) {
+    rewriteList(*this, kSpecialDays, keys::SpcDaysIDX, weekdays);
+}
+
+} // namespace engine

@@ -1,0 +1,274 @@
+#include "settings/Settings.h"
+#include "winglue/RuntimeError.h"
+
+#include "testsupport/SettingsFile.h"
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+class SettingsTest : public SettingsFileTest {
+protected:
+    int errorNumber(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const winglue::RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+    bool hasSection(const std::string& name) { return file().find("[" + name + "]") != std::string::npos; }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, WithoutAFileEveryKeyReadsItsDefault) {
+    struct IntegerDefault {
+        SettingKey key;
+        int32_t value;
+    };
+    for (auto d : {IntegerDefault{keys::DecNumber, 0}, IntegerDefault{keys::FreeTime, 0},
+                   IntegerDefault{keys::PhoneFreeTime, 0}, IntegerDefault{keys::PhoCoIndex, 0},
+                   IntegerDefault{keys::ISPFeeIdx, 0}, IntegerDefault{keys::CheckConnection, 3},
+                   IntegerDefault{keys::LimitConnection, 0}, IntegerDefault{keys::DisconnectAfter, 0},
+                   IntegerDefault{keys::DC1, 1440}, IntegerDefault{keys::DC8, 1440},
+                   IntegerDefault{keys::FL4, 1440}, IntegerDefault{keys::DCFontSize, 8},
+                   IntegerDefault{keys::RptFontSize, 8}, IntegerDefault{keys::DCFontColor, 0}})
+        EXPECT_EQ(settings.integer(d.key), d.value) << d.key.section << ' ' << d.key.key;
+    for (SettingKey k :
+         {keys::LogFile, keys::StartUp, keys::PreConnect, keys::FormatNumber, keys::ShortNumber,
+          keys::ConnectString, keys::DateFormat, keys::DCFontName, keys::KeepLast})
+        EXPECT_EQ(settings.text(k), "") << k.key;
+    for (SettingKey k :
+         {keys::PhoneMonthly, keys::IspPreConnectFee, keys::PhonePreConnectFee, keys::Timer, keys::OldUser})
+        EXPECT_TRUE(settings.money(k).isZero()) << k.key;
+    EXPECT_TRUE(settings.flag(keys::optHoliday0));
+    EXPECT_TRUE(settings.flag(keys::optSpcDay0));
+    EXPECT_FALSE(settings.flag(keys::RptFontBold));
+    EXPECT_FALSE(settings.flag(keys::RptFontItalic));
+    EXPECT_TRUE(settings.feeEntries().empty());
+    EXPECT_TRUE(settings.ispAccounts().empty());
+    EXPECT_TRUE(settings.holidays().empty());
+    EXPECT_TRUE(settings.specialDays().empty());
+    EXPECT_EQ(errorNumber([&] { settings.integerStrict(keys::DllVersion); }), 13);
+    EXPECT_FALSE(std::filesystem::exists(path)); // reading creates nothing
+}
+
+TEST_F(SettingsTest, ReadsNumbersIntegerLenientAndStrict) {
+    constexpr int64_t kMismatch = INT64_MIN;
+    struct Case {
+        const char* stored;
+        int32_t integer;     // integer read, default 3
+        int64_t lenient;     // ten-thousandths
+        int64_t strict;      // ten-thousandths, or kMismatch
+        int32_t strictWhole; // rounded halves to even, or -1 for a mismatch
+    };
+    const Case cases[] = {
+        {"12.50", 12, 125000, 125000, 12},    {"12.75", 12, 127500, 127500, 13},
+        {"4.5", 4, 45000, 45000, 4},          {"5.5", 5, 55000, 55000, 6},
+        {"-5", -5, -50000, -50000, -5},       {"1e2", 1, 1000000, 1000000, 100},
+        {"12abc", 12, 120000, kMismatch, -1}, {"abc", 3, 0, kMismatch, -1},
+    };
+    for (const auto& c : cases) {
+        settings.write(keys::CheckConnection, c.stored);
+        EXPECT_EQ(settings.integer(keys::CheckConnection), c.integer) << c.stored;
+        EXPECT_EQ(settings.money(keys::CheckConnection).units(), c.lenient) << c.stored;
+        EXPECT_DOUBLE_EQ(settings.lenientNumber(keys::CheckConnection), double(c.lenient) / 10000)
+            << c.stored;
+        if (c.strict == kMismatch) {
+            EXPECT_EQ(errorNumber([&] { settings.moneyStrict(keys::CheckConnection); }), 13) << c.stored;
+            EXPECT_EQ(errorNumber([&] { settings.integerStrict(keys::CheckConnection); }), 13) << c.stored;
+        } else {
+            EXPECT_EQ(settings.moneyStrict(keys::CheckConnection).units(), c.strict) << c.stored;
+            EXPECT_EQ(settings.integerStrict(keys::CheckConnection), c.strictWhole) << c.stored;
+        }
+    }
+    // the plain-number reading has no amount's range or four-decimal limit
+    struct Plain {
+        const char* stored;
+        double value;
+    };
+    for (auto p :
+         {Plain{"1.23456789", 1.23456789}, Plain{"1e20", 1e20}, Plain{" -2.5e3x", -2500},
+          Plain{"1e400", HUGE_VAL}, Plain{"-1e400", -HUGE_VAL}, Plain{"1e-400", 0}, Plain{"e5", 0}}) {
+        settings.write(keys::Timer, p.stored);
+        EXPECT_EQ(settings.lenientNumber(keys::Timer), p.value) << p.stored;
+    }
+    EXPECT_EQ(settings.integer(keys::DisconnectAfter, 77), 77);
+    settings.write(keys::DllVersion, "99999999999");
+    EXPECT_EQ(errorNumber([&] { settings.integerStrict(keys::DllVersion); }), 6);
+}
+
+TEST_F(SettingsTest, AdvancedOptionsAreTrueUnlessTheyReadFalse) {
+    struct Case {
+        const char* stored;
+        bool optHoliday0, rptFontBold; // defaults True and False
+    };
+    for (auto c : {Case{"True", true, true}, Case{"False", false, false}, Case{"false", false, false},
+                   Case{" TRUE ", true, true}, Case{"0", true, false}, Case{"-1", true, false},
+                   Case{"Yes", true, false}, Case{"", true, false}}) {
+        settings.write(keys::optHoliday0, c.stored);
+        settings.write(keys::RptFontBold, c.stored);
+        EXPECT_EQ(settings.flag(keys::optHoliday0), c.optHoliday0) << '"' << c.stored << '"';
+        EXPECT_EQ(settings.flag(keys::RptFontBold), c.rptFontBold) << '"' << c.stored << '"';
+    }
+    settings.writeFlag(keys::optSpcDay0, false);
+    settings.writeFlag(keys::optSpcDay1, true);
+    EXPECT_EQ(settings.text(keys::optSpcDay0), "False");
+    EXPECT_EQ(settings.text(keys::optSpcDay1), "True");
+    settings.remove(keys::optSpcDay0);
+    EXPECT_TRUE(settings.flag(keys::optSpcDay0));
+}
+
+TEST_F(SettingsTest, KeyNamesMatchWithoutRegardToCase) {
+    settings.write(keys::LogFile, "/var/log/modem.log");
+    settings.write(SettingKey{"General", "logFile"}, "/home/user/ModemLog.txt");
+    EXPECT_EQ(settings.text(keys::LogFile), "/home/user/ModemLog.txt");
+    const std::string text = file();
+    EXPECT_EQ(text.find("modem.log"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, DecNumberWritesBothNumberFormats) {
+    struct Case {
+        int decimals;
+        const char *decNumber, *formatNumber, *shortNumber;
+    };
+    for (auto c : {Case{0, "0", "#,##0.", "#0."}, Case{2, "2", "#,##0.##", "#0.##"},
+                   Case{4, "4", "#,##0.####", "#0.####"}, Case{9, "4", "#,##0.####", "#0.####"},
+                   Case{-1, "0", "#,##0.", "#0."}}) {
+        settings.setDecNumber(c.decimals);
+        EXPECT_EQ(settings.text(keys::DecNumber), c.decNumber) << c.decimals;
+        EXPECT_EQ(settings.text(keys::FormatNumber), c.formatNumber) << c.decimals;
+        EXPECT_EQ(settings.text(keys::ShortNumber), c.shortNumber) << c.decimals;
+    }
+}
+
+TEST_F(SettingsTest, FeeEntriesAreNumberedWithoutGaps) {
+    const FeeEntry a{"Default", "00:00:00", "07:59:59", "2"}, b{"Sunday", "00:00:00", "23:59:59", "1.5"},
+        c{"Holiday", "22:00:00", "06:00:00", ""};
+    EXPECT_EQ(settings.addFeeEntry({"  Default ", a.tf, a.tt, a.cost}), 1); // the name is stored trimmed
+    EXPECT_EQ(settings.addFeeEntry(b), 2);
+    EXPECT_EQ(settings.addFeeEntry(c), 3);
+    EXPECT_EQ(settings.integer(keys::PhoCoIndex), 3);
+    EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{a, b, c}));
+
+    const FeeEntry edited{"Special Day", "08:00:00", "16:00:00", "3"};
+    settings.editFeeEntry(2, edited);
+    EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{a, edited, c}));
+    EXPECT_EQ(errorNumber([&] { settings.editFeeEntry(4, edited); }), 9);
+    EXPECT_EQ(errorNumber([&] { settings.editFeeEntry(0, edited); }), 9);
+    EXPECT_FALSE(hasSection("4"));
+
+    settings.replaceFeeEntries({a, c}); // the second deleted
+    EXPECT_EQ(settings.text(keys::PhoCoIndex), "2");
+    EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{a, c}));
+    EXPECT_FALSE(hasSection("3"));
+
+    settings.replaceFeeEntries({});
+    EXPECT_EQ(settings.text(keys::PhoCoIndex), "0");
+    EXPECT_FALSE(hasSection("1"));
+    EXPECT_FALSE(hasSection("2"));
+}
+
+TEST_F(SettingsTest, ReadsListsAsTheFileHoldsThem) {
+    // Sections and keys written as "1" are found by the readers that ask for " 1"; a count beyond
+    // the stored entries gives empty ones.
+    setFile("[General]\r\nPhoCoIndex=2\r\nHollydayIndex=3\r\nSpcDaysIDX=1\r\nISPFeeIdx=1\r\n\r\n"
+            "[1]\r\nName=Default\r\nTF=00:00:00\r\nTT=23:59:59\r\nCost=5\r\n\r\n"
+            "[ 2 ]\r\nname=Sunday\r\nTF=00:00:00\r\nTT=23:59:59\r\n\r\n"
+            "[HollydayList]\r\n1=01/01/2001\r\n2=17/08/2001\r\n\r\n"
+            "[SpecialDays]\r\n1=Saturday\r\n\r\n"
+            "[isp1]\r\nAcc=Net\r\nMonthly=12.75\r\n");
+    EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{{"Default", "00:00:00", "23:59:59", "5"},
+                                                            {"Sunday", "00:00:00", "23:59:59", ""}}));
+    EXPECT_EQ(settings.holidays(), (std::vector<std::string>{"01/01/2001", "17/08/2001", ""}));
+    EXPECT_EQ(settings.specialDays(), (std::vector<std::string>{"Saturday"}));
+    EXPECT_EQ(settings.ispAccounts(), (std::vector<IspAccount>{{"Net", "12.75", ""}}));
+}
+
+TEST_F(SettingsTest, AccountsAreNumberedWithoutGaps) {
+    const IspAccount a{"Net", "10", "100"}, b{"Work", "", ""}, c{"Home", "0", "0"}, d{"Spare", "5", "50"};
+    for (const IspAccount& account : {a, b, c})
+        settings.addIspAccount(account);
+    EXPECT_EQ(settings.addIspAccount(d), 4);
+    EXPECT_EQ(settings.text(keys::ISPFeeIdx), "4");
+    EXPECT_TRUE(hasSection("ISP4"));
+    settings.editIspAccount(2, {"Work", "0", "0"});
+    EXPECT_EQ(settings.ispAccount(2), (IspAccount{"Work", "0", "0"}));
+    EXPECT_EQ(errorNumber([&] { settings.editIspAccount(5, a); }), 9);
+
+    settings.replaceIspAccounts({a, c, d});
+    EXPECT_EQ(settings.text(keys::ISPFeeIdx), "3");
+    EXPECT_EQ(settings.ispAccounts(), (std::vector<IspAccount>{a, c, d}));
+    EXPECT_FALSE(hasSection("ISP4"));
+}
+
+TEST_F(SettingsTest, HolidaysAndSpecialDaysAreNumberedWithoutGaps) {
+    struct List {
+        const char* section;
+        SettingKey count;
+        std::vector<std::string> (Settings::*read)();
+        int (Settings::*add)(std::string_view);
+        void (Settings::*replace)(const std::vector<std::string>&);
+        std::vector<std::string> entries;
+    };
+    const List lists[] = {
+        {"HollydayList",
+         keys::HollydayIndex,
+         &Settings::holidays,
+         &Settings::addHoliday,
+         &Settings::replaceHolidays,
+         {"01/01/2001", "17/08/2001", "25/12/2001"}},
+        {"SpecialDays",
+         keys::SpcDaysIDX,
+         &Settings::specialDays,
+         &Settings::addSpecialDay,
+         &Settings::replaceSpecialDays,
+         {"Friday", "Saturday", "Monday"}},
+    };
+    for (const List& list : lists) {
+        const auto& e = list.entries;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ((settings.*list.add)(e[size_t(i)]), i + 1) << list.section;
+        EXPECT_EQ((settings.*list.add)(e[1]), 0) << list.section; // already there: nothing written
+        EXPECT_EQ((settings.*list.add)(""), 0) << list.section;
+        EXPECT_EQ(settings.text(list.count), "3") << list.section;
+        EXPECT_EQ((settings.*list.read)(), e) << list.section;
+
+        (settings.*list.replace)({e[0], e[2]});
+        EXPECT_EQ(settings.text(list.count), "2") << list.section;
+        EXPECT_EQ((settings.*list.read)(), (std::vector<std::string>{e[0], e[2]})) << list.section;
+        EXPECT_EQ(ini.ReadINI(list.section, "3"), "") << list.section;
+
+        (settings.*list.replace)({});
+        EXPECT_EQ(settings.text(list.count), "0") << list.section;
+        EXPECT_FALSE(hasSection(list.section)) << list.section;
+    }
+}
+
+TEST_F(SettingsTest, HugeListCountsCostNoMoreThanTheFileHolds) {
+    // Two thousand million claimed entries: the reads end at once with the real entries first and
+    // never more entries than the file has lines.
+    setFile("[General]\r\nPhoCoIndex=2000000000\r\nHollydayIndex=2000000000\r\nSpcDaysIDX=2000000000\r\n"
+            "ISPFeeIdx=2000000000\r\n\r\n"
+            "[1]\r\nName=Default\r\nTF=00:00:00\r\nTT=23:59:59\r\nCost=5\r\n\r\n"
+            "[HollydayList]\r\n1=01/01/2001\r\n\r\n[SpecialDays]\r\n1=Saturday\r\n\r\n[ISP1]\r\nAcc=Net\r\n");
+    const std::size_t lines = 16;
+    const auto fees = settings.feeEntries();
+    ASSERT_EQ(fees.size(), lines);
+    EXPECT_EQ(fees[0], (FeeEntry{"Default", "00:00:00", "23:59:59", "5"}));
+    EXPECT_EQ(fees[1], FeeEntry{});
+    const auto holidays = settings.holidays();
+    ASSERT_EQ(holidays.size(), lines);
+    EXPECT_EQ(holidays[0], "01/01/2001");
+    EXPECT_EQ(settings.specialDays().size(), lines);
+    const auto accounts = settings.ispAccounts();
+    ASSERT_EQ(accounts.size(), lines);
+    EXPECT_EQ(accounts[0].acc, "Net");
+    // A new entry goes after what the file can hold, and a replacement deletes every old one.
+    EXPECT_EQ(settings.addFeeEntry({"Sunday", "00:00:00", "23:59:59", "1"}), int(lines) + 1);
+    settings.replaceFeeEntries({{"Default", "00:00:00", "23:59:59", "2"}});
+    EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{{"Default", "00:00:00", "23:59:59", "2"}}));
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// How every file of the programs is read and replaced ("Modem.dat", "Dialmeter.ini", the report,
+// the files of the Linux back ends):
+// - A file is replaced as one step: the new content goes into a hidden file beside it, which is
+//   renamed over the old one. A reader sees the old content or the new, never a mix or a short
+//   file; a failure at any point leaves the old file as it was and removes the new one.
+// - The new file gets the old file's permissions; a file made for the first time gets 0644 less
+//   the umask.
+// - A path that is a symbolic link is written through to the file it points at; the link stays.
+// - The data is on disk before the rename, and the directory after it, so a power cut leaves the
+//   old content or the new.
+// - Errors are the classic numbers of fileErrorNumber, with a description that names the file
+//   and, where they say more, the system's own words.
+
+#include "winglue/RuntimeError.h"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace winglue {
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release();
+    // Closes now; false (errno set) when the close failed.
+    bool close();
+
+private:
+    int m_fd;
+};
+
+// A file error: the RuntimeError the user is shown, with the file and the system's own words.
+class FileError : public RuntimeError {
+public:
+    FileError(int number, std::string description, std::filesystem::path file, std::string reason)
+        : RuntimeError(number, std::move(description)), m_file(std::move(file)), m_reason(std::move(reason)) {
+    }
+    const std::filesystem::path& file() const noexcept { return m_file; }
+    const std::string& reason() const noexcept { return m_reason; }
+
+private:
+    std::filesystem::path m_file;
+    std::string m_reason;
+};
+
+// The classic error number of a system error: 53 file not found, 70 permission denied (EACCES,
+// EPERM, EROFS), 61 disk full (ENOSPC, EDQUOT), 57 device I/O error, 75 path/file access error
+// for the rest.
+int fileErrorNumber(int error);
+
+// Throws FileError with fileErrorNumber(error) and a description "<number's text>:
+// cannot <doing> "<path>"", followed by the system's words in brackets when they say more.
+[[noreturn]] void throwFileError(int error, const std::string& doing, const std::filesystem::path& path);
+
+// The file a write to `path` changes: the end of its chain of symbolic links, `path` itself when
+// it is none.
+std::filesystem::path writeTarget(const std::filesystem::path& path);
+
+// The whole content of a file, or nothing when it does not exist. Other failures throw
+// winglue::RuntimeError; `what` names the file to the user ("the modem log").
+std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what);
+
+// The points of replaceFile a test can stop the writer at (by throwing, or by ending the process).
+enum class WriteStep { Created, WroteChunk, StartedWriteBack, Closed, Renamed };
+class WriteSteps {
+public:
+    virtual ~WriteSteps() = default;
+    virtual void reached(WriteStep step) = 0;
+};
+
+// Replaces the file's content under the policy above. The content is given as pieces written one
+// after the other, so that lines go from where they were read straight to the file. Throws
+// winglue::RuntimeError. A process killed on the way may leave the new file behind, under a
+// hidden name.
+void replaceFile(const std::filesystem::path& path, std::span<const std::string_view> pieces,
+                 std::string_view what, WriteSteps* steps = nullptr);
+inline void replaceFile(const std::filesystem::path& path, std::string_view content, std::string_view what,
+                        WriteSteps* steps = nullptr) {
+    replaceFile(path, std::span<const std::string_view>(&content, 1), what, steps);
+}
+
+} // namespace winglue

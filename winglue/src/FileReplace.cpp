@@ -1,0 +1,212 @@
+#include "winglue/FileReplace.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace winglue {
+
+using Descriptor = FileDescriptor;
+
+FileDescriptor::~FileDescriptor() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+int FileDescriptor::release() {
+    return std::exchange(m_fd, -1);
+}
+
+bool FileDescriptor::close() {
+    return ::close(release()) == 0;
+}
+
+int fileErrorNumber(int error) {
+    switch (error) {
+    case ENOENT:
+        return 53;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 70;
+    case ENOSPC:
+    case EDQUOT:
+        return 61;
+    case EIO:
+        return 57;
+    default:
+        return 75;
+    }
+}
+
+void throwFileError(int error, const std::string& doing, const std::filesystem::path& path) {
+    int number = fileErrorNumber(error);
+    std::string standard = RuntimeError::standardDescription(number);
+    std::string description = standard + ": cannot " + doing + " \"" + path.string() + "\"";
+    // The system's own words, where they say more than the number's.
+    std::string reason = std::strerror(error);
+    if (reason != standard)
+        description += " (" + reason + ")";
+    throw FileError(number, description, path, reason);
+}
+
+namespace {
+
+[[noreturn]] void fail(int error, const std::string& doing, const std::filesystem::path& path) {
+    throwFileError(error, doing, path);
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0644 & ~mask;
+}
+
+} // namespace
+
+std::filesystem::path writeTarget(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    std::error_code ec;
+    // A bounded walk, so that a loop of links ends (at a link, whose write then fails).
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+        std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what) {
+    std::string doing = "read " + std::string(what);
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        fail(errno, doing, path);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        fail(errno, doing, path);
+    if (S_ISDIR(info.st_mode))
+        fail(EISDIR, doing, path);
+    std::string content;
+    // The size is a hint only: the file may grow or shrink while it is read.
+    content.resize(info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096);
+    std::size_t used = 0;
+    while (true) {
+        if (used == content.size())
+            content.resize(content.size() * 2);
+        ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno, doing, path);
+        }
+        if (n == 0)
+            break;
+        used += std::size_t(n);
+    }
+    content.resize(used);
+    return content;
+}
+
+void replaceFile(const std::filesystem::path& link, std::span<const std::string_view> pieces,
+                 std::string_view what, WriteSteps* steps) {
+    std::string doing = "write " + std::string(what);
+    const std::filesystem::path path = writeTarget(link);
+    std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temp = (dir / name).string();
+    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        fail(errno, doing, path);
+    auto step = [&](WriteStep reached) {
+        if (steps)
+            steps->reached(reached);
+    };
+    try {
+        step(WriteStep::Created);
+        struct stat old {};
+        mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+        if (::fchmod(fd.get(), mode) != 0)
+            fail(errno, doing, path);
+        // Up to 64 KiB, gathered from as many pieces as it takes, per write.
+        constexpr std::size_t chunk = 1 << 16;
+        std::size_t piece = 0, offset = 0;
+        auto skipEmpty = [&] {
+            while (piece < pieces.size() && pieces[piece].size() == offset) {
+                ++piece;
+                offset = 0;
+            }
+        };
+        for (skipEmpty(); piece < pieces.size(); skipEmpty()) {
+            iovec parts[1024];
+            int count = 0;
+            std::size_t size = 0;
+            for (std::size_t p = piece, o = offset; p < pieces.size() && count < 1024 && size < chunk;
+                 ++p, o = 0) {
+                std::size_t take = std::min(pieces[p].size() - o, chunk - size);
+                if (take > 0)
+                    parts[count++] = {const_cast<char*>(pieces[p].data() + o), take};
+                size += take;
+            }
+            ssize_t n = ::writev(fd.get(), parts, count);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(errno, doing, path);
+            }
+            for (std::size_t done = std::size_t(n); done > 0;) {
+                std::size_t left = pieces[piece].size() - offset;
+                if (done < left) {
+                    offset += done;
+                    break;
+                }
+                done -= left;
+                ++piece;
+                offset = 0;
+            }
+            step(WriteStep::WroteChunk);
+        }
+        // The data is on disk before the rename, so that after a power cut the file holds the old
+        // content or the new, never a new name over missing data.
+        while (::fdatasync(fd.get()) != 0)
+            if (errno != EINTR)
+                fail(errno, doing, path);
+        step(WriteStep::StartedWriteBack);
+        if (!fd.close())
+            fail(errno, doing, path);
+        step(WriteStep::Closed);
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            fail(errno, doing, path);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    // And the rename itself is on disk before the caller goes on.
+    if (Descriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
+        ::fsync(dirFd.get());
+    step(WriteStep::Renamed);
+}
+
+} // namespace winglue
