@@ -76,6 +76,7 @@ frmAbout::frmAbout(engine::Settings& settings, UrlOpener& urlOpener, QWidget* pa
     m_lblCredits = new QLabel(maker::Credits, m_picCredits);
     m_lblCredits->setObjectName("lblCredits");
     m_lblCredits->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_picCredits->installEventFilter(this);
     auto* creditsLayout = new QVBoxLayout(m_fraCredits);
     creditsLayout->setContentsMargins(0, 0, 0, 0);
     creditsLayout->addWidget(m_picCredits);
@@ -129,6 +130,7 @@ void frmAbout::cmdCredits_Click() {
     if (m_cmdCredits->text() != "Back") {
         stack->setCurrentWidget(m_fraCredits);
         m_lblCredits->setGeometry(0, 0, m_picCredits->width(), m_lblCredits->sizeHint().height());
+        m_picCredits->update();
         m_tmrAbout->start();
         m_cmdCredits->setText("Back");
     } else {
@@ -165,6 +167,9 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
     // The terms are read, never edited: the focus moves on to OK.
     if (watched == m_txtDisclaimer && event->type() == QEvent::FocusIn)
         m_cmdOK->setFocus();
+    // The acknowledgements stay centred across the whole width of their area.
+    if (watched == m_picCredits && event->type() == QEvent::Resize)
+        m_lblCredits->resize(m_picCredits->width(), m_lblCredits->sizeHint().height());
     return QDialog::eventFilter(watched, event);
 }
 
