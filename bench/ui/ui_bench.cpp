@@ -138,7 +138,7 @@ struct Environment {
     }
     Directory big, empty;
     QuietDesktop desktop;
-    ui::DefaultMainDialogs dialogs;
+    ui::QtMainDialogs dialogs;
     testsupport::FakeClock clock{{makeDate(2025, 12, 31), logformat::makeTime(12, 0, 0)}};
     search::Period period{makeDate(2024, 1, 1), makeDate(2025, 12, 31)};
     engine::LocaleConventions locale = engine::LocaleConventions::english();

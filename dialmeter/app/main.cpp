@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     options.locale = ui::localeConventions(QLocale::system());
 
     ui::QtUiDesktop desktop;
-    ui::DefaultMainDialogs dialogs;
+    ui::QtMainDialogs dialogs;
     logformat::SystemClock clock;
     ui::Startup startup(options, desktop, dialogs, clock, std::cerr);
     switch (startup.begin()) {

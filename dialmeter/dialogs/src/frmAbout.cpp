@@ -155,10 +155,10 @@ void frmAbout::cmdOK_Click() {
     m_tmrAbout->stop();
     if (m_settings.lenientNumber(engine::keys::OldUser) == 0) {
         // The first start completes here: the main window is shown before this box closes, so
-        // the program never runs without a window.
+        // the program never runs without a window. The start-up records the first start (OldUser)
+        // once its window shows.
         hide();
         emit firstStartConfirmed();
-        m_settings.write(engine::keys::OldUser, "1");
     }
     accept();
 }

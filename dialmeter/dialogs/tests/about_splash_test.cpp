@@ -96,7 +96,7 @@ TEST_F(AboutBox, TheWebAddressOpensWithTheDesktopsOpener) {
     EXPECT_EQ(urls.opened, std::vector<QString>{"https://example.org/dialmeter"});
 }
 
-TEST_F(AboutBox, OkOnAFirstRunCompletesTheStartBeforeWritingOldUser) {
+TEST_F(AboutBox, OkOnAFirstRunHandsTheStartOnAndLeavesOldUserToIt) {
     struct Case {
         const char* file;
         bool firstRun;
@@ -115,9 +115,11 @@ TEST_F(AboutBox, OkOnAFirstRunCompletesTheStartBeforeWritingOldUser) {
         EXPECT_TRUE(about->isVisible());
         control<QPushButton>(about, "cmdOK")->click();
         EXPECT_EQ(completions, c.firstRun ? 1 : 0);
-        EXPECT_EQ(stored("General", "OldUser"), "1");
         if (c.firstRun) {
             EXPECT_NE(oldUserDuringStart, "1");
+            EXPECT_EQ(stored("General", "OldUser"), oldUserDuringStart);
+        } else {
+            EXPECT_EQ(stored("General", "OldUser"), "1");
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull()); // it deletes itself once closed

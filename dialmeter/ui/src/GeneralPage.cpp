@@ -231,19 +231,21 @@ void GeneralPage::deleteSelectedAccounts() {
 
 void GeneralPage::cmdISPFee_Click(int index) {
     if (index == 0) {
-        m_context.dialogs.addAccount(window());
+        m_context.dialogs.addAccount(window(), m_context);
         fillAccounts();
         return;
     }
     QTreeWidgetItem* current = m_ispFee->currentItem();
     if (m_ispFee->topLevelItemCount() == 0 || current == nullptr)
         return;
-    m_context.dialogs.editAccount(window(), {current->text(0), current->text(1), current->text(2)});
+    m_context.dialogs.editAccount(
+        window(), m_context,
+        {current->text(0), current->text(1), current->text(2), m_ispFee->indexOfTopLevelItem(current) + 1});
     fillAccounts();
 }
 
 void GeneralPage::cmdPreConnect_Click() {
-    m_context.dialogs.showPreConnect(window());
+    m_context.dialogs.showPreConnect(window(), m_context);
 }
 
 } // namespace ui

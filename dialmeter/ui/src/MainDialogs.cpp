@@ -1,75 +1,81 @@
 #include "ui/MainDialogs.h"
 
+#include "ui/MainContext.h"
+#include "ui/UiDesktop.h"
+
+#include "dialogs/MainDialogsImpl.h"
+#include "dialogs/frmSplash.h"
+#include "qtdesktop/QtDesktop.h"
+#include "winglue/Reg.h"
+
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace ui {
 
-namespace {
-const QString kAboutText = QStringLiteral("Dialmeter %1\n\nMeters the cost of dial-up Internet use.")
-                               .arg(QStringLiteral(DIALMETER_VERSION));
-}
-
-struct DefaultMainDialogs::Splash {
-    QWidget window;
-    QLabel* title;
-    QLabel* notice;
+struct QtMainDialogs::Parts {
+    qtdesktop::DesktopUrlOpener urls;
+    winglue::Reg reg;
+    std::unique_ptr<dialogs::frmSplash> splash;
 };
 
-DefaultMainDialogs::DefaultMainDialogs() = default;
-DefaultMainDialogs::~DefaultMainDialogs() {
-    closeSplash();
+QtMainDialogs::QtMainDialogs() : m_parts(std::make_unique<Parts>()) {}
+
+QtMainDialogs::~QtMainDialogs() = default;
+
+void QtMainDialogs::showHolidays(QWidget* owner, MainContext& context) {
+    dialogs::showHolidays(owner, context.settings, context.locale, context.clock);
 }
 
-void DefaultMainDialogs::showAbout(QWidget* owner) {
-    QMessageBox::about(owner, QStringLiteral("About Dialmeter"), kAboutText);
+void QtMainDialogs::showSpecialDays(QWidget* owner, MainContext& context) {
+    dialogs::showSpecialDays(owner, context.settings, context.locale.language);
 }
 
-void DefaultMainDialogs::showFirstRunAbout(std::function<void()> completeStartup) {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Dialmeter"), kAboutText,
-                                QMessageBox::Ok);
-    box->setObjectName(QStringLiteral("frmAbout"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    QObject::connect(box->button(QMessageBox::Ok), &QPushButton::clicked, box,
-                     [completeStartup = std::move(completeStartup)] { completeStartup(); });
-    box->show();
+void QtMainDialogs::addAccount(QWidget* owner, MainContext& context) {
+    QStringList listed;
+    for (const auto& account : context.settings.ispAccounts())
+        listed << QString::fromStdString(account.acc);
+    dialogs::showAddAccount(owner, context.settings, context.desktop, context.locale, m_parts->reg, listed);
 }
 
-void DefaultMainDialogs::showSplash() {
-    if (m_splash)
+void QtMainDialogs::editAccount(QWidget* owner, MainContext& context, const AccountTexts& account) {
+    dialogs::showEditAccount(owner, context.settings, context.desktop, context.locale, m_parts->reg,
+                             account.number, {account.account, account.monthly, account.charges});
+}
+
+void QtMainDialogs::showPreConnect(QWidget* owner, MainContext& context) {
+    dialogs::showDialOption(owner, context.settings, context.desktop, context.locale);
+}
+
+void QtMainDialogs::showAdvancedPhoneOptions(QWidget* owner, MainContext& context) {
+    dialogs::showAdvancedPhoneOption(owner, context.settings);
+}
+
+void QtMainDialogs::showAbout(QWidget* owner, MainContext& context) {
+    dialogs::showAbout(owner, context.settings, m_parts->urls);
+}
+
+void QtMainDialogs::showFirstRunAbout(engine::Settings& settings, std::function<void()> completeStartup) {
+    dialogs::showFirstRunAbout(settings, m_parts->urls, std::move(completeStartup));
+}
+
+void QtMainDialogs::showSplash() {
+    if (m_parts->splash)
         return;
-    m_splash = new Splash;
-    m_splash->window.setObjectName(QStringLiteral("frmSplash"));
-    m_splash->window.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    auto* layout = new QVBoxLayout(&m_splash->window);
-    m_splash->title = new QLabel(QStringLiteral("Dialmeter"), &m_splash->window);
-    QFont big = m_splash->title->font();
-    big.setPointSize(18);
-    big.setBold(true);
-    m_splash->title->setFont(big);
-    m_splash->notice = new QLabel(&m_splash->window);
-    m_splash->notice->setObjectName(QStringLiteral("lblNotifyUser"));
-    layout->addWidget(m_splash->title);
-    layout->addWidget(m_splash->notice);
-    m_splash->window.resize(320, 120);
+    m_parts->splash = std::make_unique<dialogs::frmSplash>();
+    m_parts->splash->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_splash->window.move(screen->availableGeometry().center() - m_splash->window.rect().center());
-    m_splash->window.show();
+        m_parts->splash->move(screen->availableGeometry().center() - m_parts->splash->rect().center());
+    m_parts->splash->show();
 }
 
-void DefaultMainDialogs::setSplashNotice(const QString& text) {
-    if (m_splash)
-        m_splash->notice->setText(text);
+void QtMainDialogs::setSplashNotice(const QString& text) {
+    if (m_parts->splash)
+        m_parts->splash->setNotice(text);
 }
 
-void DefaultMainDialogs::closeSplash() {
-    delete m_splash;
-    m_splash = nullptr;
+void QtMainDialogs::closeSplash() {
+    m_parts->splash.reset();
 }
 
 } // namespace ui

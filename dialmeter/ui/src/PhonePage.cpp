@@ -61,7 +61,7 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
 
     QPushButton* advanced = makeButton(frame4, QStringLiteral("Advanced"), "Command1", {7, 20, 100, 26});
     connect(advanced, &QPushButton::clicked, this,
-            [this] { m_context.dialogs.showAdvancedPhoneOptions(window()); });
+            [this] { m_context.dialogs.showAdvancedPhoneOptions(window(), m_context); });
 
     m_picPhoneFee = new QWidget(frame4);
     m_picPhoneFee->setObjectName(QStringLiteral("PicPhoneFee"));
@@ -101,8 +101,10 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_chkChangeOption->setGeometry(8, 14, 22, 24);
     QPushButton* spcDay = makeButton(frame5, QStringLiteral("Special day"), "cmdSpcDay", {32, 12, 86, 28});
     QPushButton* holiday = makeButton(frame5, QStringLiteral("Holiday"), "cmdHollyday", {120, 12, 82, 28});
-    connect(spcDay, &QPushButton::clicked, this, [this] { m_context.dialogs.showSpecialDays(window()); });
-    connect(holiday, &QPushButton::clicked, this, [this] { m_context.dialogs.showHolidays(window()); });
+    connect(spcDay, &QPushButton::clicked, this,
+            [this] { m_context.dialogs.showSpecialDays(window(), m_context); });
+    connect(holiday, &QPushButton::clicked, this,
+            [this] { m_context.dialogs.showHolidays(window(), m_context); });
 
     m_feeList = new QTreeWidget(frame4);
     m_feeList->setObjectName(QStringLiteral("FeeList"));

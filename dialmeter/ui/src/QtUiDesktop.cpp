@@ -1,81 +1,26 @@
 #include "ui/ModemLogChooserDialog.h"
 #include "ui/UiDesktop.h"
 
-#include <QApplication>
+#include "qtdesktop/QtDesktop.h"
+
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 
 namespace ui {
 
 winglue::MsgResult QtUiDesktop::messageBox(const winglue::Message& message) {
-    using winglue::MsgButtons, winglue::MsgIcon, winglue::MsgResult;
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(message.title));
-    QString text = QString::fromStdString(message.text);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    box.setText(text);
-    switch (message.icon) {
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MsgIcon::Exclamation:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::None:
-        break;
-    }
-    switch (message.buttons) {
-    case MsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case MsgButtons::RetryCancel:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return MsgResult::Yes;
-    case QMessageBox::No:
-        return MsgResult::No;
-    case QMessageBox::Retry:
-        return MsgResult::Retry;
-    case QMessageBox::Cancel:
-        return MsgResult::Cancel;
-    default:
-        return MsgResult::Ok;
-    }
+    return qtdesktop::showMessage(message);
 }
 
 void QtUiDesktop::beep() {
-    QApplication::beep();
+    qtdesktop::beep();
 }
 
 bool QtUiDesktop::startProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    return QProcess::startDetached(QString::fromStdString(program), list);
+    return qtdesktop::startProgram(program, arguments);
 }
 
 std::optional<QString> QtUiDesktop::saveFileName(QWidget* owner, const SaveFileRequest& request) {
@@ -122,7 +67,7 @@ std::string QtUiDesktop::chooseModemLog(QWidget* owner, const std::string& promp
 }
 
 bool QtUiDesktop::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    return qtdesktop::DesktopUrlOpener().openUrl(url);
 }
 
 } // namespace ui

@@ -95,7 +95,7 @@ Startup::Outcome Startup::begin() {
         std::ofstream{store, std::ios::binary};
 
     if (s.settings.lenientNumber(keys::OldUser) == 0) {
-        s.dialogs.showFirstRunAbout([this, dllVersion] {
+        s.dialogs.showFirstRunAbout(s.settings, [this, dllVersion] {
             State& st = *m_state;
             if (st.window)
                 return;

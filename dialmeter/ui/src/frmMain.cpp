@@ -141,7 +141,7 @@ void frmMain::buildMenus() {
     help->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, [this] { m_context.dialogs.showAbout(this); });
+    connect(about, &QAction::triggered, this, [this] { m_context.dialogs.showAbout(this, m_context); });
 
     m_mnuMenu = new QMenu(QStringLiteral("menu"), this);
     m_mnuMenu->setObjectName(QStringLiteral("mnuMenu"));

@@ -56,12 +56,12 @@ bool showDialOption(QWidget* parent, engine::Settings& settings, winglue::Deskto
 // "Advanced phone option".
 bool showAdvancedPhoneOption(QWidget* parent, engine::Settings& settings);
 
-// The about box from the menu. Answers whether it completed a first start (OldUser was 0), in
-// which case it has written OldUser.
+// The about box from the menu. Answers whether its OK confirmed a first start (OldUser was 0); the
+// caller then records it.
 bool showAbout(QWidget* parent, engine::Settings& settings, UrlOpener& urlOpener);
 
 // The first run's about box, shown without waiting: its OK calls `completeStartUp` (show the
-// splash, run the first search, show the main window, close the splash) and then writes OldUser.
+// splash, run the first search, show the main window, close the splash, write OldUser).
 // The box deletes itself when it closes.
 frmAbout* showFirstRunAbout(engine::Settings& settings, UrlOpener& urlOpener,
                             std::function<void()> completeStartUp);

@@ -20,7 +20,7 @@ namespace dialogs {
 
 // The about box. On a first run (OldUser missing or 0) its OK button completes the start-up:
 // the box hides, firstStartConfirmed() is emitted (the main program runs its first search and
-// shows its window in the handler), then OldUser = 1 is written and the box closes.
+// shows its window, then records the first start in OldUser) and the box closes.
 class frmAbout : public QDialog {
     Q_OBJECT
 public:

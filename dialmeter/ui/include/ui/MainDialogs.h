@@ -3,14 +3,23 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
+namespace engine {
+class Settings;
+}
+
 namespace ui {
 
-// The texts of one provider account row, as the account list shows them.
+struct MainContext;
+
+// The texts of one provider account row, as the account list shows them, and its place in the
+// list (from 1).
 struct AccountTexts {
     QString account, monthly, charges;
+    int number = 0;
 };
 
 // The dialogs the main window opens. The main window calls these at the moments its buttons and
@@ -20,44 +29,43 @@ class MainDialogs {
 public:
     virtual ~MainDialogs() = default;
 
-    virtual void showHolidays(QWidget* owner) = 0;
-    virtual void showSpecialDays(QWidget* owner) = 0;
-    virtual void addAccount(QWidget* owner) = 0;
-    virtual void editAccount(QWidget* owner, const AccountTexts& account) = 0;
-    virtual void showPreConnect(QWidget* owner) = 0;
-    virtual void showAdvancedPhoneOptions(QWidget* owner) = 0;
+    virtual void showHolidays(QWidget* owner, MainContext& context) = 0;
+    virtual void showSpecialDays(QWidget* owner, MainContext& context) = 0;
+    virtual void addAccount(QWidget* owner, MainContext& context) = 0;
+    virtual void editAccount(QWidget* owner, MainContext& context, const AccountTexts& account) = 0;
+    virtual void showPreConnect(QWidget* owner, MainContext& context) = 0;
+    virtual void showAdvancedPhoneOptions(QWidget* owner, MainContext& context) = 0;
     // "&About" from the Help menu: modal, owned by the main window.
-    virtual void showAbout(QWidget* owner) = 0;
+    virtual void showAbout(QWidget* owner, MainContext& context) = 0;
     // The first start: the about box, not modal. Its OK button calls completeStartup, which shows
     // the splash, runs the first search, shows the main window and records the first start.
-    virtual void showFirstRunAbout(std::function<void()> completeStartup) = 0;
+    virtual void showFirstRunAbout(engine::Settings& settings, std::function<void()> completeStartup) = 0;
     virtual void showSplash() = 0;
     virtual void setSplashNotice(const QString& text) = 0;
     virtual void closeSplash() = 0;
 };
 
-// Small built-in dialogs: an about box with an OK button, a splash label, and settings dialogs
-// that show nothing.
-class DefaultMainDialogs : public MainDialogs {
+// The program's dialogs.
+class QtMainDialogs : public MainDialogs {
 public:
-    DefaultMainDialogs();
-    ~DefaultMainDialogs() override;
+    QtMainDialogs();
+    ~QtMainDialogs() override;
 
-    void showHolidays(QWidget*) override {}
-    void showSpecialDays(QWidget*) override {}
-    void addAccount(QWidget*) override {}
-    void editAccount(QWidget*, const AccountTexts&) override {}
-    void showPreConnect(QWidget*) override {}
-    void showAdvancedPhoneOptions(QWidget*) override {}
-    void showAbout(QWidget* owner) override;
-    void showFirstRunAbout(std::function<void()> completeStartup) override;
+    void showHolidays(QWidget* owner, MainContext& context) override;
+    void showSpecialDays(QWidget* owner, MainContext& context) override;
+    void addAccount(QWidget* owner, MainContext& context) override;
+    void editAccount(QWidget* owner, MainContext& context, const AccountTexts& account) override;
+    void showPreConnect(QWidget* owner, MainContext& context) override;
+    void showAdvancedPhoneOptions(QWidget* owner, MainContext& context) override;
+    void showAbout(QWidget* owner, MainContext& context) override;
+    void showFirstRunAbout(engine::Settings& settings, std::function<void()> completeStartup) override;
     void showSplash() override;
     void setSplashNotice(const QString& text) override;
     void closeSplash() override;
 
 private:
-    struct Splash;
-    Splash* m_splash = nullptr;
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
 };
 
 } // namespace ui

@@ -75,21 +75,21 @@ public:
 // Records which dialog the main window opened, in order.
 class RecordingDialogs : public ui::MainDialogs {
 public:
-    void showHolidays(QWidget*) override { shown.push_back("holidays"); }
-    void showSpecialDays(QWidget*) override { shown.push_back("special days"); }
-    void addAccount(QWidget*) override {
+    void showHolidays(QWidget*, ui::MainContext&) override { shown.push_back("holidays"); }
+    void showSpecialDays(QWidget*, ui::MainContext&) override { shown.push_back("special days"); }
+    void addAccount(QWidget*, ui::MainContext&) override {
         shown.push_back("add account");
         if (onAddAccount)
             onAddAccount();
     }
-    void editAccount(QWidget*, const ui::AccountTexts& account) override {
+    void editAccount(QWidget*, ui::MainContext&, const ui::AccountTexts& account) override {
         shown.push_back("edit account " + account.account.toStdString() + " " +
                         account.monthly.toStdString() + " " + account.charges.toStdString());
     }
-    void showPreConnect(QWidget*) override { shown.push_back("dial option"); }
-    void showAdvancedPhoneOptions(QWidget*) override { shown.push_back("advanced"); }
-    void showAbout(QWidget*) override { shown.push_back("about"); }
-    void showFirstRunAbout(std::function<void()> complete) override {
+    void showPreConnect(QWidget*, ui::MainContext&) override { shown.push_back("dial option"); }
+    void showAdvancedPhoneOptions(QWidget*, ui::MainContext&) override { shown.push_back("advanced"); }
+    void showAbout(QWidget*, ui::MainContext&) override { shown.push_back("about"); }
+    void showFirstRunAbout(engine::Settings&, std::function<void()> complete) override {
         shown.push_back("first-run about");
         completeStartup = std::move(complete);
     }
