@@ -149,6 +149,29 @@ TEST_F(UiFixture, SearchFillsTheListAndTotalsAndSaysOnceWhatItPassedOver) {
               "1 line of the session store could not be read and was passed over (first: line 4).");
 }
 
+TEST_F(UiFixture, SortRoleGivesTheValuesBehindTheCells) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    openWindow();
+    find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
+    search();
+    QAbstractItemModel* model = find<QTreeView>("DailyCost")->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    auto sortValue = [model](int row, int column) {
+        return model->index(row, column).data(ui::DailyCostModel::SortRole);
+    };
+    // Lengths and speeds as numbers, so "01:10:28" sorts after "00:49:32" and 115,200 after 33,600
+    // whatever their texts; the fee row's length cell sorts apart from every length.
+    EXPECT_EQ(sortValue(3, 2).toLongLong(), 4228);
+    EXPECT_GT(sortValue(3, 4).toLongLong(), sortValue(1, 4).toLongLong());
+    EXPECT_EQ(sortValue(3, 4).toLongLong(), 115200);
+    EXPECT_LT(sortValue(0, 2).toLongLong(), 0);
+    EXPECT_LT(sortValue(1, 0).toLongLong(), sortValue(3, 0).toLongLong());
+    EXPECT_EQ(sortValue(1, 3).toString(), QStringLiteral("HomeNet"));
+    EXPECT_GT(sortValue(3, 7).toLongLong(), 0);
+    EXPECT_FALSE(sortValue(0, 4).isValid()); // a fee row has no speed
+}
+
 TEST(DailyCostModelTest, PassesTheModelTesterEmptyAndAfterASearch) {
     ui::DailyCostModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -61,9 +61,11 @@ TEST_F(UiFixture, AccountButtonsOpenTheDialogsWithTheSelectedRow) {
     EXPECT_EQ(find<QTreeWidget>("ISPFee")->topLevelItemCount(), 2);
     selectRow(find<QTreeWidget>("ISPFee"), 0);
     buttons[1]->click();
+    selectRow(find<QTreeWidget>("ISPFee"), 1);
+    buttons[1]->click();
     click("cmdPreConnect");
-    EXPECT_EQ(dialogs.shown,
-              (std::vector<std::string>{"add account", "edit account HomeNet 12 3", "dial option"}));
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"add account", "edit account #1 HomeNet 12 3",
+                                                       "edit account #2 Office 5 2", "dial option"}));
 }
 
 TEST_F(UiFixture, LogStringsAreWrittenOnApplyAndRestoredOnCancel) {

@@ -83,8 +83,9 @@ public:
             onAddAccount();
     }
     void editAccount(QWidget*, ui::MainContext&, const ui::AccountTexts& account) override {
-        shown.push_back("edit account " + account.account.toStdString() + " " +
-                        account.monthly.toStdString() + " " + account.charges.toStdString());
+        shown.push_back("edit account #" + std::to_string(account.number) + " " +
+                        account.account.toStdString() + " " + account.monthly.toStdString() + " " +
+                        account.charges.toStdString());
     }
     void showPreConnect(QWidget*, ui::MainContext&) override { shown.push_back("dial option"); }
     void showAdvancedPhoneOptions(QWidget*, ui::MainContext&) override { shown.push_back("advanced"); }
