@@ -1,0 +1,256 @@
+// The main window, offscreen: (a) a search of a million-line store run from Search until the list
+// and the totals are shown, against the bare search of the same store; (b) creating, loading
+// and showing the main window on an empty store, against a bare main window holding a four-page
+// tab widget.
+#include "ui/MainContext.h"
+#include "ui/MainDialogs.h"
+#include "ui/UiDesktop.h"
+#include "ui/frmMain.h"
+
+#include "logformat/DateFormat.h"
+#include "search/PeriodSearch.h"
+#include "settings/Settings.h"
+#include "testsupport/FakeClock.h"
+#include "winglue/Ini.h"
+
+#include "RatioReporter.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using logformat::makeDate;
+
+namespace {
+
+constexpr int kLines = 1'000'000;
+const char* const kBareSearch = "BareEngineSearch";
+const char* const kWindowSearch = "SearchFromCmdGo";
+const char* const kBareWindow = "BareMainWindowWithFourTabs";
+const char* const kMainWindow = "CreateLoadShowFrmMain";
+
+// Answers nothing: the benchmarks never reach a dialog.
+class QuietDesktop : public ui::UiDesktop {
+public:
+    winglue::MsgResult messageBox(const winglue::Message&) override { return winglue::MsgResult::Ok; }
+    void beep() override {}
+    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    std::optional<QString> saveFileName(QWidget*, const ui::SaveFileRequest&) override {
+        return std::nullopt;
+    }
+    std::unique_ptr<QPrinter> choosePrinter(QWidget*) override { return nullptr; }
+    std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    std::string chooseModemLog(QWidget*, const std::string&) override { return {}; }
+    bool openUrl(const QUrl&) override { return false; }
+};
+
+struct Directory {
+    explicit Directory(const std::string& name) {
+        path = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        ini.setIniName((path / "Dialmeter.ini").string());
+    }
+    ~Directory() { fs::remove_all(path); }
+    fs::path path;
+    winglue::Ini ini;
+    engine::Settings settings{ini};
+};
+
+void writeTariff(winglue::Ini& ini) {
+    const char* const general[][2] = {
+        {"DllVersion", "5"}, {"PreConnect", "Dialing"}, {"DecNumber", "2"}, {"PhoneMonthly", "12500"},
+        {"FreeTime", "120"}, {"PhoCoIndex", "2"},       {"ISPFeeIdx", "2"}};
+    for (const auto& [key, value] : general)
+        ini.WriteINI("General", key, value);
+    ini.WriteINI("Phone", "FreeTime", "30");
+    ini.WriteINI("Phone", "PreConnectFee", "150");
+    ini.WriteINI("ISP", "PreConnectFee", "75");
+    ini.WriteINI("ISP", "ConnectString", "Connection established");
+    ini.WriteINI("ISP", "DisconnectString", "Hanging up");
+    ini.WriteINI("ISP", "DateFormat", "mm-dd-yyyy");
+    const char* const bands[][4] = {{"Default", "08:00:00", "17:59:59", "4.75"},
+                                    {"Default", "18:00:00", "07:59:59", "2"}};
+    for (int i = 0; i < 2; ++i) {
+        std::string section = std::to_string(i + 1);
+        ini.WriteINI(section, "Name", bands[i][0]);
+        ini.WriteINI(section, "TF", bands[i][1]);
+        ini.WriteINI(section, "TT", bands[i][2]);
+        ini.WriteINI(section, "Cost", bands[i][3]);
+    }
+    const char* const accounts[][3] = {{"HomeNet", "50000", "3600"}, {"CityLink", "0", "4200"}};
+    for (int i = 0; i < 2; ++i) {
+        std::string section = "ISP" + std::to_string(i + 1);
+        ini.WriteINI(section, "Acc", accounts[i][0]);
+        ini.WriteINI(section, "Monthly", accounts[i][1]);
+        ini.WriteINI(section, "Charges", accounts[i][2]);
+    }
+}
+
+// Two years of calls: dial, connect and (mostly) disconnect lines as the tray monitor stores them.
+void writeStore(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    std::mt19937 random(20001);
+    const char* names[] = {"HomeNet", "CityLink", "Office"};
+    const char* speeds[] = {"28800", "33600", "52000", "115200"};
+    logformat::DateFormat format("mm-dd-yyyy");
+    const logformat::Date first = makeDate(2024, 1, 1);
+    int written = 0;
+    int64_t second = 0;
+    const int64_t step = 730LL * 86400 * 3 / kLines;
+    auto line = [&](int64_t at, const std::string& message) {
+        int64_t s = at % 86400;
+        char time[32];
+        std::snprintf(time, sizeof time, " %02d:%02d:%02d.%02d - ", int(s / 3600), int(s / 60 % 60),
+                      int(s % 60), int(random() % 100));
+        out << format.write(first + std::chrono::days{at / 86400}) << time << message << "\r\n";
+        ++written;
+    };
+    while (written + 3 <= kLines) {
+        line(second, std::string("Dialing.-") + names[random() % 3]);
+        int64_t connectAt = second + 5 + int64_t(random() % 20);
+        line(connectAt, std::string("Connection established at ") + speeds[random() % 4] + "bps.");
+        if (random() % 50 != 0)
+            line(connectAt + 10 + int64_t(random() % uint32_t(step - 40)), "Hanging up the modem.");
+        second += step;
+    }
+}
+
+struct Environment {
+    Environment() : big("dialmeter-ui-bench-big"), empty("dialmeter-ui-bench-empty") {
+        writeTariff(big.ini);
+        writeStore(big.path / "Modem.dat");
+        writeTariff(empty.ini);
+        std::ofstream{empty.path / "Modem.dat"};
+    }
+    Directory big, empty;
+    QuietDesktop desktop;
+    ui::QtMainDialogs dialogs;
+    testsupport::FakeClock clock{{makeDate(2025, 12, 31), logformat::makeTime(12, 0, 0)}};
+    search::Period period{makeDate(2024, 1, 1), makeDate(2025, 12, 31)};
+    engine::LocaleConventions locale = engine::LocaleConventions::english();
+
+    ui::MainContext context(Directory& dir) {
+        return {dir.settings, desktop, dialogs, clock, locale, dir.path, QString(), 5, 0, 30};
+    }
+};
+
+Environment* g_env = nullptr;
+
+void bareEngineSearch(benchmark::State& state) {
+    Environment& env = *g_env;
+    for (auto _ : state) {
+        search::PeriodSearch run(env.big.settings, search::RefreshVar(env.big.settings, 5),
+                                 env.big.path / "Modem.dat", env.period, env.locale);
+        run.run();
+        benchmark::DoNotOptimize(run.totals().total.data());
+    }
+}
+
+void searchFromCmdGo(benchmark::State& state) {
+    Environment& env = *g_env;
+    ui::MainContext context = env.context(env.big);
+    ui::frmMain window(context);
+    window.show();
+    auto* from = window.findChild<QDateEdit*>(QStringLiteral("DTFrom"));
+    auto* to = window.findChild<QDateEdit*>(QStringLiteral("DTTo"));
+    from->setDate(QDate(2024, 1, 1));
+    to->setDate(QDate(2025, 12, 31));
+    auto* total = window.findChild<QLabel*>(QStringLiteral("lblTotal"));
+    QCoreApplication::processEvents();
+    window.cmdGo_Click(); // a first search, so that every run finds the store in the page cache
+    while (window.searching())
+        QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.cmdGo_Click();
+        while (window.searching())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the list and the totals painted
+        if (total->text().isEmpty())
+            state.SkipWithError("the search left no total");
+    }
+    state.counters["rows"] =
+        double(window.findChild<QTreeView*>(QStringLiteral("DailyCost"))->model()->rowCount());
+}
+
+// The size of the main window, so that both windows paint the same area.
+QSize g_windowSize;
+
+void bareMainWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* window = new QMainWindow;
+        window->setFixedSize(g_windowSize);
+        auto* tabs = new QTabWidget(window);
+        for (const char* caption : {"Cost", "General option", "Phone option", "Print report"})
+            tabs->addTab(new QWidget, QString::fromLatin1(caption));
+        window->setCentralWidget(tabs);
+        window->show();
+        QCoreApplication::processEvents();
+        delete window;
+    }
+}
+
+void createLoadShowFrmMain(benchmark::State& state) {
+    Environment& env = *g_env;
+    ui::MainContext context = env.context(env.empty);
+    for (auto _ : state) {
+        auto* window = new ui::frmMain(context);
+        window->show();
+        QCoreApplication::processEvents();
+        delete window;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The offscreen platform warns about window hints at every show; the figures leave it out.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Environment env;
+    g_env = &env;
+    {
+        ui::MainContext context = env.context(env.empty);
+        g_windowSize = ui::frmMain(context).size();
+    }
+
+    // Long runs: the machine is shared, and a ratio of two short runs swings with its load.
+    benchmark::RegisterBenchmark(kBareSearch, bareEngineSearch)->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark(kWindowSearch, searchFromCmdGo)->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark(kBareWindow, bareMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark(kMainWindow, createLoadShowFrmMain)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    int status = 0;
+    auto ratio = [&](const char* name, const char* baseline, double limit) {
+        if (!reporter.seconds.count(name) || !reporter.seconds.count(baseline))
+            return;
+        double measured = reporter.seconds[name], base = reporter.seconds[baseline];
+        std::printf("%s %.2f ms against %s %.2f ms: ratio %.2f (limit %.2f)\n", name, measured * 1e3,
+                    baseline, base * 1e3, measured / base, limit);
+        if (measured / base > limit)
+            status = 2;
+    };
+    ratio(kWindowSearch, kBareSearch, 1.5);
+    ratio(kMainWindow, kBareWindow, 3.0);
+    return status;
+}

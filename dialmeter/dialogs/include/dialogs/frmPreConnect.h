@@ -1,0 +1,53 @@
+#pragma once
+
+// The code generator for Qt classes cannot read the C++20 standard headers these bring in;
+// it needs only the class declarations below.
+#ifndef Q_MOC_RUN
+#include "engine/LocaleConventions.h"
+#include "settings/Money.h"
+#include "settings/Settings.h"
+#include "winglue/Desktop.h"
+#endif
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dialogs {
+
+// "Option": the dial string and the per-call prices of the provider and the phone company.
+class frmPreConnect : public QDialog {
+    Q_OBJECT
+public:
+    // Shows [General] PreConnect, [ISP] and [Phone] PreConnectFee; Save writes the three texts as
+    // they stand. Modal with exec().
+    frmPreConnect(engine::Settings& settings, winglue::DesktopServices& desktop,
+                  const engine::LocaleConventions& locale, QWidget* parent = nullptr);
+
+    // The per-call prices as saved, read as their leading number: for the next search.
+    engine::Money ispPreConnectFee() const { return m_ispFee; }
+    engine::Money phonePreConnectFee() const { return m_phoneFee; }
+
+    void cmdSave_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void priceChanged(QLineEdit* box, QString& lastValid);
+
+    engine::Settings& m_settings;
+    winglue::DesktopServices& m_desktop;
+    engine::LocaleConventions m_locale;
+    QLineEdit* m_txtPreConnectStr;
+    QLineEdit* m_txtPreConnectFeeP;
+    QLineEdit* m_txtPreConnectFeeI;
+    QPushButton* m_cmdSave;
+    QString m_lastPhone, m_lastIsp; // last texts that were numbers
+    engine::Money m_ispFee, m_phoneFee;
+};
+
+} // namespace dialogs

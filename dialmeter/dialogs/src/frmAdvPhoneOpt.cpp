@@ -1,0 +1,95 @@
+#include "dialogs/frmAdvPhoneOpt.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace dialogs {
+
+namespace {
+constexpr engine::SettingKey kHoliday[2] = {engine::keys::optHoliday0, engine::keys::optHoliday1};
+constexpr engine::SettingKey kSpcDay[2] = {engine::keys::optSpcDay0, engine::keys::optSpcDay1};
+
+// True or False in any letter case, blanks around allowed; anything else is no answer.
+std::optional<bool> booleanText(QString text) {
+    text = text.trimmed();
+    if (text.compare("True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare("False", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+QGroupBox* optionFrame(QWidget* parent, int index, const char* caption, QRadioButton* (&buttons)[2],
+                       const char* name, const char* first, const char* second) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QString("frameAdvPhoneOpt%1").arg(index));
+    auto* layout = new QVBoxLayout(frame);
+    const char* captions[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new QRadioButton(captions[i], frame);
+        buttons[i]->setObjectName(QString("%1%2").arg(name).arg(i));
+        layout->addWidget(buttons[i]);
+    }
+    buttons[0]->setChecked(true);
+    return frame;
+}
+} // namespace
+
+frmAdvPhoneOpt::frmAdvPhoneOpt(engine::Settings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings) {
+    setObjectName("frmAdvPhoneOpt");
+    setWindowTitle("Advanced phone option");
+    setModal(true);
+
+    auto* sundayFrame = optionFrame(this, 1, "If holiday is found in the sunday list", m_optHoliday,
+                                    "optHoliday", "Use sunday", "Use holiday");
+    auto* specialFrame = optionFrame(this, 0, "If special day is found in the holiday list", m_optSpcDay,
+                                     "optSpcDay", "Use holiday", "Use special day");
+    auto* ok = new QPushButton("&Ok", this);
+    ok->setObjectName("cmdAdvPhoneOpt0");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("&Cancel", this);
+    cancel->setObjectName("cmdAdvPhoneOpt1");
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sundayFrame);
+    layout->addWidget(specialFrame);
+    layout->addLayout(buttons);
+
+    // Within a frame one button is always chosen. The key ending in 0 is the one the pricing
+    // reads, so it decides; the other decides only when that one is missing or not a Boolean.
+    showChoice(m_optHoliday, kHoliday);
+    showChoice(m_optSpcDay, kSpcDay);
+    connect(ok, &QPushButton::clicked, this, [this] { cmdAdvPhoneOpt_Click(0); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cmdAdvPhoneOpt_Click(1); });
+}
+
+void frmAdvPhoneOpt::showChoice(QRadioButton* (&buttons)[2], const engine::SettingKey (&keys)[2]) {
+    if (auto first = booleanText(QString::fromStdString(m_settings.text(keys[0]))))
+        buttons[*first ? 0 : 1]->setChecked(true);
+    else if (auto second = booleanText(QString::fromStdString(m_settings.text(keys[1]))))
+        buttons[*second ? 1 : 0]->setChecked(true);
+}
+
+void frmAdvPhoneOpt::cmdAdvPhoneOpt_Click(int index) {
+    if (index != 0) {
+        reject();
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_settings.writeFlag(kSpcDay[i], m_optSpcDay[i]->isChecked());
+        m_settings.writeFlag(kHoliday[i], m_optHoliday[i]->isChecked());
+    }
+    accept();
+}
+
+} // namespace dialogs

@@ -1,0 +1,59 @@
+#include "dialogs/frmEditAccount.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+frmEditAccount::frmEditAccount(engine::Settings& settings, winglue::DesktopServices& desktop,
+                               const engine::LocaleConventions& locale, winglue::Reg& reg, int number,
+                               const AccountRow& current, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_desktop(desktop), m_number(number),
+      m_fields(this, desktop, locale, reg) {
+    setObjectName("frmEditAccount");
+    setWindowTitle("Edit account");
+    setModal(true);
+
+    auto* ok = new QPushButton("&OK", this);
+    ok->setObjectName("OKButton");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("&Cancel", this);
+    cancel->setObjectName("CancelButton");
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_fields.grid);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &frmEditAccount::OKButton_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_fields.show(current);
+}
+
+void frmEditAccount::OKButton_Click() {
+    const AccountRow row{m_fields.cmbAccountName->currentText(), m_fields.monthly(), m_fields.charges()};
+    try {
+        m_settings.editIspAccount(
+            m_number, {row.name.toStdString(), row.monthly.toStdString(), row.charges.toStdString()});
+    } catch (const winglue::RuntimeError& error) {
+        // The account is no longer in the settings file (changed since the list was loaded).
+        m_desktop.messageBox({"Dialmeter",
+                              "Error number: " + std::to_string(error.number()) + "\n" + error.description(),
+                              winglue::MsgIcon::Critical});
+        return;
+    }
+    m_edited = row;
+    m_fields.clear();
+    accept();
+}
+
+} // namespace dialogs

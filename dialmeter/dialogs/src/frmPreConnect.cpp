@@ -1,0 +1,120 @@
+#include "dialogs/frmPreConnect.h"
+
+#include "engine/NumberFormat.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+namespace {
+QLineEdit* textBox(QWidget* parent, const char* name, int helpContextId) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    // The help page topic behind this box; the main program's help viewer maps it to a page.
+    box->setProperty("helpContextId", helpContextId);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setBuddy(buddy);
+    return l;
+}
+} // namespace
+
+frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopServices& desktop,
+                             const engine::LocaleConventions& locale, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_desktop(desktop), m_locale(locale) {
+    setObjectName("frmPreConnect");
+    setWindowTitle("Option");
+    setModal(true);
+
+    auto* frame = new QGroupBox("Dial Option", this);
+    frame->setObjectName("Frame1");
+    m_txtPreConnectStr = textBox(frame, "txtPreConnectStr", 13);
+    m_txtPreConnectStr->setMinimumWidth(180);
+    m_txtPreConnectFeeP = textBox(frame, "txtPreConnectFeeP", 14);
+    m_txtPreConnectFeeI = textBox(frame, "txtPreConnectFeeI", 15);
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(label(frame, "Label19", "Dial string", m_txtPreConnectStr), 0, 0);
+    grid->addWidget(m_txtPreConnectStr, 0, 1);
+    grid->addWidget(label(frame, "lblPreConnectFee", "Price (Phone)", m_txtPreConnectFeeP), 1, 0);
+    grid->addWidget(m_txtPreConnectFeeP, 1, 1);
+    grid->addWidget(label(frame, "Label1", "Price (ISP)", m_txtPreConnectFeeI), 2, 0);
+    grid->addWidget(m_txtPreConnectFeeI, 2, 1);
+
+    m_cmdSave = new QPushButton("Sa&ve", this);
+    m_cmdSave->setObjectName("cmdSave");
+    m_cmdSave->setDefault(true);
+    auto* cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+
+    // The stored texts are shown as they stand; a stored price counts as the last number typed
+    // only when it is one.
+    m_txtPreConnectStr->setText(QString::fromStdString(m_settings.text(engine::keys::PreConnect)));
+    m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.text(engine::keys::IspPreConnectFee)));
+    m_txtPreConnectFeeP->setText(QString::fromStdString(m_settings.text(engine::keys::PhonePreConnectFee)));
+    if (engine::readNumber(m_txtPreConnectFeeI->text().toStdString(), m_locale))
+        m_lastIsp = m_txtPreConnectFeeI->text();
+    if (engine::readNumber(m_txtPreConnectFeeP->text().toStdString(), m_locale))
+        m_lastPhone = m_txtPreConnectFeeP->text();
+
+    connect(m_txtPreConnectFeeP, &QLineEdit::textChanged, this,
+            [this] { priceChanged(m_txtPreConnectFeeP, m_lastPhone); });
+    connect(m_txtPreConnectFeeI, &QLineEdit::textChanged, this,
+            [this] { priceChanged(m_txtPreConnectFeeI, m_lastIsp); });
+    connect(m_txtPreConnectStr, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            m_cmdSave->setEnabled(true);
+    });
+    m_txtPreConnectStr->installEventFilter(this);
+    connect(m_cmdSave, &QPushButton::clicked, this, &frmPreConnect::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmPreConnect::priceChanged(QLineEdit* box, QString& lastValid) {
+    const QString text = box->text();
+    if (engine::readNumber(text.toStdString(), m_locale)) {
+        lastValid = text;
+    } else if (!text.isEmpty()) {
+        m_desktop.beep();
+        box->setText(lastValid);
+    }
+}
+
+bool frmPreConnect::eventFilter(QObject* watched, QEvent* event) {
+    // Delete released on an empty dial string: there is nothing to save.
+    if (watched == m_txtPreConnectStr && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && m_txtPreConnectStr->text().isEmpty()) {
+        m_desktop.beep();
+        m_cmdSave->setEnabled(false);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPreConnect::cmdSave_Click() {
+    m_settings.write(engine::keys::PreConnect, m_txtPreConnectStr->text().toStdString());
+    m_settings.write(engine::keys::IspPreConnectFee, m_txtPreConnectFeeI->text().toStdString());
+    m_settings.write(engine::keys::PhonePreConnectFee, m_txtPreConnectFeeP->text().toStdString());
+    m_ispFee = engine::Money::parseLenient(m_txtPreConnectFeeI->text().toStdString());
+    m_phoneFee = engine::Money::parseLenient(m_txtPreConnectFeeP->text().toStdString());
+    accept();
+}
+
+} // namespace dialogs

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QTreeWidget;
+
+namespace ui {
+
+struct MainContext;
+
+// The "General option" page: modem log file, log strings, decimals, provider free time and the
+// provider account list.
+class GeneralPage : public QWidget {
+    Q_OBJECT
+public:
+    GeneralPage(MainContext& context, QWidget* parent);
+
+    // The text boxes as stored; each assignment runs the box's change handler.
+    void loadFields();
+    // The modem log path, the log strings and the decimals, as a search reloads them.
+    void refreshFields();
+    // The account list from [ISP1]..[ISPn], the whole-number part of each amount.
+    void fillAccounts();
+    QString dateFormat() const;
+
+    void cmdApply_Click();
+    void cmdCancel_Click();
+    void cmdBrowsedir_Click();
+    void cmdISPFee_Click(int index);
+    void cmdPreConnect_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void txtDecNumber_Change();
+    void txtFreeTime_Change();
+    void deleteSelectedAccounts();
+
+    MainContext& m_context;
+    QTreeWidget* m_ispFee;
+    QLineEdit* m_txtConnectStr;
+    QLineEdit* m_txtDisconnectStr;
+    QLineEdit* m_txtDateFormat;
+    QLineEdit* m_txtFreeTime;
+    QLineEdit* m_txtModemlogDir;
+    QLineEdit* m_txtDecNumber;
+    int m_lastDecNumber = 0;
+    int m_lastFreeTime = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/LocaleConventions.h"
+#include "logformat/Calendar.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+
+namespace ui {
+
+class UiDesktop;
+class MainDialogs;
+class frmMain;
+
+// What the program starts with: the program directory and where the help pages lie.
+struct StartupOptions {
+    std::filesystem::path programDirectory;
+    QString helpDirectory;
+    engine::LocaleConventions locale;
+    int unrollMilliseconds = 250;
+};
+
+// The start-up of the main program: one copy at a time, the settings file, the Internet library
+// version recorded by the tray monitor, the session store, the first-start about box or the
+// splash, the Startup period, the modem log question and the first search, then the window.
+class Startup {
+public:
+    enum class Outcome {
+        AlreadyRunning, // another copy runs: nothing is shown
+        NoDllVersion,   // the tray monitor has not run yet: nothing is shown
+        FirstRun,       // the about box is shown; its OK button completes the start
+        Started         // the splash is up and the first search runs; the window follows
+    };
+
+    Startup(StartupOptions options, UiDesktop& desktop, MainDialogs& dialogs, const logformat::Clock& clock,
+            std::ostream& errors);
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    Outcome begin();
+    // The main window once it exists (after begin() answered Started, or after the first-run OK).
+    frmMain* window() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/Report.h"
+#include "search/PeriodSearch.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QTabBar;
+
+namespace ui {
+
+struct MainContext;
+class CostPage;
+class GeneralPage;
+class PhonePage;
+class ReportPage;
+
+// The main window: a tab strip of four pages (Cost, General option, Phone option, Print report),
+// the menu bar and the period and daily-list pop-up menus.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds and loads the window from the settings file; it is shown by the caller.
+    explicit frmMain(MainContext& context, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    void cmdGo_Click();
+    bool searching() const;
+    search::SearchInput RefreshVar();
+
+    void mnuToday_Click();
+    void mnuYesterday_Click();
+    void mnuThisWeek_Click();
+    void mnuCurentMonth_Click();
+    void mnuPreviousMonth_Click();
+    void mnuAllMonths_Click();
+
+    // The Startup item checked by [General] StartUp, or None.
+    search::StartupChoice checkedStartup() const;
+    // Runs the period command of the checked Startup item, if any.
+    void runStartupCommand();
+
+    void tbsOptions_Click(int index);
+    void mnuFontSize_Click();
+    void mnuContents_Click();
+
+signals:
+    void searchFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildMenus();
+    void assignHelpTopics();
+    void startupItem_Click(search::StartupChoice choice);
+    engine::ReportValues reportValues() const;
+
+    MainContext& m_context;
+    QTabBar* m_tabs;
+    QWidget* m_pages[4];
+    CostPage* m_cost;
+    GeneralPage* m_general;
+    PhonePage* m_phone;
+    ReportPage* m_report;
+    QMenu* m_mnuMenu;
+    QMenu* m_mnuDC;
+    QAction* m_startupItems[4];
+    bool m_unloaded = false;
+};
+
+} // namespace ui

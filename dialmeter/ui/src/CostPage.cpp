@@ -1,0 +1,220 @@
+#include "ui/CostPage.h"
+
+#include "Widgets.h"
+#include "ui/DailyCostModel.h"
+#include "ui/MainContext.h"
+#include "ui/UiDesktop.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeView>
+
+namespace ui {
+
+namespace {
+constexpr int kUnixEpochJulianDay = 2440588;
+
+QLabel* totalLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(90);
+    return label;
+}
+
+std::string passedOverText(const search::PassedOverLines& passed) {
+    std::string text = passed.count == 1 ? "1 line of the session store could not be read and was passed over"
+                                         : std::to_string(passed.count) +
+                                               " lines of the session store could not be read and were "
+                                               "passed over";
+    return text + " (first: line " + std::to_string(passed.firstLineNumber) + ").";
+}
+} // namespace
+
+QDate toQDate(logformat::Date date) {
+    return QDate::fromJulianDay(date.time_since_epoch().count() + kUnixEpochJulianDay);
+}
+
+logformat::Date fromQDate(const QDate& date) {
+    return logformat::Date{logformat::Date::duration{date.toJulianDay() - kUnixEpochJulianDay}};
+}
+
+CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    auto* frame2 = new QGroupBox(QStringLiteral("Date"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    frame2->setGeometry(0, 0, 250, 122);
+    makeLabel(frame2, QStringLiteral("From"), {10, 24, 40, 22});
+    makeLabel(frame2, QStringLiteral("To"), {10, 54, 40, 22});
+    m_dtFrom = new QDateEdit(frame2);
+    m_dtFrom->setObjectName(QStringLiteral("DTFrom"));
+    m_dtFrom->setToolTip(QStringLiteral("Date From"));
+    m_dtFrom->setGeometry(50, 22, 150, 24);
+    m_dtTo = new QDateEdit(frame2);
+    m_dtTo->setObjectName(QStringLiteral("DTTo"));
+    m_dtTo->setToolTip(QStringLiteral("Date To"));
+    m_dtTo->setGeometry(50, 52, 150, 24);
+    for (QDateEdit* picker : {m_dtFrom, m_dtTo}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QString::fromStdString(m_context.locale.shortDateFormat));
+    }
+    m_cmdGo = makeButton(frame2, QStringLiteral("Search"), "cmdGo", {10, 86, 110, 26});
+    m_cmdShow = makeButton(frame2, QStringLiteral("&Show  >"), "cmdShow", {128, 86, 110, 26});
+
+    m_frame1 = new QGroupBox(QStringLiteral("Online Cost"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(256, 0, 329, 122);
+    auto* grid = new QGridLayout(m_frame1);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("Phone")), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("ISP")), 0, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Monthly")), 1, 0);
+    grid->addWidget(totalLabel(m_frame1, "lblTelponMonthly"), 1, 1);
+    grid->addWidget(totalLabel(m_frame1, "lblISPMonthly"), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Usage")), 2, 0);
+    grid->addWidget(totalLabel(m_frame1, "lblTelponUsage"), 2, 1);
+    grid->addWidget(totalLabel(m_frame1, "lblISPUsage"), 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("TOTAL")), 3, 0);
+    grid->addWidget(totalLabel(m_frame1, "lblTotal"), 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("TOTAL HOUR")), 4, 0);
+    QLabel* hours = totalLabel(m_frame1, "lblTotalHour");
+    hours->setText(QStringLiteral("00:00:00"));
+    grid->addWidget(hours, 4, 1, 1, 2);
+
+    m_model = new DailyCostModel(this);
+    m_dailyCost = new QTreeView(this);
+    m_dailyCost->setObjectName(QStringLiteral("DailyCost"));
+    m_dailyCost->setRootIsDecorated(false);
+    m_dailyCost->setUniformRowHeights(true);
+    m_dailyCost->setAlternatingRowColors(false);
+    m_dailyCost->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dailyCost->setModel(m_model);
+    m_dailyCost->header()->setStretchLastSection(false);
+    m_dailyCost->setGeometry(0, 128, 585, 217);
+
+    m_layar = new QLabel(this);
+    m_layar->setObjectName(QStringLiteral("Layar"));
+    m_layar->setAlignment(Qt::AlignCenter);
+    m_layar->hide();
+
+    m_stepper = new QTimer(this);
+    m_stepper->setInterval(0);
+    connect(m_stepper, &QTimer::timeout, this, &CostPage::searchStep);
+}
+
+CostPage::~CostPage() = default;
+
+search::Period CostPage::period() const {
+    return {fromQDate(m_dtFrom->date()), fromQDate(m_dtTo->date())};
+}
+
+void CostPage::setPeriod(const search::Period& period) {
+    m_dtFrom->setDate(toQDate(period.from));
+    m_dtTo->setDate(toQDate(period.to));
+}
+
+int64_t CostPage::lastCalls() const {
+    return m_last ? m_last->calls() : 0;
+}
+
+QString CostPage::labelText(const char* name) const {
+    auto* label = findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+void CostPage::setBusy(bool busy) {
+    if (busy) {
+        m_layar->setGeometry(m_dailyCost->geometry());
+        m_layar->setText(QStringLiteral("   Wait while in progress..."));
+        m_layar->show();
+        m_layar->raise();
+        m_dailyCost->hide();
+    } else {
+        m_dailyCost->show();
+        m_layar->clear();
+        m_layar->hide();
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{m_dtFrom, m_dtTo, m_cmdShow, m_cmdGo})
+        control->setEnabled(!busy);
+}
+
+void CostPage::clearTotals() {
+    for (const char* name :
+         {"lblTotalHour", "lblTelponMonthly", "lblTelponUsage", "lblISPUsage", "lblISPMonthly", "lblTotal"})
+        findChild<QLabel*>(QString::fromLatin1(name))->clear();
+}
+
+void CostPage::startSearch(const search::SearchInput& input) {
+    if (m_running)
+        return;
+    setBusy(true);
+    clearTotals();
+    m_model->clear();
+    m_last.reset();
+    try {
+        m_running = std::make_shared<search::PeriodSearch>(m_context.settings, input, m_context.storePath(),
+                                                           period(), m_context.locale);
+    } catch (const winglue::RuntimeError& error) {
+        failSearch(error.number(), error.description());
+        return;
+    }
+    m_stepper->start();
+}
+
+void CostPage::stopSearch() {
+    m_stepper->stop();
+    m_running.reset();
+}
+
+void CostPage::searchStep() {
+    if (!m_running)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        bool more = true;
+        while (more && slice.elapsed() < m_context.searchSliceMilliseconds)
+            more = m_running->step(4096);
+        if (!more)
+            finishSearch();
+    } catch (const winglue::RuntimeError& error) {
+        failSearch(error.number(), error.description());
+    }
+}
+
+void CostPage::finishSearch() {
+    m_stepper->stop();
+    m_last = std::move(m_running);
+    const search::SearchTotals& totals = m_last->totals();
+    auto set = [this](const char* name, const std::string& text) {
+        findChild<QLabel*>(QString::fromLatin1(name))->setText(QString::fromStdString(text));
+    };
+    set("lblTotalHour", totals.totalHour);
+    set("lblTelponMonthly", totals.telponMonthly);
+    set("lblTelponUsage", totals.telponUsage);
+    set("lblISPMonthly", totals.ispMonthly);
+    set("lblISPUsage", totals.ispUsage);
+    set("lblTotal", totals.total);
+    m_model->setSearch(m_last);
+    setBusy(false);
+    if (m_last->passedOver().count > 0)
+        m_context.desktop.messageBox(infoMessage(passedOverText(m_last->passedOver())));
+    emit searchFinished();
+}
+
+void CostPage::failSearch(int number, const std::string& description) {
+    m_stepper->stop();
+    m_running.reset();
+    setBusy(false);
+    m_context.desktop.messageBox(errorNumberMessage(number, description));
+    emit searchFinished();
+}
+
+} // namespace ui

@@ -1,0 +1,251 @@
+#include "ui/GeneralPage.h"
+
+#include "Widgets.h"
+#include "ui/MainContext.h"
+#include "ui/MainDialogs.h"
+#include "ui/UiDesktop.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <set>
+
+namespace ui {
+
+namespace keys = engine::keys;
+
+namespace {
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string ss(const QString& text) {
+    return text.toStdString();
+}
+
+// The list shows the whole-number part of a stored amount, as an integer read gives it.
+QString wholePart(const std::string& stored) {
+    QString text = qs(stored).trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
+        ++end;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    bool ok = false;
+    int whole = text.left(end).toInt(&ok);
+    return QString::number(ok ? whole : 0);
+}
+
+} // namespace
+
+GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    auto* frame3 = new QGroupBox(QStringLiteral("ISP fee and log options"), this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    frame3->setGeometry(0, 0, 585, 222);
+    makeLabel(frame3, QStringLiteral("ISP  F e e  l i s t"), {10, 20, 200, 18}, "Label4");
+    m_ispFee = new QTreeWidget(frame3);
+    m_ispFee->setObjectName(QStringLiteral("ISPFee"));
+    m_ispFee->setGeometry(10, 40, 292, 112);
+    m_ispFee->setRootIsDecorated(false);
+    m_ispFee->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_ispFee->setHeaderLabels(
+        {QStringLiteral("Account"), QStringLiteral("Monthly"), QStringLiteral("Charges (/hour)")});
+    m_ispFee->setFont(QFont(QStringLiteral("Verdana"), 8));
+    for (int column = 0; column < 3; ++column)
+        m_ispFee->setColumnWidth(column, tw(1440));
+    m_ispFee->installEventFilter(this);
+    for (int index = 0; index < 2; ++index) {
+        QPushButton* button = makeButton(frame3, index == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"),
+                                         "cmdISPFee", {10 + index * 80, 158, 75, 26});
+        button->setProperty("index", index);
+        connect(button, &QPushButton::clicked, this, [this, index] { cmdISPFee_Click(index); });
+    }
+    connect(m_ispFee, &QTreeWidget::itemDoubleClicked, this, [this] { cmdISPFee_Click(1); });
+
+    makeLabel(frame3, QStringLiteral("Free time:"), {10, 192, 70, 22});
+    m_txtFreeTime = makeEdit(frame3, "txtFreeTime", {80, 190, 56, 24});
+    new UpDown(frame3, "UDFreeTime", m_txtFreeTime, 0, 10080);
+    makeLabel(frame3, QStringLiteral("mnt."), {158, 192, 40, 22});
+    QPushButton* preConnect =
+        makeButton(frame3, QStringLiteral("Dial Option"), "cmdPreConnect", {202, 189, 100, 26});
+    connect(preConnect, &QPushButton::clicked, this, &GeneralPage::cmdPreConnect_Click);
+
+    makeLabel(frame3, QStringLiteral("Connect string"), {318, 20, 250, 18});
+    m_txtConnectStr = makeEdit(frame3, "txtConnectStr", {318, 38, 255, 24},
+                               QStringLiteral("The connection string from your modem Log File."));
+    makeLabel(frame3, QStringLiteral("Disonnect string"), {318, 66, 250, 18});
+    m_txtDisconnectStr = makeEdit(frame3, "txtDisconnectStr", {318, 84, 255, 24},
+                                  QStringLiteral("The disconnection string from your modem Log file."));
+    makeLabel(frame3, QStringLiteral("Date format"), {318, 112, 250, 18});
+    m_txtDateFormat = makeEdit(frame3, "txtDateFormat", {318, 130, 140, 24},
+                               QStringLiteral("The date format used by your modem."));
+    auto* frame6 = new QGroupBox(frame3);
+    frame6->setObjectName(QStringLiteral("Frame6"));
+    frame6->setGeometry(318, 160, 255, 54);
+    QPushButton* apply = makeButton(frame6, QStringLiteral("&Apply"), "cmdApply", {10, 16, 110, 28});
+    QPushButton* cancel = makeButton(frame6, QStringLiteral("&Cancel"), "cmdCancel", {134, 16, 110, 28});
+    connect(apply, &QPushButton::clicked, this, &GeneralPage::cmdApply_Click);
+    connect(cancel, &QPushButton::clicked, this, &GeneralPage::cmdCancel_Click);
+
+    auto* general = new QGroupBox(QStringLiteral("General"), this);
+    general->setObjectName(QStringLiteral("fraSample1"));
+    general->setGeometry(0, 228, 585, 117);
+    makeLabel(general, QStringLiteral("Modem Log Name:"), {10, 22, 200, 18});
+    m_txtModemlogDir =
+        makeEdit(general, "txtModemlogDir", {10, 42, 465, 24},
+                 QStringLiteral("The name and location of the Modem Log file, usually C:\\Windows"));
+    QPushButton* browse = makeButton(general, QStringLiteral("&Browse"), "cmdBrowsedir", {483, 41, 90, 26});
+    connect(browse, &QPushButton::clicked, this, &GeneralPage::cmdBrowsedir_Click);
+    makeLabel(general, QStringLiteral("Number of decimal"), {10, 80, 130, 22});
+    m_txtDecNumber =
+        makeEdit(general, "txtDecNumber", {140, 78, 50, 24}, QStringLiteral("The number of decimal placed."));
+    new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
+
+    connect(m_txtDecNumber, &QLineEdit::textChanged, this, &GeneralPage::txtDecNumber_Change);
+    connect(m_txtFreeTime, &QLineEdit::textChanged, this, &GeneralPage::txtFreeTime_Change);
+    for (QLineEdit* edit : {m_txtDateFormat, m_txtDecNumber, m_txtFreeTime})
+        selectAllOnClick(edit);
+}
+
+QString GeneralPage::dateFormat() const {
+    return m_txtDateFormat->text();
+}
+
+void GeneralPage::loadFields() {
+    engine::Settings& settings = m_context.settings;
+    m_txtModemlogDir->setText(qs(settings.text(keys::LogFile)));
+    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
+    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
+    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
+    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber, 0)));
+    m_txtFreeTime->setText(QString::number(settings.integer(keys::FreeTime, 0)));
+}
+
+void GeneralPage::refreshFields() {
+    engine::Settings& settings = m_context.settings;
+    m_txtModemlogDir->setText(qs(settings.text(keys::LogFile)));
+    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
+    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
+    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
+    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber, 0)));
+}
+
+void GeneralPage::fillAccounts() {
+    m_ispFee->clear();
+    for (const engine::IspAccount& account : m_context.settings.ispAccounts())
+        new QTreeWidgetItem(m_ispFee,
+                            {qs(account.acc), wholePart(account.monthly), wholePart(account.charges)});
+}
+
+void GeneralPage::cmdApply_Click() {
+    engine::Settings& settings = m_context.settings;
+    settings.write(keys::ConnectString, ss(m_txtConnectStr->text()));
+    settings.write(keys::DisconnectString, ss(m_txtDisconnectStr->text()));
+    settings.write(keys::DateFormat, ss(m_txtDateFormat->text()));
+}
+
+void GeneralPage::cmdCancel_Click() {
+    engine::Settings& settings = m_context.settings;
+    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
+    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
+    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
+}
+
+void GeneralPage::cmdBrowsedir_Click() {
+    QString before = m_txtModemlogDir->text();
+    QString chosen = qs(m_context.desktop.chooseModemLog(window(), "Select modem name:"));
+    if (chosen.isEmpty())
+        chosen = before;
+    m_txtModemlogDir->setText(chosen);
+    m_context.settings.ini().WriteINI("General", "logFile", ss(chosen));
+}
+
+void GeneralPage::txtDecNumber_Change() {
+    if (std::optional<double> value = numericValue(m_txtDecNumber->text())) {
+        m_lastDecNumber = roundedWhole(*value);
+        if (*value > 4)
+            m_txtDecNumber->setText(QStringLiteral("4"));
+        else if (*value < 0)
+            m_txtDecNumber->setText(QStringLiteral("0"));
+    } else {
+        m_context.desktop.beep();
+        m_txtDecNumber->setText(QString::number(m_lastDecNumber));
+    }
+    // The box now holds a whole number from 0 to 4.
+    int decimals = std::clamp(roundedWhole(numericValue(m_txtDecNumber->text()).value_or(0)), 0, 4);
+    engine::Settings& settings = m_context.settings;
+    writeChanged(settings, keys::DecNumber, ss(m_txtDecNumber->text()));
+    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(decimals));
+    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(decimals));
+}
+
+void GeneralPage::txtFreeTime_Change() {
+    if (std::optional<double> value = numericValue(m_txtFreeTime->text())) {
+        m_lastFreeTime = roundedWhole(*value);
+        if (*value > 10080 || *value < 0)
+            m_txtFreeTime->setText(QStringLiteral("0"));
+    } else {
+        m_context.desktop.beep();
+        m_txtFreeTime->setText(QString::number(m_lastFreeTime));
+    }
+    writeChanged(m_context.settings, keys::FreeTime, ss(m_txtFreeTime->text()));
+}
+
+bool GeneralPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ispFee && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+        deleteSelectedAccounts();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Deleting rewrites the remaining accounts from the stored sections, not from the list, so an
+// amount with a fraction keeps its fraction.
+void GeneralPage::deleteSelectedAccounts() {
+    int count = m_ispFee->topLevelItemCount();
+    if (count == 0)
+        return;
+    std::set<int> selected;
+    for (int row = 0; row < count; ++row)
+        if (m_ispFee->topLevelItem(row)->isSelected())
+            selected.insert(row);
+    if (selected.empty())
+        return;
+    std::vector<engine::IspAccount> stored = m_context.settings.ispAccounts();
+    std::vector<engine::IspAccount> kept;
+    for (int row = 0; row < count; ++row) {
+        if (selected.count(row))
+            continue;
+        QTreeWidgetItem* item = m_ispFee->topLevelItem(row);
+        if (row < int(stored.size()) && qs(stored[std::size_t(row)].acc) == item->text(0))
+            kept.push_back(stored[std::size_t(row)]);
+        else
+            kept.push_back({ss(item->text(0)), ss(item->text(1)), ss(item->text(2))});
+    }
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        delete m_ispFee->takeTopLevelItem(*it);
+    m_context.settings.replaceIspAccounts(kept);
+}
+
+void GeneralPage::cmdISPFee_Click(int index) {
+    if (index == 0) {
+        m_context.dialogs.addAccount(window(), m_context);
+        fillAccounts();
+        return;
+    }
+    QTreeWidgetItem* current = m_ispFee->currentItem();
+    if (m_ispFee->topLevelItemCount() == 0 || current == nullptr)
+        return;
+    m_context.dialogs.editAccount(
+        window(), m_context,
+        {current->text(0), current->text(1), current->text(2), m_ispFee->indexOfTopLevelItem(current) + 1});
+    fillAccounts();
+}
+
+void GeneralPage::cmdPreConnect_Click() {
+    m_context.dialogs.showPreConnect(window(), m_context);
+}
+
+} // namespace ui

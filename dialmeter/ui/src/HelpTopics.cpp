@@ -1,0 +1,64 @@
+#include "ui/HelpTopics.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace ui {
+
+QString helpTopicText(int topic) {
+    switch (topic) {
+    case 1:
+        return QStringLiteral(
+            "Modem Log Name: the full path of the modem log file that the connection "
+            "hooks or the system's ppp log write. Browse chooses it from the likely files.");
+    case 4:
+        return QStringLiteral("Connect string: the start of the log message that marks an established "
+                              "connection, for example \"Connection established at\".");
+    case 5:
+        return QStringLiteral("Disconnect string: the start of the log message that marks the end of a "
+                              "connection, for example \"Hanging up the modem.\".");
+    case 6:
+        return QStringLiteral("Date format: the order of day, month and year in the modem log's dates, "
+                              "for example mm-dd-yyyy.");
+    case 7:
+        return QStringLiteral("Holiday: the list of holidays, priced with the Holiday tariff.");
+    case 9:
+        return QStringLiteral("TOTAL: the monthly fees and usage costs of phone and provider for the "
+                              "period searched, in your currency.");
+    case 10:
+        return QStringLiteral(
+            "TOTAL HOUR: the connected time of the period searched, hours:minutes:seconds.");
+    case 11:
+        return QStringLiteral("Number of decimal: how many decimals money amounts show, 0 to 4.");
+    case 12:
+        return QStringLiteral("Free time: the provider's free minutes each month, 0 to 10080.");
+    case 13:
+        return QStringLiteral("Dial option: the dial string and the fees charged for every dial attempt.");
+    case 14:
+        return QStringLiteral("Advanced: whether Sundays and special days use their own tariff or the "
+                              "holiday tariff.");
+    case 15:
+        return QStringLiteral("Help contents: the list of every topic.");
+    case 16:
+        return QStringLiteral("Monthly: the phone company's monthly fee.");
+    case 17:
+        return QStringLiteral("Free time: the seconds at the start of every call that the phone company "
+                              "does not charge, 0 to 10080.");
+    case 18:
+        return QStringLiteral("Usage fee: the phone company's fee per second for the chosen category and "
+                              "time band.");
+    case 19:
+        return QStringLiteral("Special day: the weekdays priced with the Special Day tariff.");
+    default:
+        return {};
+    }
+}
+
+QString helpPageUrl(const QString& helpDirectory, int topic) {
+    QUrl url = QUrl::fromLocalFile(QDir(helpDirectory).filePath(QStringLiteral("index.html")));
+    if (topic > 0)
+        url.setFragment(QStringLiteral("topic%1").arg(topic));
+    return url.toString();
+}
+
+} // namespace ui

@@ -1,0 +1,138 @@
+#include "ui/ReportPage.h"
+
+#include "Widgets.h"
+#include "ui/MainContext.h"
+#include "ui/UiDesktop.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace ui {
+
+namespace keys = engine::keys;
+
+namespace {
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+const char* trueFalse(bool value) {
+    return value ? "True" : "False";
+}
+} // namespace
+
+ReportPage::ReportPage(MainContext& context, std::function<engine::ReportValues()> values, QWidget* parent)
+    : QWidget(parent), m_context(context), m_values(std::move(values)) {
+    auto* frame8 = new QGroupBox(QStringLiteral("Report"), this);
+    frame8->setObjectName(QStringLiteral("Frame8"));
+    frame8->setGeometry(0, 0, 585, 290);
+    m_txtReport = new QPlainTextEdit(frame8);
+    m_txtReport->setObjectName(QStringLiteral("txtReport"));
+    m_txtReport->setGeometry(10, 20, 565, 262);
+    m_txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont design(QStringLiteral("Fixedsys"), 9);
+    design.setStyleHint(QFont::TypeWriter);
+    m_txtReport->setFont(design);
+
+    auto* frame9 = new QGroupBox(this);
+    frame9->setObjectName(QStringLiteral("Frame9"));
+    frame9->setGeometry(0, 295, 585, 50);
+    QPushButton* save = makeButton(frame9, QStringLiteral("Save"), "cmdSave", {10, 14, 100, 28});
+    QPushButton* print = makeButton(frame9, QStringLiteral("Print"), "cmdPrint", {118, 14, 100, 28});
+    QPushButton* font = makeButton(frame9, QStringLiteral("Font"), "cmdFont", {226, 14, 100, 28});
+    connect(save, &QPushButton::clicked, this, &ReportPage::cmdSave_Click);
+    connect(print, &QPushButton::clicked, this, &ReportPage::cmdPrint_Click);
+    connect(font, &QPushButton::clicked, this, &ReportPage::cmdFont_Click);
+}
+
+void ReportPage::loadFont() {
+    engine::Settings& settings = m_context.settings;
+    QFont font = m_txtReport->font();
+    std::string name = settings.text(keys::RptFontName);
+    if (!name.empty())
+        font.setFamily(qs(name));
+    font.setPointSize(std::max(1, settings.integer(keys::RptFontSize, 8)));
+    font.setBold(settings.text(keys::RptFontBold) == "True");
+    font.setItalic(settings.text(keys::RptFontItalic) == "True");
+    m_txtReport->setFont(font);
+}
+
+void ReportPage::rebuild() {
+    try {
+        std::string text = engine::reportText(m_values(), m_context.locale);
+        QString shown = qs(text);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_txtReport->setPlainText(shown);
+    } catch (const winglue::RuntimeError& error) {
+        m_txtReport->clear();
+        m_context.desktop.messageBox(errorNumberMessage(error.number(), error.description()));
+    }
+}
+
+void ReportPage::cmdSave_Click() {
+    SaveFileRequest request{QStringLiteral("Save Report As"), QStringLiteral("txt"),
+                            QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
+                            QStringLiteral("Untitled.txt")};
+    std::optional<QString> chosen = m_context.desktop.saveFileName(window(), request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    if (QFileInfo::exists(*chosen)) {
+        winglue::Message question{"Save Report As",
+                                  QFileInfo(*chosen).fileName().toStdString() +
+                                      " already exists.\r\nDo you want to replace it?",
+                                  winglue::MsgIcon::Exclamation, winglue::MsgButtons::YesNo};
+        if (m_context.desktop.messageBox(question) != winglue::MsgResult::Yes)
+            return;
+    }
+    try {
+        engine::SaveReport(chosen->toStdString(), m_values(), m_context.locale);
+    } catch (const winglue::RuntimeError& error) {
+        m_context.desktop.messageBox(errorNumberMessage(error.number(), error.description()));
+    }
+}
+
+QString printedText(const QString& report, int copies) {
+    QString all;
+    for (int copy = 0; copy < copies; ++copy)
+        all += report + QLatin1Char('\n');
+    return all;
+}
+
+void printReport(QPrinter& printer, const QString& report, int copies) {
+    QTextDocument document;
+    document.setPlainText(printedText(report, copies));
+    document.print(&printer);
+}
+
+void ReportPage::cmdPrint_Click() {
+    std::unique_ptr<QPrinter> printer = m_context.desktop.choosePrinter(window());
+    if (!printer)
+        return;
+    // The copies are printed into the document itself, so the device makes one of it.
+    int copies = std::max(1, printer->copyCount());
+    printer->setCopyCount(1);
+    printReport(*printer, m_txtReport->toPlainText(), copies);
+}
+
+void ReportPage::cmdFont_Click() {
+    std::optional<QFont> chosen = m_context.desktop.chooseFont(window(), m_txtReport->font(), true);
+    if (!chosen)
+        return;
+    QFont font = m_txtReport->font();
+    font.setFamily(chosen->family());
+    font.setPointSizeF(chosen->pointSizeF());
+    font.setBold(chosen->bold());
+    font.setItalic(chosen->italic());
+    m_txtReport->setFont(font);
+    engine::Settings& settings = m_context.settings;
+    settings.write(keys::RptFontName, font.family().toStdString());
+    settings.write(keys::RptFontSize, QString::number(font.pointSizeF()).toStdString());
+    settings.write(keys::RptFontBold, trueFalse(font.bold()));
+    settings.write(keys::RptFontItalic, trueFalse(font.italic()));
+}
+
+} // namespace ui

@@ -1,0 +1,116 @@
+#include "Widgets.h"
+
+#include <QEvent>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+std::optional<double> numericValue(const QString& text) {
+    static const QRegularExpression number(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)");
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    QString plain = text.trimmed();
+    plain.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
+    bool ok = false;
+    double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+int roundedWhole(double value) {
+    double whole = std::nearbyint(value);
+    if (!std::isfinite(whole) || whole > std::numeric_limits<int>::max() ||
+        whole < std::numeric_limits<int>::min())
+        return 0;
+    return int(whole);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, const char* name) {
+    auto* label = new QLabel(text, parent);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& text, const char* name, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QString& toolTip) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    if (!toolTip.isEmpty())
+        edit->setToolTip(toolTip);
+    return edit;
+}
+
+namespace {
+class SelectAllOnClick : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        return false;
+    }
+};
+} // namespace
+
+void selectAllOnClick(QLineEdit* edit) {
+    edit->installEventFilter(new SelectAllOnClick(edit));
+}
+
+UpDown::UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum, int maximum)
+    : QWidget(parent), m_buddy(buddy), m_minimum(minimum), m_maximum(maximum) {
+    setObjectName(QString::fromLatin1(name));
+    QRect box = buddy->geometry();
+    setGeometry(box.right() + 1, box.top(), 16, box.height());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int direction : {1, -1}) {
+        auto* button = new QToolButton(this);
+        button->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
+        button->setObjectName(direction > 0 ? QStringLiteral("up") : QStringLiteral("down"));
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, direction] { step(direction); });
+    }
+}
+
+void UpDown::step(int by) {
+    int value = roundedWhole(numericValue(m_buddy->text()).value_or(0)) + by;
+    value = std::clamp(value, m_minimum, m_maximum);
+    m_buddy->setText(QString::number(value));
+}
+
+void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
+    if (settings.text(key) != value)
+        settings.write(key, value);
+}
+
+winglue::Message errorNumberMessage(int number, const std::string& description) {
+    return {"Dialmeter", "Error number: " + std::to_string(number) + "\r\n" + description,
+            winglue::MsgIcon::Critical, winglue::MsgButtons::Ok};
+}
+
+winglue::Message infoMessage(const std::string& text) {
+    return {"Dialmeter", text, winglue::MsgIcon::Information, winglue::MsgButtons::Ok};
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "settings/Settings.h"
+#include "winglue/Desktop.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+
+#include <optional>
+
+namespace ui {
+
+// Positions in the window's design unit: 15 twips to the pixel.
+constexpr int tw(int twips) {
+    return twips / 15;
+}
+
+// The numeric test of the text boxes: optional sign, figures with an optional decimal point, an
+// optional exponent, blanks around; an empty text is not numeric.
+std::optional<double> numericValue(const QString& text);
+// A number rounded to a whole number, halves to even; NaN and values beyond int give 0.
+int roundedWhole(double value);
+
+QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, const char* name = nullptr);
+QPushButton* makeButton(QWidget* parent, const QString& text, const char* name, QRect geometry);
+QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QString& toolTip = {});
+
+// A click into the box selects its whole text, so that typing replaces it.
+void selectAllOnClick(QLineEdit* edit);
+
+// Spin buttons attached to a text box: a press steps the number in the box within the range by
+// setting the box's text, so the box's own change handler judges the value.
+class UpDown : public QWidget {
+public:
+    UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum, int maximum);
+    void step(int by);
+
+private:
+    QLineEdit* m_buddy;
+    int m_minimum, m_maximum;
+};
+
+// Writes a key only when the file does not already hold that value, so that filling the boxes
+// at load and a search's reload leave the file alone.
+void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value);
+
+// "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
+winglue::Message errorNumberMessage(int number, const std::string& description);
+winglue::Message infoMessage(const std::string& text);
+
+} // namespace ui

@@ -1,0 +1,401 @@
+#include "ui/frmMain.h"
+
+#include "Widgets.h"
+#include "ui/CostPage.h"
+#include "ui/GeneralPage.h"
+#include "ui/HelpTopics.h"
+#include "ui/MainContext.h"
+#include "ui/MainDialogs.h"
+#include "ui/PhonePage.h"
+#include "ui/ReportPage.h"
+#include "ui/UiDesktop.h"
+
+#include "engine/DateText.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QWhatsThis>
+
+namespace ui {
+
+namespace keys = engine::keys;
+
+namespace {
+constexpr int kPageLeft = 695, kParked = -20000, kPageTop = 120;
+constexpr int kClientWidth = 9555, kClientHeight = 5535;
+const char* const kTabCaptions[4] = {"Cost", "General option", "Phone option", "Print report"};
+
+int columnTwips(int pixels) {
+    return pixels * 15;
+}
+} // namespace
+
+frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m_context(context) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Dialmeter"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(tw(kClientWidth), tw(kClientHeight));
+    setCentralWidget(client);
+
+    m_tabs = new QTabBar(client);
+    m_tabs->setObjectName(QStringLiteral("tbsOptions"));
+    m_tabs->setShape(QTabBar::RoundedWest);
+    m_tabs->setFont(QFont(QStringLiteral("Verdana"), 8));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    for (int index = 0; index < 4; ++index) {
+        m_tabs->addTab(QString::fromLatin1(kTabCaptions[index]));
+        m_tabs->setTabToolTip(index, QString::fromLatin1(kTabCaptions[index]));
+    }
+    m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
+
+    m_cost = new CostPage(context, client);
+    m_general = new GeneralPage(context, client);
+    m_phone = new PhonePage(context, client);
+    m_report = new ReportPage(
+        context, [this] { return reportValues(); }, client);
+    m_pages[0] = m_cost;
+    m_pages[1] = m_general;
+    m_pages[2] = m_phone;
+    m_pages[3] = m_report;
+    for (int index = 0; index < 4; ++index) {
+        m_pages[index]->setObjectName(QStringLiteral("PicOptions"));
+        m_pages[index]->setProperty("index", index);
+        m_pages[index]->setGeometry(index == 0 ? tw(kPageLeft) : tw(kParked), tw(kPageTop), tw(8775), 345);
+        m_pages[index]->setEnabled(index == 0);
+        // A parked page is also hidden, so that it costs nothing until it is first shown.
+        m_pages[index]->setVisible(index == 0);
+    }
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0) {
+            m_tabs->setCurrentIndex(index);
+            tbsOptions_Click(index);
+        }
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            tbsOptions_Click(index);
+    });
+    connect(m_cost->cmdGo(), &QPushButton::clicked, this, &frmMain::cmdGo_Click);
+    connect(m_cost->cmdShow(), &QPushButton::clicked, this, [this] {
+        QPushButton* show = m_cost->cmdShow();
+        m_mnuMenu->popup(show->mapToGlobal(QPoint(show->width() + tw(670) / 10, 0)));
+    });
+    connect(m_cost, &CostPage::searchFinished, this, &frmMain::searchFinished);
+    m_cost->cmdGo()->setDefault(true);
+    m_cost->dailyCost()->viewport()->installEventFilter(this);
+    qApp->installEventFilter(this);
+
+    buildMenus();
+    Form_Load();
+}
+
+frmMain::~frmMain() {
+    m_cost->stopSearch();
+    qApp->removeEventFilter(this);
+}
+
+void frmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QAction* exit = bar->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* startup = bar->addMenu(QStringLiteral("S&tartup"));
+    startup->setObjectName(QStringLiteral("mnuStartup"));
+    const std::pair<const char*, const char*> startItems[4] = {{"mnuTodayStart", "Today"},
+                                                               {"mnuThisWeekStart", "This week"},
+                                                               {"mnuCurMonthStart", "Current month"},
+                                                               {"mnuAllStart", "All month"}};
+    const search::StartupChoice choices[4] = {search::StartupChoice::Today, search::StartupChoice::ThisWeek,
+                                              search::StartupChoice::CurrentMonth,
+                                              search::StartupChoice::AllMonths};
+    for (int index = 0; index < 4; ++index) {
+        QAction* item = startup->addAction(QString::fromLatin1(startItems[index].second));
+        item->setObjectName(QString::fromLatin1(startItems[index].first));
+        item->setCheckable(true);
+        search::StartupChoice choice = choices[index];
+        connect(item, &QAction::triggered, this, [this, choice] { startupItem_Click(choice); });
+        m_startupItems[index] = item;
+    }
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mneHelp"));
+    QAction* contents = help->addAction(QStringLiteral("&Contents"));
+    contents->setObjectName(QStringLiteral("mnuContents"));
+    connect(contents, &QAction::triggered, this, &frmMain::mnuContents_Click);
+    help->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
+    QAction* about = help->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] { m_context.dialogs.showAbout(this, m_context); });
+
+    m_mnuMenu = new QMenu(QStringLiteral("menu"), this);
+    m_mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    auto add = [this](QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)()) {
+        QAction* item = menu->addAction(QString::fromLatin1(caption));
+        item->setObjectName(QString::fromLatin1(name));
+        connect(item, &QAction::triggered, this, handler);
+    };
+    add(m_mnuMenu, "mnuPreviousMonth", "Previous month", &frmMain::mnuPreviousMonth_Click);
+    add(m_mnuMenu, "mnuCurentMonth", "Current month", &frmMain::mnuCurentMonth_Click);
+    add(m_mnuMenu, "mnuAllMonths", "All Months", &frmMain::mnuAllMonths_Click);
+    m_mnuMenu->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
+    add(m_mnuMenu, "mnuToday", "Today", &frmMain::mnuToday_Click);
+    add(m_mnuMenu, "mnuYesterday", "Yesterday", &frmMain::mnuYesterday_Click);
+    add(m_mnuMenu, "mnuThisWeek", "This week", &frmMain::mnuThisWeek_Click);
+
+    // Shift+F1, like the title bar's "?" button, asks what a control is.
+    auto* whatsThis = new QAction(this);
+    whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    connect(whatsThis, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    addAction(whatsThis);
+
+    m_mnuDC = new QMenu(QStringLiteral("DC"), this);
+    m_mnuDC->setObjectName(QStringLiteral("mnuDC"));
+    add(m_mnuDC, "mnuFontSize", "Font", &frmMain::mnuFontSize_Click);
+}
+
+void frmMain::Form_Load() {
+    engine::Settings& settings = m_context.settings;
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    search::StartupChoice startup = search::startupChoiceFromText(settings.text(keys::StartUp));
+    for (QAction* item : m_startupItems)
+        item->setChecked(false);
+    if (startup != search::StartupChoice::None)
+        m_startupItems[int(startup) - 1]->setChecked(true);
+
+    m_general->loadFields();
+    m_phone->loadFields();
+    m_general->fillAccounts();
+    m_phone->fillFeeList();
+
+    QTreeView* dailyCost = m_cost->dailyCost();
+    for (int column = 0; column < 8; ++column)
+        dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
+    QTreeWidget* feeList = m_phone->feeList();
+    for (int column = 0; column < 4; ++column)
+        feeList->setColumnWidth(column, tw(settings.integer(keys::FeeListWidths[column], 1440)));
+
+    QFont dcFont = dailyCost->font();
+    std::string dcName = settings.text(keys::DCFontName);
+    if (!dcName.empty())
+        dcFont.setFamily(QString::fromStdString(dcName));
+    dcFont.setPointSize(std::max(1, settings.integer(keys::DCFontSize, 8)));
+    dailyCost->setFont(dcFont);
+    int colour = settings.integer(keys::DCFontColor, 0);
+    QPalette palette = dailyCost->palette();
+    palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    dailyCost->setPalette(palette);
+    m_report->loadFont();
+
+    logformat::Date today = m_context.clock.today();
+    m_cost->setPeriod({today, today});
+    assignHelpTopics();
+}
+
+void frmMain::assignHelpTopics() {
+    const std::pair<const char*, int> topics[] = {
+        {"txtModemlogDir", 1}, {"txtConnectStr", 4},  {"txtDisconnectStr", 5},  {"txtDateFormat", 6},
+        {"cmdHollyday", 7},    {"lblTotal", 9},       {"lblTotalHour", 10},     {"txtDecNumber", 11},
+        {"txtFreeTime", 12},   {"txtMonthlyFee", 16}, {"txtPhoneFreeTime", 17}, {"txtCallRate", 18},
+        {"cmdSpcDay", 19}};
+    for (const auto& [name, topic] : topics)
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name))) {
+            control->setProperty("helpTopic", topic);
+            control->setWhatsThis(helpTopicText(topic));
+        }
+}
+
+void frmMain::tbsOptions_Click(int index) {
+    for (int page = 0; page < 4; ++page) {
+        m_pages[page]->move(page == index ? tw(kPageLeft) : tw(kParked), m_pages[page]->y());
+        m_pages[page]->setEnabled(page == index);
+        m_pages[page]->setVisible(page == index);
+    }
+    m_cost->cmdGo()->setDefault(index == 0);
+    if (index == 3)
+        m_report->rebuild();
+}
+
+search::SearchInput frmMain::RefreshVar() {
+    m_general->refreshFields();
+    m_phone->refreshMonthlyFee();
+    search::SearchInput input = search::RefreshVar(m_context.settings, m_context.dllVersion);
+    if (input.accountCount > 0)
+        m_general->fillAccounts();
+    return input;
+}
+
+void frmMain::cmdGo_Click() {
+    if (m_cost->searching())
+        return;
+    m_cost->startSearch(RefreshVar());
+}
+
+bool frmMain::searching() const {
+    return m_cost->searching();
+}
+
+void frmMain::mnuToday_Click() {
+    m_cost->setPeriod(search::todayPeriod(m_context.clock.today()));
+}
+void frmMain::mnuYesterday_Click() {
+    m_cost->setPeriod(search::yesterdayPeriod(m_context.clock.today()));
+}
+void frmMain::mnuThisWeek_Click() {
+    m_cost->setPeriod(search::thisWeekPeriod(m_context.clock.today(), m_context.locale.firstDayOfWeek));
+}
+void frmMain::mnuCurentMonth_Click() {
+    m_cost->setPeriod(search::currentMonthPeriod(m_context.clock.today()));
+}
+void frmMain::mnuPreviousMonth_Click() {
+    m_cost->setPeriod(search::previousMonthPeriod(m_cost->period().to));
+}
+void frmMain::mnuAllMonths_Click() {
+    m_cost->setPeriod(search::allMonthsPeriod(m_context.clock.today(), m_context.storePath(),
+                                              m_general->dateFormat().toStdString()));
+}
+
+search::StartupChoice frmMain::checkedStartup() const {
+    for (int index = 0; index < 4; ++index)
+        if (m_startupItems[index]->isChecked())
+            return search::StartupChoice(index + 1);
+    return search::StartupChoice::None;
+}
+
+void frmMain::runStartupCommand() {
+    switch (checkedStartup()) {
+    case search::StartupChoice::Today:
+        mnuToday_Click();
+        break;
+    case search::StartupChoice::ThisWeek:
+        mnuThisWeek_Click();
+        break;
+    case search::StartupChoice::CurrentMonth:
+        mnuCurentMonth_Click();
+        break;
+    case search::StartupChoice::AllMonths:
+        mnuAllMonths_Click();
+        break;
+    case search::StartupChoice::None:
+        break;
+    }
+}
+
+void frmMain::startupItem_Click(search::StartupChoice choice) {
+    for (int index = 0; index < 4; ++index)
+        m_startupItems[index]->setChecked(index + 1 == int(choice));
+    m_context.settings.write(keys::StartUp, search::startupChoiceText(choice));
+}
+
+engine::ReportValues frmMain::reportValues() const {
+    search::Period period = m_cost->period();
+    auto label = [this](const char* name) { return m_cost->labelText(name).toStdString(); };
+    return {engine::formatShortDate(period.from, m_context.locale),
+            engine::formatShortDate(period.to, m_context.locale),
+            m_cost->lastCalls(),
+            label("lblTotalHour"),
+            label("lblTelponMonthly"),
+            label("lblTelponUsage"),
+            label("lblISPMonthly"),
+            label("lblISPUsage"),
+            label("lblTotal"),
+            std::clamp(m_context.settings.integer(keys::DecNumber, 0), 0, 4)};
+}
+
+void frmMain::mnuFontSize_Click() {
+    QTreeView* dailyCost = m_cost->dailyCost();
+    std::optional<QFont> font = m_context.desktop.chooseFont(this, dailyCost->font(), false);
+    if (!font)
+        return;
+    std::optional<QColor> colour =
+        m_context.desktop.chooseColor(this, dailyCost->palette().color(QPalette::Text));
+    if (!colour)
+        return;
+    engine::Settings& settings = m_context.settings;
+    settings.write(keys::DCFontName, font->family().toStdString());
+    settings.write(keys::DCFontSize, QString::number(font->pointSizeF()).toStdString());
+    settings.write(keys::DCFontColor,
+                   int64_t(colour->red() + 256 * colour->green() + 65536 * colour->blue()));
+    QFont applied = dailyCost->font();
+    applied.setFamily(font->family());
+    applied.setPointSizeF(font->pointSizeF());
+    dailyCost->setFont(applied);
+    QPalette palette = dailyCost->palette();
+    palette.setColor(QPalette::Text, *colour);
+    dailyCost->setPalette(palette);
+}
+
+void frmMain::mnuContents_Click() {
+    m_context.desktop.openUrl(QUrl(helpPageUrl(m_context.helpDirectory)));
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    m_cost->stopSearch();
+    if (!m_unloaded) {
+        m_unloaded = true;
+        engine::Settings& settings = m_context.settings;
+        QTreeView* dailyCost = m_cost->dailyCost();
+        for (int column = 0; column < 8; ++column)
+            writeChanged(settings, keys::DailyCostWidths[column],
+                         std::to_string(columnTwips(dailyCost->columnWidth(column))));
+        QTreeWidget* feeList = m_phone->feeList();
+        for (int column = 0; column < 4; ++column)
+            writeChanged(settings, keys::FeeListWidths[column],
+                         std::to_string(columnTwips(feeList->columnWidth(column))));
+    }
+    event->accept();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_cost->dailyCost()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton)
+            m_mnuDC->popup(mouse->globalPosition().toPoint());
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        int next = m_tabs->currentIndex() + 1 == m_tabs->count() ? 0 : m_tabs->currentIndex() + 1;
+        m_tabs->setCurrentIndex(next);
+        return true;
+    }
+    // The window's default button: Enter on the Cost page searches.
+    if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier && m_cost->cmdGo()->isDefault() && m_cost->cmdGo()->isEnabled() &&
+        qobject_cast<QAbstractButton*>(widget) == nullptr && !m_mnuMenu->isVisible()) {
+        m_cost->cmdGo()->click();
+        return true;
+    }
+    return false;
+}
+
+} // namespace ui

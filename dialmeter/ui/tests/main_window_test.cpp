@@ -1,0 +1,254 @@
+#include "support/UiFixture.h"
+
+#include "ui/DailyCostModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace uitest {
+namespace {
+
+using winglue::MsgIcon;
+
+// A month of the usual modem log: two calls on 12 and 13 September 2000, one line that cannot
+// be read.
+const std::string kSettings = "[General]\n"
+                              "PreConnect=Dialing\n"
+                              "PhoneMonthly=15\n"
+                              "DecNumber=2\n"
+                              "ISPFeeIdx=1\n"
+                              "PhoCoIndex=1\n"
+                              "[ISP]\n"
+                              "ConnectString=Connection established\n"
+                              "DisconnectString=Hanging up\n"
+                              "DateFormat=mm-dd-yyyy\n"
+                              "[Phone]\n"
+                              "PreConnectFee=0.05\n"
+                              "[1]\nName=Default\nTF=00:00:00\nTT=23:59:59\nCost=0.002\n"
+                              "[ISP1]\nAcc=HomeNet\nMonthly=10\nCharges=1\n";
+const std::vector<std::string> kStore = {
+    "09-12-2000 09:11:05.12 - Dialing.-HomeNet",
+    "09-12-2000 09:11:40.57 - Connection established at 33600bps.",
+    "09-12-2000 10:01:12.03 - Hanging up the modem.",
+    "garbage",
+    "09-13-2000 20:31:00.12 - Dialing.-HomeNet",
+    "09-13-2000 20:31:31.57 - Connection established at 115200bps.",
+    "09-13-2000 21:41:59.03 - Hanging up the modem.",
+};
+
+QString labelText(ui::frmMain& window, const char* name) {
+    return window.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+TEST_F(UiFixture, EmptySettingsFileLoadsEmptyBoxesDefaultsAndToday) {
+    ui::frmMain& w = openWindow();
+    for (const char* name : {"txtModemlogDir", "txtConnectStr", "txtDisconnectStr", "txtDateFormat"})
+        EXPECT_EQ(find<QLineEdit>(name)->text(), QString()) << name;
+    for (const char* name : {"txtDecNumber", "txtFreeTime", "txtPhoneFreeTime"})
+        EXPECT_EQ(find<QLineEdit>(name)->text(), QStringLiteral("0")) << name;
+    EXPECT_EQ(find<QTreeWidget>("ISPFee")->topLevelItemCount(), 0);
+    EXPECT_EQ(find<QTreeWidget>("FeeList")->topLevelItemCount(), 0);
+    EXPECT_EQ(find<QTreeView>("DailyCost")->columnWidth(0), 96);
+    EXPECT_EQ(find<QTreeView>("DailyCost")->font().pointSize(), 8);
+    EXPECT_EQ(find<QTreeView>("DailyCost")->palette().color(QPalette::Text), QColor(Qt::black));
+    QFont report = find<QPlainTextEdit>("txtReport")->font();
+    EXPECT_EQ(report.pointSize(), 8);
+    EXPECT_FALSE(report.bold());
+    EXPECT_FALSE(report.italic());
+    for (const char* name : {"mnuTodayStart", "mnuThisWeekStart", "mnuCurMonthStart", "mnuAllStart"})
+        EXPECT_FALSE(w.findChild<QAction*>(QString::fromLatin1(name))->isChecked()) << name;
+    EXPECT_EQ(find<QDateEdit>("DTFrom")->date(), QDate(2000, 9, 13));
+    EXPECT_EQ(find<QDateEdit>("DTTo")->date(), QDate(2000, 9, 13));
+    // Filling the decimals box writes it back with the formats it implies.
+    EXPECT_EQ(stored("General", "DecNumber"), "0");
+    EXPECT_EQ(stored("General", "FormatNumber"), "#,##0.");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Dialmeter"));
+    EXPECT_EQ(w.centralWidget()->size(), QSize(637, 369));
+}
+
+TEST_F(UiFixture, LoadingShowsWholeAmountsStoredWidthsAndTheStartupItem) {
+    writeSettings("[General]\nISPFeeIdx=2\nStartUp=ThisWeek\n[ISP1]\nAcc=HomeNet\nMonthly=12.50\nCharges=3\n"
+                  "[ISP2]\nAcc=Office\nMonthly=0\nCharges=2.75\n[Windows]\nDC2=1500.7\nFL1=3000\n");
+    ui::frmMain& w = openWindow();
+    auto* accounts = find<QTreeWidget>("ISPFee");
+    ASSERT_EQ(accounts->topLevelItemCount(), 2);
+    EXPECT_EQ(accounts->topLevelItem(0)->text(1), QStringLiteral("12"));
+    EXPECT_EQ(accounts->topLevelItem(1)->text(2), QStringLiteral("2"));
+    EXPECT_EQ(find<QTreeView>("DailyCost")->columnWidth(1), 100);
+    EXPECT_EQ(find<QTreeWidget>("FeeList")->columnWidth(0), 200);
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("mnuThisWeekStart"))->isChecked());
+    EXPECT_EQ(w.checkedStartup(), search::StartupChoice::ThisWeek);
+}
+
+TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
+    openWindow();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    const int expected[] = {1, 2, 3, 0, 1};
+    for (int next : expected) {
+        QTest::keyClick(find<QLineEdit>("txtConnectStr"), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), next);
+        for (int index = 0; index < 4; ++index) {
+            EXPECT_EQ(page(index)->isEnabled(), index == next);
+            EXPECT_EQ(page(index)->x(), index == next ? 46 : -1333);
+        }
+    }
+}
+
+TEST_F(UiFixture, EnterSearchesOnlyOnTheCostPage) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    ui::frmMain& w = openWindow();
+    find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
+    find<QTabBar>("tbsOptions")->setCurrentIndex(1);
+    QTest::keyClick(find<QLineEdit>("txtConnectStr"), Qt::Key_Return);
+    EXPECT_FALSE(w.searching());
+    find<QTabBar>("tbsOptions")->setCurrentIndex(0);
+    QTest::keyClick(find<QDateEdit>("DTTo"), Qt::Key_Return);
+    EXPECT_TRUE(w.searching());
+    EXPECT_FALSE(find<QPushButton>("cmdGo")->isEnabled());
+    EXPECT_EQ(labelText(w, "Layar"), QStringLiteral("   Wait while in progress..."));
+    while (w.searching())
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(find<QPushButton>("cmdGo")->isEnabled());
+    EXPECT_TRUE(find<QTreeView>("DailyCost")->isVisible());
+}
+
+TEST_F(UiFixture, SearchFillsTheListAndTotalsAndSaysOnceWhatItPassedOver) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    ui::frmMain& w = openWindow();
+    find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
+    search();
+    QAbstractItemModel* model = find<QTreeView>("DailyCost")->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->headerData(7, Qt::Horizontal).toString(), QStringLiteral("T O T A L"));
+    EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("Connect Fee"));
+    EXPECT_EQ(model->index(3, 4).data().toString(), QStringLiteral("115,200"));
+    EXPECT_EQ(model->index(3, 2).data().toString(), QStringLiteral("01:10:28"));
+    EXPECT_EQ(model->index(3, 7).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
+    EXPECT_EQ(labelText(w, "lblTotalHour"), QStringLiteral("02:00:00"));
+    EXPECT_FALSE(labelText(w, "lblTotal").isEmpty());
+    ASSERT_EQ(desktop.messages().size(), 1u);
+    EXPECT_EQ(desktop.messages()[0].title, "Dialmeter");
+    EXPECT_EQ(desktop.messages()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(desktop.messages()[0].text,
+              "1 line of the session store could not be read and was passed over (first: line 4).");
+}
+
+TEST_F(UiFixture, SortRoleGivesTheValuesBehindTheCells) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    openWindow();
+    find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
+    search();
+    QAbstractItemModel* model = find<QTreeView>("DailyCost")->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    auto sortValue = [model](int row, int column) {
+        return model->index(row, column).data(ui::DailyCostModel::SortRole);
+    };
+    // Lengths and speeds as numbers, so "01:10:28" sorts after "00:49:32" and 115,200 after 33,600
+    // whatever their texts; the fee row's length cell sorts apart from every length.
+    EXPECT_EQ(sortValue(3, 2).toLongLong(), 4228);
+    EXPECT_GT(sortValue(3, 4).toLongLong(), sortValue(1, 4).toLongLong());
+    EXPECT_EQ(sortValue(3, 4).toLongLong(), 115200);
+    EXPECT_LT(sortValue(0, 2).toLongLong(), 0);
+    EXPECT_LT(sortValue(1, 0).toLongLong(), sortValue(3, 0).toLongLong());
+    EXPECT_EQ(sortValue(1, 3).toString(), QStringLiteral("HomeNet"));
+    EXPECT_GT(sortValue(3, 7).toLongLong(), 0);
+    EXPECT_FALSE(sortValue(0, 4).isValid()); // a fee row has no speed
+}
+
+TEST(DailyCostModelTest, PassesTheModelTesterEmptyAndAfterASearch) {
+    ui::DailyCostModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 8);
+    model.clear();
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
+}
+
+TEST_F(UiFixture, ReportPageIsRebuiltNotAppended) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    openWindow();
+    find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
+    search();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    tabs->setCurrentIndex(3);
+    QString first = find<QPlainTextEdit>("txtReport")->toPlainText();
+    EXPECT_TRUE(first.contains(QStringLiteral("Total call: 2"))) << first.toStdString();
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(find<QPlainTextEdit>("txtReport")->toPlainText(), first);
+}
+
+struct BoxCase {
+    const char* box;
+    QString text;
+    QString shown;
+    const char* section;
+    const char* key;
+    std::string written;
+    int beeps;
+};
+
+TEST_F(UiFixture, NumberBoxesClampRefuseAndWriteTheirKeys) {
+    writeSettings("[General]\nDecNumber=2\nFreeTime=60\nPhoneMonthly=15\n[Phone]\nFreeTime=30\n");
+    const BoxCase cases[] = {
+        {"txtDecNumber", "7", "4", "General", "DecNumber", "4", 0},
+        {"txtDecNumber", "-1", "0", "General", "DecNumber", "0", 0},
+        {"txtDecNumber", "", "2", "General", "DecNumber", "2", 1},
+        {"txtDecNumber", "x", "2", "General", "DecNumber", "2", 1},
+        {"txtFreeTime", "20000", "0", "General", "FreeTime", "0", 0},
+        {"txtFreeTime", "abc", "60", "General", "FreeTime", "60", 1},
+        {"txtFreeTime", "", "60", "General", "FreeTime", "60", 1},
+        {"txtPhoneFreeTime", "10081", "0", "Phone", "FreeTime", "0", 0},
+        {"txtPhoneFreeTime", "", "30", "Phone", "FreeTime", "30", 1},
+        {"txtMonthlyFee", "", "0", "General", "PhoneMonthly", "0", 0},
+        {"txtMonthlyFee", "12a", "15", "General", "PhoneMonthly", "15", 1},
+        {"txtMonthlyFee", "17.5", "17.5", "General", "PhoneMonthly", "17.5", 0},
+    };
+    for (const BoxCase& c : cases) {
+        openWindow();
+        int beepsBefore = desktop.beeps();
+        find<QLineEdit>(c.box)->setText(c.text);
+        EXPECT_EQ(find<QLineEdit>(c.box)->text(), c.shown) << c.box << " " << c.text.toStdString();
+        EXPECT_EQ(stored(c.section, c.key), c.written) << c.box << " " << c.text.toStdString();
+        EXPECT_EQ(desktop.beeps() - beepsBefore, c.beeps) << c.box << " " << c.text.toStdString();
+        closeWindow();
+        writeSettings("[General]\nDecNumber=2\nFreeTime=60\nPhoneMonthly=15\n[Phone]\nFreeTime=30\n");
+    }
+}
+
+TEST_F(UiFixture, DecimalsWriteTheNumberFormats) {
+    openWindow();
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"0", {"#,##0.", "#0."}}, {"2", {"#,##0.##", "#0.##"}}, {"7", {"#,##0.####", "#0.####"}}};
+    for (const auto& [typed, formats] : cases) {
+        typeInto("txtDecNumber", QString::fromLatin1(typed));
+        EXPECT_EQ(stored("General", "FormatNumber"), formats.first) << typed;
+        EXPECT_EQ(stored("General", "ShortNumber"), formats.second) << typed;
+    }
+    window->findChild<QWidget*>(QStringLiteral("upDecNumber"))
+        ->findChild<QToolButton*>(QStringLiteral("down"))
+        ->click();
+    EXPECT_EQ(find<QLineEdit>("txtDecNumber")->text(), QStringLiteral("3"));
+    EXPECT_EQ(stored("General", "FormatNumber"), "#,##0.###");
+}
+
+} // namespace
+} // namespace uitest

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "ui/MainContext.h"
+#include "ui/MainDialogs.h"
+#include "ui/UiDesktop.h"
+#include "ui/frmMain.h"
+
+#include "settings/Settings.h"
+#include "testsupport/FakeClock.h"
+#include "testsupport/RecordingDesktop.h"
+#include "winglue/Ini.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+// The desktop with every answer scripted ahead and every question recorded.
+class ScriptedDesktop : public ui::UiDesktop {
+public:
+    winglue::MsgResult messageBox(const winglue::Message& message) override {
+        return recorder.messageBox(message);
+    }
+    void beep() override { recorder.beep(); }
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override {
+        return recorder.startProgram(program, arguments);
+    }
+    std::optional<QString> saveFileName(QWidget*, const ui::SaveFileRequest& request) override {
+        saveRequests.push_back(request);
+        return saveAnswer;
+    }
+    std::unique_ptr<QPrinter> choosePrinter(QWidget*) override;
+    std::optional<QFont> chooseFont(QWidget*, const QFont& initial, bool fixedPitchOnly) override {
+        fontRequests.push_back({initial, fixedPitchOnly});
+        return fontAnswer;
+    }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return colorAnswer; }
+    std::string chooseModemLog(QWidget*, const std::string& prompt) override {
+        chooserPrompts.push_back(prompt);
+        return chooserAnswer;
+    }
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return true;
+    }
+
+    const std::vector<winglue::Message>& messages() const { return recorder.messages; }
+    int beeps() const { return recorder.beeps; }
+
+    testsupport::RecordingDesktop recorder;
+    std::optional<QString> saveAnswer;
+    std::vector<ui::SaveFileRequest> saveRequests;
+    QString printFile; // empty: the print dialog is cancelled
+    int printCopies = 1;
+    std::optional<QFont> fontAnswer;
+    struct FontRequest {
+        QFont initial;
+        bool fixedPitchOnly;
+    };
+    std::vector<FontRequest> fontRequests;
+    std::optional<QColor> colorAnswer;
+    std::string chooserAnswer;
+    std::vector<std::string> chooserPrompts;
+    std::vector<QUrl> opened;
+};
+
+// Records which dialog the main window opened, in order.
+class RecordingDialogs : public ui::MainDialogs {
+public:
+    void showHolidays(QWidget*, ui::MainContext&) override { shown.push_back("holidays"); }
+    void showSpecialDays(QWidget*, ui::MainContext&) override { shown.push_back("special days"); }
+    void addAccount(QWidget*, ui::MainContext&) override {
+        shown.push_back("add account");
+        if (onAddAccount)
+            onAddAccount();
+    }
+    void editAccount(QWidget*, ui::MainContext&, const ui::AccountTexts& account) override {
+        shown.push_back("edit account #" + std::to_string(account.number) + " " +
+                        account.account.toStdString() + " " + account.monthly.toStdString() + " " +
+                        account.charges.toStdString());
+    }
+    void showPreConnect(QWidget*, ui::MainContext&) override { shown.push_back("dial option"); }
+    void showAdvancedPhoneOptions(QWidget*, ui::MainContext&) override { shown.push_back("advanced"); }
+    void showAbout(QWidget*, ui::MainContext&) override { shown.push_back("about"); }
+    void showFirstRunAbout(engine::Settings&, std::function<void()> complete) override {
+        shown.push_back("first-run about");
+        completeStartup = std::move(complete);
+    }
+    void showSplash() override { shown.push_back("splash"); }
+    void setSplashNotice(const QString& text) override { shown.push_back("notice " + text.toStdString()); }
+    void closeSplash() override { shown.push_back("close splash"); }
+
+    std::vector<std::string> shown;
+    std::function<void()> completeStartup;
+    std::function<void()> onAddAccount;
+};
+
+// A program directory with a settings file and a store, and a main window over them.
+class UiFixture : public ::testing::Test {
+protected:
+    UiFixture();
+    ~UiFixture() override;
+
+    // Writes the settings file from its text (LF line ends) and the store from its lines.
+    void writeSettings(const std::string& text);
+    void writeStore(const std::vector<std::string>& lines);
+    std::string stored(std::string_view section, std::string_view key);
+    std::string settingsText() const;
+
+    ui::frmMain& openWindow();
+    void closeWindow();
+    // Runs a search from Search to its end, turning the event loop meanwhile.
+    void search();
+
+    template <class T> T* find(const char* name) {
+        T* control = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    // Clicks a button, showing its page first as a user would.
+    void click(const char* name);
+    void showPageOf(QWidget* control);
+    QWidget* page(int index);
+    void typeInto(const char* name, const QString& text);
+
+    QTemporaryDir dir;
+    winglue::Ini ini;
+    engine::Settings settings{ini};
+    ScriptedDesktop desktop;
+    RecordingDialogs dialogs;
+    testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 13), logformat::makeTime(10, 0, 0)}};
+    std::unique_ptr<ui::MainContext> context;
+    std::unique_ptr<ui::frmMain> window;
+};
+
+} // namespace uitest
