@@ -2,6 +2,7 @@
 
 #include "engine/DateText.h"
 #include "engine/DayCategory.h"
+#include "search/CellText.h"
 #include "search/StoreText.h"
 
 #include <bit>
@@ -22,8 +23,21 @@ RowTable::~RowTable() {
 
 void RowTable::release() {
     for (const Chunk& chunk : m_chunks)
-        ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+        if (chunk.rows)
+            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
     m_chunks.clear();
+}
+
+void RowTable::forgetBefore(std::size_t row) {
+    for (Chunk& chunk : m_chunks) {
+        if (chunk.first + chunk.capacity > row || chunk.first + chunk.capacity > m_size)
+            break;
+        if (chunk.rows) {
+            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+            chunk.rows = nullptr;
+        }
+    }
+    std::erase_if(m_wideAmounts, [&](const auto& entry) { return entry.first < row; });
 }
 
 RowTable::Row& RowTable::push() {
@@ -158,37 +172,62 @@ void RowTable::markLastUnknown() {
 }
 
 std::string RowTable::cell(std::size_t index, int column) const {
+    std::string text;
+    appendCell(text, index, column);
+    return text;
+}
+
+void RowTable::appendCell(std::string& out, std::size_t index, int column) const {
     const Row& row = at(index);
     const Kind kind = kindOf(row);
     const bool fee = kind != Kind::Session;
     const bool open = !fee && row.duration == kOpen;
-    const auto [phone, isp] = amounts(index);
+    auto hms = [&out](int64_t seconds) { appendHMS(out, seconds); };
     switch (column) {
     case col::Date:
-        return m_dateTexts[row.date];
+        out += m_dateTexts[row.date];
+        return;
     case col::TimeStart:
-        return engine::FormatHMS(row.startKind & 0xFFFFFF);
+        hms(row.startKind & 0xFFFFFF);
+        return;
     case col::TimeLong:
         if (fee)
-            return "Connect Fee";
-        return open ? std::string() : row.duration == kUnknown ? "Unknown" : engine::FormatHMS(row.duration);
+            out += "Connect Fee";
+        else if (row.duration == kUnknown)
+            out += "Unknown";
+        else if (!open)
+            hms(row.duration);
+        return;
     case col::Account:
-        return fee ? "*" : m_texts[m_labels[row.label].account];
+        out += fee ? std::string_view("*") : std::string_view(m_texts[m_labels[row.label].account]);
+        return;
     case col::Speed:
-        return kind == Kind::DialFee      ? ""
-               : kind == Kind::ConnectFee ? "*"
-                                          : m_texts[m_labels[row.label].speed];
-    case col::PhoneCost:
         if (kind == Kind::ConnectFee)
-            return m_amounts.writeShort(Money());
-        return open ? std::string() : m_amounts.write(phone);
-    case col::IspCost:
-        return open ? std::string() : m_amounts.write(isp);
-    case col::Total:
-        return open ? std::string() : m_amounts.write(m_amounts.rowTotal(phone, isp));
+            out += '*';
+        else if (kind == Kind::Session)
+            out += m_texts[m_labels[row.label].speed];
+        return;
     default:
-        return std::string();
+        break;
     }
+    if (kind == Kind::ConnectFee && column == col::PhoneCost) {
+        out += m_amounts.writeShort(Money());
+        return;
+    }
+    if (open)
+        return;
+    const auto [phone, isp] = amounts(index);
+    // The amount writer writes into a string of its own; one per thread is kept for it.
+    thread_local std::string amount;
+    if (column == col::PhoneCost)
+        m_amounts.write(phone, amount);
+    else if (column == col::IspCost)
+        m_amounts.write(isp, amount);
+    else if (column == col::Total)
+        m_amounts.write(m_amounts.rowTotal(phone, isp), amount);
+    else
+        return;
+    out += amount;
 }
 
 RowValues RowTable::values(std::size_t index) const {
@@ -208,6 +247,7 @@ RowValues RowTable::values(std::size_t index) const {
     const Label& label = m_labels[row.label];
     v.kind = row.duration == kUnknown ? RowKind::Unknown : RowKind::Call;
     v.account = m_texts[label.account];
+    v.speedText = m_texts[label.speed];
     if (m_textNumbers[label.speed] != kNoSpeed)
         v.speed = m_textNumbers[label.speed];
     if (row.duration != kOpen) {

@@ -37,6 +37,7 @@ struct RowValues {
     std::optional<int64_t> seconds; // a closed call's length
     std::string_view account;       // a call's account as shown; empty on fee rows
     std::optional<int64_t> speed;   // a call's speed in bits per second, when its text is figures
+    std::string_view speedText;     // a call's speed as shown; empty on fee rows
     // Empty while the call is open; zeros for an unknown call.
     std::optional<engine::Money> phone, isp, total;
 };
@@ -87,8 +88,14 @@ public:
     bool empty() const { return m_size == 0; }
     std::size_t size() const { return m_size; }
     std::string cell(std::size_t row, int column) const;
+    // The same text appended to out, so that writing many cells allocates nothing.
+    void appendCell(std::string& out, std::size_t row, int column) const;
     RowValues values(std::size_t row) const;
     CellValue value(std::size_t row, int column) const;
+    // Gives back the memory of the rows before `row` (whole chunks of them), for a reader that has
+    // written them and keeps only the rows still to come: those rows can no longer be read. The
+    // row numbers of the rest stay as they were.
+    void forgetBefore(std::size_t row);
     // Memory the rows take, their kept texts included.
     std::size_t memoryBytes() const;
 
