@@ -246,7 +246,8 @@ fs::path requireSettings(const fs::path& dir) {
 int decideDllVersion(engine::Settings& settings, const fs::path& dir, const Environment& env) {
     if (!settings.text(engine::keys::DllVersion).empty())
         return search::readDllVersion(settings);
-    std::unique_ptr<winglue::DialupService> dialup = winglue::makeDialupService(dir, {{}, env.networkManager});
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(dir, {{}, env.networkManager});
     return winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
 }
 
@@ -327,9 +328,9 @@ void warnPassedOver(std::ostream& err, const std::string& command, const search:
     if (passed.count == 0)
         return;
     err << "dialmeter-cli: " << command << ": warning: " << passed.count
-        << (passed.count == 1 ? " line of " : " lines of ") << store.string() << (passed.count == 1 ? " was" : " were")
-        << " passed over (first: line " << passed.firstLineNumber << ", \"" << quoteLine(passed.firstLine)
-        << "\")\n";
+        << (passed.count == 1 ? " line of " : " lines of ") << store.string()
+        << (passed.count == 1 ? " was" : " were") << " passed over (first: line " << passed.firstLineNumber
+        << ", \"" << quoteLine(passed.firstLine) << "\")\n";
 }
 
 int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
@@ -409,7 +410,8 @@ std::string failureText(const sessionstore::LogCheckResult& result) {
     std::string text = result.description;
     std::string file = result.file.string();
     if (!file.empty() && text.find(file) == std::string::npos)
-        text = (result.line ? "line " + std::to_string(result.line) + " of " : std::string()) + file + ": " + text;
+        text = (result.line ? "line " + std::to_string(result.line) + " of " : std::string()) + file + ": " +
+               text;
     if (!result.reason.empty() && text.find(result.reason) == std::string::npos)
         text += ": " + result.reason;
     if (text.empty())
@@ -449,20 +451,21 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
             << " does not exist; only the store is pruned\n";
     }
 
-    std::unique_ptr<winglue::DialupService> dialup = winglue::makeDialupService(dir, {{}, env.networkManager});
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(dir, {{}, env.networkManager});
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
     sessionstore::LogCheckResult captured = sessions.Get_Log_Contents(snapshot);
     if (!captured.ok())
         throw WorkError{failureText(captured)};
     if (captured.linesPassedOver > 0) {
-        err << "dialmeter-cli: capture: warning: " << counted(captured.linesPassedOver, " of ") << snapshot.logFile
-            << (captured.linesPassedOver == 1 ? " was" : " were") << " passed over";
+        err << "dialmeter-cli: capture: warning: " << counted(captured.linesPassedOver, " of ")
+            << snapshot.logFile << (captured.linesPassedOver == 1 ? " was" : " were") << " passed over";
         if (captured.firstPassedOverLine)
             err << " (first: line " << captured.firstPassedOverLine << ", \""
                 << quoteLine(captured.firstPassedOverText) << "\")";
         err << '\n';
     }
-    if (captured.linesRead > 0 && captured.linesMatched == 0)
+    if (captured.linesRead > 0 && captured.linesMatched == 0 && captured.linesStored == 0)
         err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
             << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.PreConnect)
             << "\", ConnectString \"" << quoteLine(snapshot.ConnectString) << "\" or DisconnectString \""
@@ -475,7 +478,8 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     if (!options.has("quiet"))
         out.text(counted(captured.linesRead, " read, ") + std::to_string(captured.linesStored) + " new " +
                  (captured.linesStored == 1 ? "line" : "lines") + " stored, " +
-                 counted(captured.linesPassedOver, " passed over, ") + counted(pruned.linesPruned, " pruned\n"));
+                 counted(captured.linesPassedOver, " passed over, ") +
+                 counted(pruned.linesPruned, " pruned\n"));
     return 0;
 }
 
@@ -510,7 +514,8 @@ fs::path defaultProgramDirectory(const fs::path& executableDirectory) {
 
 winglue::MsgResult ConsoleDesktop::messageBox(const winglue::Message& message) {
     m_err << "dialmeter-cli: " << message.title << ": " << message.text << '\n';
-    return message.buttons == winglue::MsgButtons::YesNo || message.buttons == winglue::MsgButtons::YesNoCancel
+    return message.buttons == winglue::MsgButtons::YesNo ||
+                   message.buttons == winglue::MsgButtons::YesNoCancel
                ? winglue::MsgResult::Yes
                : winglue::MsgResult::Ok;
 }
@@ -523,9 +528,9 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
            const Environment& env) {
     OutputSink sink(out);
     std::string command = findCommand(arguments);
-    std::string prefix = "dialmeter-cli: " + (command.empty() || !kCommandOptions.contains(command)
-                                                  ? std::string()
-                                                  : command + ": ");
+    std::string prefix =
+        "dialmeter-cli: " +
+        (command.empty() || !kCommandOptions.contains(command) ? std::string() : command + ": ");
     auto finishOutput = [&](int status) {
         if (!sink.flush()) {
             err << prefix << "cannot write the standard output: " << systemReason(sink.error()) << '\n';

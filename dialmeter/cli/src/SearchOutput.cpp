@@ -16,7 +16,8 @@ namespace {
 constexpr std::array<std::string_view, search::ColumnCount> kColumnHeaders = {
     "Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"};
 
-constexpr std::string_view kRowHeader = "kind,date,start,duration,duration_seconds,account,speed,phone,isp,total";
+constexpr std::string_view kRowHeader =
+    "kind,date,start,duration,duration_seconds,account,speed,phone,isp,total";
 constexpr std::string_view kTotalsHeader = "from,to,decimals,calls,duration,duration_seconds,phone_monthly,"
                                            "phone_usage,isp_monthly,isp_usage,total,passed_over";
 
@@ -47,9 +48,8 @@ void appendAmount(std::string& out, engine::Money amount) {
 }
 
 bool needsJsonEscape(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; });
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -106,10 +106,15 @@ void appendCsvField(std::string& out, std::string_view text) {
 void appendIsoDate(std::string& out, logformat::Date date) {
     auto ymd = logformat::ymd(date);
     unsigned year = unsigned(int(ymd.year())), month = unsigned(ymd.month()), day = unsigned(ymd.day());
-    char text[10] = {char('0' + year / 1000 % 10), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                     char('0' + year % 10),        '-',
-                     char('0' + month / 10),       char('0' + month % 10),
-                     '-',                          char('0' + day / 10),
+    char text[10] = {char('0' + year / 1000 % 10),
+                     char('0' + year / 100 % 10),
+                     char('0' + year / 10 % 10),
+                     char('0' + year % 10),
+                     '-',
+                     char('0' + month / 10),
+                     char('0' + month % 10),
+                     '-',
+                     char('0' + day / 10),
                      char('0' + day % 10)};
     out.append(text, sizeof text);
 }
@@ -193,12 +198,12 @@ void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeri
 
     const search::SearchTotals& totals = run.totals();
     const std::pair<std::string_view, std::string> lines[] = {{"Total call", std::to_string(run.calls())},
-                                                               {"Total hour", totals.totalHour},
-                                                               {"Phone monthly fee", totals.telponMonthly},
-                                                               {"Phone usage fee", totals.telponUsage},
-                                                               {"ISP monthly fee", totals.ispMonthly},
-                                                               {"ISP usage fee", totals.ispUsage},
-                                                               {"T O T A L", totals.total}};
+                                                              {"Total hour", totals.totalHour},
+                                                              {"Phone monthly fee", totals.telponMonthly},
+                                                              {"Phone usage fee", totals.telponUsage},
+                                                              {"ISP monthly fee", totals.ispMonthly},
+                                                              {"ISP usage fee", totals.ispUsage},
+                                                              {"T O T A L", totals.total}};
     buffer += "\nPeriod: " + period.fromText + " to " + period.toText + '\n';
     for (const auto& [label, value] : lines) {
         buffer += label;
@@ -361,8 +366,8 @@ void appendCsvTotals(std::string& b, const TotalFigures& t) {
 } // namespace
 
 void RowStream::finish(const engine::Totals& exact, std::size_t passedOver) {
-    TotalFigures t{exact.calls,    exact.totalSeconds, exact.phoneMonthly, exact.phoneUsage,
-                   exact.ispMonthly, exact.ispUsage,   exact.period,       passedOver};
+    TotalFigures t{exact.calls,      exact.totalSeconds, exact.phoneMonthly, exact.phoneUsage,
+                   exact.ispMonthly, exact.ispUsage,     exact.period,       passedOver};
     std::string& b = m_out.buffer();
     if (m_json) {
         b += m_rows ? "\n  ],\n" : "],\n";
