@@ -297,7 +297,8 @@ std::size_t RowTable::memoryBytes() const {
                         m_dates.capacity() * sizeof(logformat::Date) +
                         m_textNumbers.capacity() * sizeof(int64_t);
     for (const Chunk& chunk : m_chunks)
-        bytes += chunk.capacity * sizeof(Row);
+        if (chunk.rows)
+            bytes += chunk.capacity * sizeof(Row);
     for (const auto* texts : {&m_texts, &m_keys})
         for (const std::string& text : *texts)
             bytes += sizeof(std::string) + text.capacity();
