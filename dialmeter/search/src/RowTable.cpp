@@ -38,6 +38,18 @@ void RowTable::forgetBefore(std::size_t row) {
         }
     }
     std::erase_if(m_wideAmounts, [&](const auto& entry) { return entry.first < row; });
+    // The dates of the rows given back go too, up to the date of the first row still kept.
+    std::size_t kept = 0;
+    while (kept < m_chunks.size() && !m_chunks[kept].rows)
+        ++kept;
+    if (kept < m_chunks.size() && m_chunks[kept].first < m_size) {
+        std::size_t drop = at(m_chunks[kept].first).date - m_dateBase;
+        if (drop > 0 && drop < m_dateTexts.size()) {
+            m_dateTexts.erase(m_dateTexts.begin(), m_dateTexts.begin() + std::ptrdiff_t(drop));
+            m_dates.erase(m_dates.begin(), m_dates.begin() + std::ptrdiff_t(drop));
+            m_dateBase += uint32_t(drop);
+        }
+    }
 }
 
 RowTable::Row& RowTable::push() {
@@ -84,7 +96,7 @@ uint32_t RowTable::dateIndex(logformat::Date date) {
         m_dateTexts.push_back(engine::formatShortDate(date, m_locale));
         m_dates.push_back(date);
     }
-    return uint32_t(m_dateTexts.size() - 1);
+    return uint32_t(m_dateBase + m_dateTexts.size() - 1);
 }
 
 uint32_t RowTable::keep(std::string_view text) {
@@ -127,8 +139,15 @@ void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, u
             labelIndex = i;
             break;
         }
-    if (labelIndex == m_labels.size())
-        m_labels.push_back(label);
+    if (labelIndex == m_labels.size()) {
+        // Each pair is kept once, so that the labels stay as few as the pairs the store shows.
+        uint64_t key = uint64_t(account) << 32 | speed;
+        auto [found, added] = m_labelIndex.try_emplace(key, labelIndex);
+        if (added)
+            m_labels.push_back(label);
+        else
+            labelIndex = found->second;
+    }
     push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
 }
 
@@ -185,7 +204,7 @@ void RowTable::appendCell(std::string& out, std::size_t index, int column) const
     auto hms = [&out](int64_t seconds) { appendHMS(out, seconds); };
     switch (column) {
     case col::Date:
-        out += m_dateTexts[row.date];
+        out += m_dateTexts[row.date - m_dateBase];
         return;
     case col::TimeStart:
         hms(row.startKind & 0xFFFFFF);
@@ -234,7 +253,7 @@ RowValues RowTable::values(std::size_t index) const {
     const Row& row = at(index);
     const Kind kind = kindOf(row);
     RowValues v;
-    v.date = m_dates[row.date];
+    v.date = m_dates[row.date - m_dateBase];
     v.start = logformat::TimeOfDay(row.startKind & 0xFFFFFF);
     const auto [phone, isp] = amounts(index);
     if (kind != Kind::Session) {

@@ -142,9 +142,11 @@ private:
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
     std::vector<Label> m_labels;
+    std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
     std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
     std::vector<logformat::Date> m_dates; // beside m_dateTexts
+    uint32_t m_dateBase = 0;              // the date index of m_dateTexts[0] (forgetBefore)
     logformat::Date m_lastDate{};
     std::deque<std::string> m_texts; // decoded; stable storage for most keys of m_textIndex
     std::deque<std::string> m_keys;  // the bytes of the kept texts that decoding changed
