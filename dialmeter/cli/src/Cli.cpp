@@ -10,16 +10,27 @@
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
 #include "winglue/DialupFactory.h"
+#include "winglue/FileReplace.h"
 #include "winglue/FileVersion.h"
 #include "winglue/Ini.h"
 #include "winglue/RuntimeError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
-#include <sstream>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef DIALMETER_VERSION
+#define DIALMETER_VERSION "unknown"
+#endif
 
 namespace cli {
 
@@ -28,10 +39,10 @@ using logformat::Date;
 
 namespace {
 
-constexpr std::string_view kUsage = R"(Usage: dialmeter-cli COMMAND --dir DIR [OPTIONS]
+constexpr std::string_view kUsage = R"(Usage: dialmeter-cli COMMAND [OPTIONS]
 
 Meters what dial-up Internet use costs, from the session store and the tariffs that
-the dialmeter and dialwatch programs keep in DIR.
+the dialmeter and dialwatch programs keep in their program directory.
 
 Commands:
   search     list the calls of a period with their costs, then the totals
@@ -39,19 +50,24 @@ Commands:
   capture    copy new dial, connect and hang-up lines of the modem log into the
              session store and prune it to the kept months, as dialwatch does
 
-Options:
-  --dir DIR          directory holding Dialmeter.ini and Modem.dat (required)
-  --from DATE        first day of the period, YYYY-MM-DD (with --to)
-  --to DATE          last day of the period, YYYY-MM-DD (with --from)
-  --period NAME      today, yesterday, this-week, current-month, previous-month
-                     or all-months (instead of --from and --to)
-  --format FORMAT    how search prints: text (default), csv or json
+Options (--opt VALUE or --opt=VALUE):
+  --dir DIR          directory holding Dialmeter.ini and Modem.dat (default: the
+                     program directory the desktop programs use)
+  --period NAME      search, report: today, yesterday, this-week, current-month,
+                     previous-month or all-months (default: the StartUp setting)
+  --from DATE        search, report: first day of the period, YYYY-MM-DD (with --to)
+  --to DATE          search, report: last day of the period, YYYY-MM-DD (with --from)
+  --format FORMAT    search: text (default, in the locale), csv or json
+  --totals           search --format csv: the totals of the period instead of the calls
   --save FILE        report: also write the report to FILE
   --log FILE         capture: the modem log to read (default: LogFile of the settings)
+  --quiet            capture: no line on success
+  --version          print the version and exit
   -h, --help         show this help and exit
 
-Amounts, dates and separators follow the locale (LC_ALL, LC_NUMERIC, LC_MONETARY,
-LC_TIME, LANG). Exit status: 0 done, 1 failed while working, 2 bad command line.
+Text follows the locale (LC_ALL, LC_NUMERIC, LC_MONETARY, LC_TIME, LANG); csv and json
+do not. Exit status: 0 done, 1 failed while working, 2 bad command line.
+See man dialmeter-cli and man dialmeter.ini.
 )";
 
 // A bad command line: reported as one line, exit status 2.
@@ -59,95 +75,218 @@ struct UsageError {
     std::string message;
 };
 
-struct Options {
-    std::string command;
-    fs::path dir;
-    std::optional<Date> from, to;
-    std::string period;
-    std::string format = "text";
-    std::string save;
-    std::string log;
-    bool help = false;
+// A failure while working: reported as one line, exit status 1.
+struct WorkError {
+    std::string message;
 };
 
-std::optional<Date> parseIsoDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    auto number = [&](size_t at, size_t length) -> std::optional<int> {
-        int value = 0;
-        auto [end, error] = std::from_chars(text.data() + at, text.data() + at + length, value);
-        if (error != std::errc() || end != text.data() + at + length)
-            return std::nullopt;
-        return value;
-    };
-    auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    if (!year || !month || !day)
-        return std::nullopt;
-    return logformat::validDate(*year, *month, *day);
+// The options each command takes; --version and --help stand apart.
+const std::map<std::string, std::vector<std::string>, std::less<>> kCommandOptions = {
+    {"search", {"dir", "period", "from", "to", "format", "totals"}},
+    {"report", {"dir", "period", "from", "to", "save"}},
+    {"capture", {"dir", "log", "quiet"}},
+};
+
+bool isFlag(std::string_view name) {
+    return name == "totals" || name == "quiet";
+}
+
+bool takesValue(std::string_view name) {
+    return name == "dir" || name == "period" || name == "from" || name == "to" || name == "format" ||
+           name == "save" || name == "log";
+}
+
+struct Options {
+    std::string command;
+    std::map<std::string, std::string, std::less<>> given; // option name to value ("" for flags)
+
+    bool has(std::string_view name) const { return given.find(name) != given.end(); }
+    std::string get(std::string_view name, std::string fallback = {}) const {
+        auto found = given.find(name);
+        return found == given.end() ? fallback : found->second;
+    }
+};
+
+// The command word of the arguments, skipping option values; empty when there is none.
+std::string findCommand(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.starts_with("--")) {
+            if (argument.find('=') == std::string::npos && takesValue(argument.substr(2)))
+                ++i;
+        } else if (!argument.starts_with("-") || argument == "-") {
+            return argument;
+        }
+    }
+    return {};
 }
 
 Options parseArguments(const std::vector<std::string>& arguments) {
     Options options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= arguments.size())
-                throw UsageError{"option " + argument + " needs a value"};
-            return arguments[++i];
-        };
-        if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "--dir") {
-            options.dir = value();
-        } else if (argument == "--from" || argument == "--to") {
-            std::string text = value();
-            std::optional<Date> date = parseIsoDate(text);
-            if (!date)
-                throw UsageError{"'" + text + "' is not a date of the form YYYY-MM-DD"};
-            (argument == "--from" ? options.from : options.to) = date;
-        } else if (argument == "--period") {
-            options.period = value();
-        } else if (argument == "--format") {
-            options.format = value();
-        } else if (argument == "--save") {
-            options.save = value();
-        } else if (argument == "--log") {
-            options.log = value();
-        } else if (argument.starts_with("-")) {
-            throw UsageError{"unknown option " + argument};
-        } else if (options.command.empty()) {
+        if (!argument.starts_with("-") || argument == "-") {
+            if (!options.command.empty())
+                throw UsageError{"unexpected argument '" + argument + "'"};
             options.command = argument;
-        } else {
-            throw UsageError{"unexpected argument '" + argument + "'"};
+            continue;
         }
+        if (!argument.starts_with("--"))
+            throw UsageError{"unknown option " + argument};
+        std::size_t equals = argument.find('=');
+        std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        if (!takesValue(name) && !isFlag(name))
+            throw UsageError{"unknown option --" + name};
+        std::string value;
+        if (isFlag(name)) {
+            if (equals != std::string::npos)
+                throw UsageError{"--" + name + " takes no value"};
+        } else if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else {
+            if (i + 1 >= arguments.size())
+                throw UsageError{"--" + name + " needs a value"};
+            value = arguments[++i];
+        }
+        if (!isFlag(name) && value.empty())
+            throw UsageError{"--" + name + " needs a value"};
+        if (!options.given.emplace(name, value).second)
+            throw UsageError{"--" + name + " given twice"};
     }
+    if (options.command.empty())
+        throw UsageError{"no command given (search, report, capture)"};
+    auto allowed = kCommandOptions.find(options.command);
+    if (allowed == kCommandOptions.end())
+        throw UsageError{"unknown command '" + options.command + "'"};
+    for (const auto& [name, value] : options.given)
+        if (std::find(allowed->second.begin(), allowed->second.end(), name) == allowed->second.end())
+            throw UsageError{"--" + name + " does not go with " + options.command};
+    if (options.has("format")) {
+        const std::string format = options.get("format");
+        if (format != "text" && format != "csv" && format != "json")
+            throw UsageError{"unknown format '" + format + "' (text, csv, json)"};
+    }
+    if (options.has("totals") && options.get("format") != "csv")
+        throw UsageError{"--totals goes with --format csv only"};
     return options;
 }
 
-void requireDirectory(const Options& options) {
-    if (options.dir.empty())
-        throw UsageError{"--dir DIR is required"};
-    std::error_code error;
-    if (!fs::is_directory(options.dir, error))
-        throw UsageError{"'" + options.dir.string() + "' is not a directory"};
+// YYYY-MM-DD with a four-figure year from 0100 to 9999.
+std::optional<Date> parseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (!year || !month || !day || *year < 100)
+        return std::nullopt;
+    return logformat::validDate(*year, *month, *day);
 }
 
-search::Period choosePeriod(const Options& options, const Environment& env, std::string_view dateFormat,
-                            const fs::path& store) {
-    bool dates = options.from || options.to;
-    if (dates && !options.period.empty())
+std::string systemReason(int error) {
+    return std::strerror(error);
+}
+
+// Refuses a path that exists but is not a regular file (a directory, a FIFO, a device), so that
+// nothing blocks on it or reads it as a file. Answers whether it exists.
+bool checkRegularFile(const fs::path& path, std::string_view what) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        throw WorkError{path.string() + ": cannot read " + std::string(what) + ": " + systemReason(errno)};
+    }
+    if (S_ISDIR(st.st_mode))
+        throw WorkError{path.string() + ": cannot read " + std::string(what) + ": " + systemReason(EISDIR)};
+    if (!S_ISREG(st.st_mode))
+        throw WorkError{path.string() + ": cannot read " + std::string(what) + ": not a regular file"};
+    return true;
+}
+
+fs::path chooseDirectory(const Options& options, const Environment& env) {
+    if (!options.has("dir"))
+        return env.programDirectory;
+    fs::path dir = options.get("dir");
+    std::error_code error;
+    if (!fs::is_directory(dir, error))
+        throw UsageError{"'" + dir.string() + "' is not a directory"};
+    return dir;
+}
+
+// The settings file must be there and readable before anything is read or written: a settings
+// object over a missing file would read every key as empty.
+fs::path requireSettings(const fs::path& dir) {
+    fs::path ini = dir / "Dialmeter.ini";
+    struct stat st {};
+    if (::stat(ini.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            throw WorkError{"no settings file " + ini.string()};
+        throw WorkError{"no settings file " + ini.string() + ": " + systemReason(errno)};
+    }
+    if (S_ISDIR(st.st_mode))
+        throw WorkError{"no settings file " + ini.string() + ": " + systemReason(EISDIR)};
+    if (!S_ISREG(st.st_mode))
+        throw WorkError{"no settings file " + ini.string() + ": not a regular file"};
+    int fd = ::open(ini.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw WorkError{"no settings file " + ini.string() + ": " + systemReason(errno)};
+    ::close(fd);
+    return ini;
+}
+
+// DllVersion as the tray recorded it; when it never ran here, decided as it would decide it (5
+// when a dial-up back end is usable, else 4), without writing it.
+int decideDllVersion(engine::Settings& settings, const fs::path& dir, const Environment& env) {
+    if (!settings.text(engine::keys::DllVersion).empty())
+        return search::readDllVersion(settings);
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(dir, {{}, env.networkManager});
+    return winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
+}
+
+// The period of a search or report; nothing for all-months over an empty store.
+std::optional<search::Period> choosePeriod(const Options& options, engine::Settings& settings,
+                                           const Environment& env, std::string_view dateFormat,
+                                           const fs::path& store, bool storeExists) {
+    bool dates = options.has("from") || options.has("to");
+    if (dates && options.has("period"))
         throw UsageError{"give either --period or --from and --to, not both"};
     if (dates) {
-        if (!options.from || !options.to)
+        if (!options.has("from") || !options.has("to"))
             throw UsageError{"--from and --to go together"};
-        if (*options.from > *options.to)
-            throw UsageError{"--from " + isoDate(*options.from) + " is after --to " + isoDate(*options.to)};
-        return {*options.from, *options.to};
+        std::optional<Date> from = parseIsoDate(options.get("from")), to = parseIsoDate(options.get("to"));
+        for (const char* name : {"from", "to"})
+            if (!parseIsoDate(options.get(name)))
+                throw UsageError{"--" + std::string(name) + " '" + options.get(name) +
+                                 "' is not a date YYYY-MM-DD with a year from 0100 to 9999"};
+        if (*from > *to)
+            throw UsageError{"--from " + isoDate(*from) + " is after --to " + isoDate(*to)};
+        return search::Period{*from, *to};
+    }
+    std::string name = options.get("period");
+    if (name.empty()) {
+        switch (search::startupChoiceFromText(settings.text(engine::keys::StartUp))) {
+        case search::StartupChoice::ThisWeek:
+            name = "this-week";
+            break;
+        case search::StartupChoice::CurrentMonth:
+            name = "current-month";
+            break;
+        case search::StartupChoice::AllMonths:
+            name = "all-months";
+            break;
+        default:
+            name = "today";
+        }
     }
     Date today = env.clock.today();
-    const std::string& name = options.period;
-    if (name.empty())
-        throw UsageError{"give a period: --period NAME, or --from DATE --to DATE"};
     if (name == "today")
         return search::todayPeriod(today);
     if (name == "yesterday")
@@ -159,106 +298,219 @@ search::Period choosePeriod(const Options& options, const Environment& env, std:
     if (name == "previous-month")
         return search::previousMonthPeriod(today);
     if (name == "all-months") {
-        if (!fs::exists(store))
-            throw UsageError{"there is no session store " + store.string()};
-        return search::allMonthsPeriod(today, store, dateFormat);
+        std::error_code error;
+        if (!storeExists || fs::file_size(store, error) == 0 || error)
+            return std::nullopt;
+        search::Period period = search::allMonthsPeriod(today, store, dateFormat);
+        if (period.from > period.to)
+            std::swap(period.from, period.to);
+        return period;
     }
     throw UsageError{"unknown period '" + name +
                      "' (today, yesterday, this-week, current-month, previous-month, all-months)"};
 }
 
-void warnPassedOver(std::ostream& err, const search::PassedOverLines& passed, const fs::path& store) {
+// An empty file that is not on disk, for a search over a store that does not exist yet.
+struct EmptyStore {
+    EmptyStore() : fd(::memfd_create("dialmeter-empty-store", MFD_CLOEXEC)) {
+        if (fd < 0)
+            throw WorkError{std::string("cannot make an empty store: ") + systemReason(errno)};
+    }
+    ~EmptyStore() { ::close(fd); }
+    EmptyStore(const EmptyStore&) = delete;
+    EmptyStore& operator=(const EmptyStore&) = delete;
+    fs::path path() const { return "/proc/self/fd/" + std::to_string(fd); }
+    int fd;
+};
+
+void warnPassedOver(std::ostream& err, const std::string& command, const search::PassedOverLines& passed,
+                    const fs::path& store) {
     if (passed.count == 0)
         return;
-    err << "dialmeter-cli: " << passed.count << (passed.count == 1 ? " line" : " lines") << " of "
-        << store.string() << " could not be read and " << (passed.count == 1 ? "was" : "were")
-        << " passed over (first: line " << passed.firstLineNumber << ", \"" << passed.firstLine << "\")\n";
+    err << "dialmeter-cli: " << command << ": warning: " << passed.count
+        << (passed.count == 1 ? " line of " : " lines of ") << store.string()
+        << (passed.count == 1 ? " was" : " were") << " passed over (first: line " << passed.firstLineNumber
+        << ", \"" << quoteLine(passed.firstLine) << "\")\n";
 }
 
-int searchOrReport(const Options& options, std::ostream& out, std::ostream& err, const Environment& env) {
-    if (options.command == "search" && options.format != "text" && options.format != "csv" &&
-        options.format != "json")
-        throw UsageError{"unknown format '" + options.format + "' (text, csv, json)"};
+int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
+                   const Environment& env) {
+    fs::path iniPath = requireSettings(dir);
+    fs::path store = sessionstore::storePath(dir);
+    bool storeExists = checkRegularFile(store, "the session store");
     winglue::Ini ini;
-    ini.setIniName((options.dir / "Dialmeter.ini").string());
+    ini.setIniName(iniPath.string());
     engine::Settings settings(ini);
-    fs::path store = sessionstore::storePath(options.dir);
-    search::SearchInput input = search::RefreshVar(settings, search::readDllVersion(settings));
-    search::Period period = choosePeriod(options, env, input.dateFormat, store);
+    search::SearchInput input = search::RefreshVar(settings, decideDllVersion(settings, dir, env));
+    std::optional<search::Period> period =
+        choosePeriod(options, settings, env, input.dateFormat, store, storeExists);
+    const std::string format = options.get("format", "text");
+    const bool search = options.command == "search";
 
-    search::PeriodSearch run(settings, input, store, period, env.locale);
-    run.run();
-    warnPassedOver(err, run.passedOver(), store);
-    Summary summary{engine::formatShortDate(period.from, env.locale),
-                    engine::formatShortDate(period.to, env.locale),
-                    period.from,
-                    period.to,
-                    run.calls(),
-                    run.totals(),
-                    run.passedOver()};
-
-    if (options.command == "search") {
-        if (options.format == "csv")
-            printCsv(out, run.rows(), summary);
-        else if (options.format == "json")
-            printJson(out, run.rows(), summary);
+    if (!period) {
+        if (!search || format == "text")
+            out.text("The session store is empty.\n");
         else
-            printText(out, run.rows(), summary);
+            printEmptyStore(out, format == "json", options.has("totals"), input.decNumber);
         return 0;
     }
-    const search::SearchTotals& t = run.totals();
-    engine::ReportValues values{summary.from,  summary.to,   run.calls(), t.totalHour, t.telponMonthly,
-                                t.telponUsage, t.ispMonthly, t.ispUsage,  t.total,     input.decNumber};
-    std::string text = engine::reportText(values, env.locale);
-    // The report is built for a text box: CR LF between lines and an empty first line.
-    std::string plain;
-    for (char c : text.substr(text.starts_with("\r\n") ? 2 : 0))
-        if (c != '\r')
-            plain += c;
-    out << plain << '\n';
-    if (!options.save.empty())
-        engine::SaveReport(options.save, values, env.locale);
+
+    std::optional<EmptyStore> empty;
+    if (!storeExists)
+        empty.emplace();
+    search::PeriodSearch run(settings, input, empty ? empty->path() : store, *period, env.locale);
+    ShownPeriod shown{*period, engine::formatShortDate(period->from, env.locale),
+                      engine::formatShortDate(period->to, env.locale), input.decNumber};
+
+    if (search && format == "text") {
+        run.run();
+        printText(out, run, shown);
+    } else if (search) {
+        // Every row but the last is final as soon as it is made: written and forgotten at once,
+        // so that memory stays flat whatever the store's size.
+        RowStream stream(out, format == "json", options.has("totals"), shown);
+        std::size_t written = 0;
+        auto writeFinal = [&](std::size_t upTo) {
+            if (!options.has("totals"))
+                for (; written < upTo; ++written)
+                    stream.row(run.rows().values(written));
+            run.releaseRowsBefore(upTo);
+            written = upTo;
+        };
+        while (run.step(1 << 14))
+            if (run.rows().size() > written + 1)
+                writeFinal(run.rows().size() - 1);
+        writeFinal(run.rows().size());
+        stream.finish(run.exactTotals(), run.passedOver().count);
+    } else {
+        // The report shows totals only: the rows are given back as the search goes.
+        while (run.step(1 << 14))
+            if (!run.rows().empty())
+                run.releaseRowsBefore(run.rows().size() - 1);
+        const search::SearchTotals& t = run.totals();
+        engine::ReportValues values{shown.fromText, shown.toText, run.calls(), t.totalHour, t.telponMonthly,
+                                    t.telponUsage,  t.ispMonthly, t.ispUsage,  t.total,     input.decNumber};
+        std::string text = engine::reportText(values, env.locale);
+        // The report is built for a text box: CR LF between lines and an empty first line.
+        std::string plain;
+        for (char c : std::string_view(text).substr(text.starts_with("\r\n") ? 2 : 0))
+            if (c != '\r')
+                plain += c;
+        plain += '\n';
+        out.text(plain);
+        if (options.has("save"))
+            engine::SaveReport(options.get("save"), values, env.locale);
+    }
+    warnPassedOver(err, options.command, run.passedOver(), store);
     return 0;
 }
 
-int capture(const Options& options, std::ostream& out, std::ostream& err, const Environment& env) {
+// "line 3 of FILE: " or "FILE: " before a message, unless the message names them already.
+std::string failureText(const sessionstore::LogCheckResult& result) {
+    std::string text = result.description;
+    std::string file = result.file.string();
+    if (!file.empty() && text.find(file) == std::string::npos)
+        text = (result.line ? "line " + std::to_string(result.line) + " of " : std::string()) + file + ": " +
+               text;
+    if (!result.reason.empty() && text.find(result.reason) == std::string::npos)
+        text += ": " + result.reason;
+    if (text.empty())
+        text = winglue::RuntimeError::standardDescription(result.error);
+    return text + " (error " + std::to_string(result.error) + ")";
+}
+
+std::string counted(std::size_t count, std::string_view rest) {
+    return std::to_string(count) + (count == 1 ? " line" : " lines") + std::string(rest);
+}
+
+int capture(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
+            const Environment& env) {
+    fs::path iniPath = requireSettings(dir);
+    checkRegularFile(sessionstore::storePath(dir), "the session store");
     winglue::Ini ini;
-    ini.setIniName((options.dir / "Dialmeter.ini").string());
+    ini.setIniName(iniPath.string());
     engine::Settings settings(ini);
-    std::unique_ptr<winglue::DialupService> dialup =
-        winglue::makeDialupService(options.dir, {{}, env.networkManager});
-    // Like the tray monitor at its start, record the Internet library's version for the search.
-    int32_t version = winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
-    settings.write(engine::keys::DllVersion, int64_t(version));
 
     sessionstore::SettingsSnapshot snapshot = sessionstore::load(settings);
-    if (!options.log.empty())
-        snapshot.logFile = options.log;
-    if (snapshot.logFile.empty())
-        throw UsageError{"no modem log: give --log FILE or set LogFile in " + ini.IniName()};
-    if (!fs::exists(snapshot.logFile))
-        err << "dialmeter-cli: the modem log " << snapshot.logFile
+    if (settings.text(engine::keys::DllVersion).empty())
+        snapshot.InternetMajorVersion = decideDllVersion(settings, dir, env);
+    if (options.has("log")) {
+        snapshot.logFile = options.get("log");
+        if (!checkRegularFile(snapshot.logFile, "the modem log"))
+            throw WorkError{snapshot.logFile + ": cannot read the modem log: " + systemReason(ENOENT) +
+                            " (error 53)"};
+        int fd = ::open(snapshot.logFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw WorkError{snapshot.logFile + ": cannot read the modem log: " + systemReason(errno) +
+                            " (error 75)"};
+        ::close(fd);
+    } else if (snapshot.logFile.empty()) {
+        throw UsageError{"no modem log: give --log FILE or set LogFile in " + iniPath.string()};
+    } else if (!checkRegularFile(snapshot.logFile, "the modem log")) {
+        err << "dialmeter-cli: capture: warning: the modem log " << snapshot.logFile
             << " does not exist; only the store is pruned\n";
+    }
 
-    sessionstore::SessionStore sessions(options.dir, env.clock, *dialup);
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(dir, {{}, env.networkManager});
+    sessionstore::SessionStore sessions(dir, env.clock, *dialup);
     sessionstore::LogCheckResult captured = sessions.Get_Log_Contents(snapshot);
-    // File access errors (9, 75) are the ones the tray retries without a word.
-    if (!captured.ok() && captured.error != 9 && captured.error != 75)
-        err << "dialmeter-cli: Dialmeter - Get_Log_Contents: Error '" << captured.error << "', "
-            << captured.description << '\n';
+    if (!captured.ok())
+        throw WorkError{failureText(captured)};
+    if (captured.linesPassedOver > 0) {
+        err << "dialmeter-cli: capture: warning: " << counted(captured.linesPassedOver, " of ")
+            << snapshot.logFile << (captured.linesPassedOver == 1 ? " was" : " were") << " passed over";
+        if (captured.firstPassedOverLine)
+            err << " (first: line " << captured.firstPassedOverLine << ", \""
+                << quoteLine(captured.firstPassedOverText) << "\")";
+        err << '\n';
+    }
+    if (captured.linesRead > 0 && captured.linesMatched == 0 && captured.linesStored == 0)
+        err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
+            << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.PreConnect)
+            << "\", ConnectString \"" << quoteLine(snapshot.ConnectString) << "\" or DisconnectString \""
+            << quoteLine(snapshot.DisconnectString)
+            << "\"; a message must start at character 26 of its line, and a log whose times have "
+               "three-figure fractions needs \"?\" before each string\n";
     sessionstore::LogCheckResult pruned = sessions.Keep_The_Last_Months(snapshot);
     if (!pruned.ok())
-        err << "dialmeter-cli: Dialmeter - Keep_The_Last_Months: No.: " << pruned.error << " - "
-            << pruned.description << '\n';
-    if (!captured.ok())
-        return 1;
-    std::optional<std::string> stored = winglue::readFileIfExists(sessions.storePath(), "the session store");
-    size_t lines = stored ? size_t(std::count(stored->begin(), stored->end(), '\n')) : 0;
-    out << sessions.storePath().string() << ": " << lines << (lines == 1 ? " line\n" : " lines\n");
+        throw WorkError{"pruning: " + failureText(pruned)};
+    if (!options.has("quiet"))
+        out.text(counted(captured.linesRead, " read, ") + std::to_string(captured.linesStored) + " new " +
+                 (captured.linesStored == 1 ? "line" : "lines") + " stored, " +
+                 counted(captured.linesPassedOver, " passed over, ") +
+                 counted(pruned.linesPruned, " pruned\n"));
     return 0;
 }
 
 } // namespace
+
+std::string quoteLine(std::string_view line) {
+    constexpr std::size_t kLongest = 60;
+    std::string text;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        bool continuation = (c & 0xC0) == 0x80;
+        if (!continuation && characters++ == kLongest)
+            return text + "...";
+        text += c < 0x20 || c == 0x7F ? '?' : char(c);
+    }
+    return text;
+}
+
+fs::path defaultProgramDirectory(const fs::path& executableDirectory) {
+    if (!executableDirectory.empty() && ::access(executableDirectory.c_str(), W_OK) == 0)
+        return executableDirectory;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        base = fs::temp_directory_path();
+    return base / "dialmeter";
+}
 
 winglue::MsgResult ConsoleDesktop::messageBox(const winglue::Message& message) {
     m_err << "dialmeter-cli: " << message.title << ": " << message.text << '\n';
@@ -274,26 +526,59 @@ bool ConsoleDesktop::startProgram(const std::string&, const std::vector<std::str
 
 int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
            const Environment& env) {
-    try {
-        Options options = parseArguments(arguments);
-        if (options.help || arguments.empty()) {
-            out << kUsage;
-            return 0;
+    OutputSink sink(out);
+    std::string command = findCommand(arguments);
+    std::string prefix =
+        "dialmeter-cli: " +
+        (command.empty() || !kCommandOptions.contains(command) ? std::string() : command + ": ");
+    auto finishOutput = [&](int status) {
+        if (!sink.flush()) {
+            err << prefix << "cannot write the standard output: " << systemReason(sink.error()) << '\n';
+            return 1;
         }
-        if (options.command != "search" && options.command != "report" && options.command != "capture")
-            throw UsageError{options.command.empty() ? "no command given (search, report, capture)"
-                                                     : "unknown command '" + options.command + "'"};
-        requireDirectory(options);
-        return options.command == "capture" ? capture(options, out, err, env)
-                                            : searchOrReport(options, out, err, env);
+        return status;
+    };
+    try {
+        for (const std::string& argument : arguments) {
+            if (argument == "-h" || argument == "--help" || argument == "--version") {
+                sink.text(argument == "--version" ? std::string("dialmeter-cli " DIALMETER_VERSION "\n")
+                                                  : std::string(kUsage));
+                return finishOutput(0);
+            }
+        }
+        if (arguments.empty()) {
+            sink.text(std::string(kUsage));
+            return finishOutput(0);
+        }
+        Options options = parseArguments(arguments);
+        fs::path dir = chooseDirectory(options, env);
+        int status = options.command == "capture" ? capture(options, dir, sink, err, env)
+                                                  : searchOrReport(options, dir, sink, err, env);
+        return finishOutput(status);
     } catch (const UsageError& error) {
-        err << "dialmeter-cli: " << error.message << " (see dialmeter-cli --help)\n";
+        err << prefix << error.message << " (see dialmeter-cli --help)\n";
         return 2;
+    } catch (const WorkError& error) {
+        sink.flush();
+        err << prefix << error.message << '\n';
+        return 1;
+    } catch (const OutputError&) {
+        err << prefix << "cannot write the standard output: " << systemReason(sink.error()) << '\n';
+        return 1;
+    } catch (const winglue::FileError& error) {
+        sink.flush();
+        std::string text = error.description();
+        if (!error.reason().empty() && text.find(error.reason()) == std::string::npos)
+            text += ": " + error.reason();
+        err << prefix << text << " (error " << error.number() << ")\n";
+        return 1;
     } catch (const winglue::RuntimeError& error) {
-        err << "dialmeter-cli: error " << error.number() << ": " << error.description() << '\n';
+        sink.flush();
+        err << prefix << error.description() << " (error " << error.number() << ")\n";
         return 1;
     } catch (const std::exception& error) {
-        err << "dialmeter-cli: " << error.what() << '\n';
+        sink.flush();
+        err << prefix << error.what() << '\n';
         return 1;
     }
 }

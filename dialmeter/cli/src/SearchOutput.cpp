@@ -1,13 +1,12 @@
 #include "SearchOutput.h"
 
-#include "search/StoreText.h"
+#include "search/CellText.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <charconv>
 #include <ostream>
-#include <utility>
-#include <vector>
 
 namespace cli {
 
@@ -17,155 +16,397 @@ namespace {
 constexpr std::array<std::string_view, search::ColumnCount> kColumnHeaders = {
     "Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"};
 
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    // JSON wants UTF-8: the cells already are, and any other text is decoded as store text is.
-    for (char c : search::decodeStoreText(text)) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
-                out += escaped;
-            } else {
-                out += c;
+constexpr std::string_view kRowHeader =
+    "kind,date,start,duration,duration_seconds,account,speed,phone,isp,total";
+constexpr std::string_view kTotalsHeader = "from,to,decimals,calls,duration,duration_seconds,phone_monthly,"
+                                           "phone_usage,isp_monthly,isp_usage,total,passed_over";
+
+void appendInteger(std::string& out, int64_t value) {
+    char text[24];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// An amount in plain decimal notation: "." as point, no grouping, at most four decimals and no
+// trailing zero.
+void appendAmount(std::string& out, engine::Money amount) {
+    int64_t units = amount.units();
+    uint64_t magnitude = units < 0 ? uint64_t(0) - uint64_t(units) : uint64_t(units);
+    if (units < 0)
+        out += '-';
+    char text[24];
+    auto result = std::to_chars(text, text + sizeof text, magnitude / 10000);
+    out.append(text, result.ptr);
+    if (unsigned fraction = unsigned(magnitude % 10000)) {
+        char digits[5] = {'.', char('0' + fraction / 1000), char('0' + fraction / 100 % 10),
+                          char('0' + fraction / 10 % 10), char('0' + fraction % 10)};
+        std::size_t length = 5;
+        while (digits[length - 1] == '0')
+            --length;
+        out.append(digits, length);
+    }
+}
+
+bool needsJsonEscape(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; });
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    if (!needsJsonEscape(text)) {
+        out += text;
+    } else {
+        for (char c : text) {
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[(c >> 4) & 0xF];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += c;
+                }
             }
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
-// A row's values for a program to read: numbers as numbers (amounts exact, in plain decimal
-// notation), null where the cell is empty or shows "*".
-std::string jsonValues(const search::RowValues& v) {
-    auto number = [](const auto& value) { return value ? std::to_string(*value) : std::string("null"); };
-    auto money = [](const std::optional<engine::Money>& value) {
-        return value ? value->toString() : std::string("null");
-    };
-    const char* kind = v.kind == search::RowKind::Call         ? "call"
-                       : v.kind == search::RowKind::ConnectFee ? "connectFee"
-                                                               : "unknown";
-    return std::string("{\"kind\": \"") + kind + "\", \"date\": \"" + isoDate(v.date) +
-           "\", \"start\": " + std::to_string(v.start.count()) + ", \"seconds\": " + number(v.seconds) +
-           ", \"speed\": " + number(v.speed) + ", \"phone\": " + money(v.phone) +
-           ", \"isp\": " + money(v.isp) + ", \"total\": " + money(v.total) + "}";
+void appendCsvField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string out = "\"";
-    for (char c : text)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
+void appendIsoDate(std::string& out, logformat::Date date) {
+    auto ymd = logformat::ymd(date);
+    unsigned year = unsigned(int(ymd.year())), month = unsigned(ymd.month()), day = unsigned(ymd.day());
+    char text[10] = {char('0' + year / 1000 % 10),
+                     char('0' + year / 100 % 10),
+                     char('0' + year / 10 % 10),
+                     char('0' + year % 10),
+                     '-',
+                     char('0' + month / 10),
+                     char('0' + month % 10),
+                     '-',
+                     char('0' + day / 10),
+                     char('0' + day % 10)};
+    out.append(text, sizeof text);
 }
 
 // Characters a terminal shows for the text (UTF-8 continuation bytes take no room).
-size_t displayWidth(std::string_view text) {
-    return size_t(std::count_if(text.begin(), text.end(),
-                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// Label and value pairs of the totals, in the Cost page's order.
-std::vector<std::pair<std::string, std::string>> totalLines(const Summary& summary) {
-    return {{"Total call", std::to_string(summary.calls)},
-            {"Total hour", summary.totals.totalHour},
-            {"Phone monthly fee", summary.totals.telponMonthly},
-            {"Phone usage fee", summary.totals.telponUsage},
-            {"ISP monthly fee", summary.totals.ispMonthly},
-            {"ISP usage fee", summary.totals.ispUsage},
-            {"T O T A L", summary.totals.total}};
+std::size_t displayWidth(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
 
-void printText(std::ostream& out, const search::RowTable& rows, const Summary& summary) {
-    std::array<size_t, search::ColumnCount> widths{};
-    for (size_t c = 0; c < search::ColumnCount; ++c) {
+OutputSink::OutputSink(std::ostream& out) : m_out(out) {
+    m_buffer.reserve(kBlock + 4096);
+}
+
+void OutputSink::write() {
+    if (m_error == 0 && !m_buffer.empty()) {
+        errno = 0;
+        m_out.write(m_buffer.data(), std::streamsize(m_buffer.size()));
+        if (!m_out)
+            m_error = errno ? errno : EIO;
+    }
+    m_buffer.clear();
+    if (m_error)
+        throw OutputError{};
+}
+
+bool OutputSink::flush() {
+    try {
+        write();
+        if (m_error == 0) {
+            errno = 0;
+            m_out.flush();
+            if (!m_out)
+                m_error = errno ? errno : EIO;
+        }
+    } catch (const OutputError&) {
+    }
+    return m_error == 0;
+}
+
+void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period) {
+    const search::RowTable& rows = run.rows();
+    std::array<std::size_t, search::ColumnCount> widths{};
+    std::string cell;
+    for (std::size_t c = 0; c < search::ColumnCount; ++c) {
         widths[c] = displayWidth(kColumnHeaders[c]);
-        for (size_t r = 0; r < rows.size(); ++r)
-            widths[c] = std::max(widths[c], displayWidth(rows.cell(r, int(c))));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            cell.clear();
+            rows.appendCell(cell, r, int(c));
+            widths[c] = std::max(widths[c], displayWidth(cell));
+        }
     }
     // Amounts and speeds read best right-aligned, the rest left-aligned.
-    auto rightAligned = [](size_t column) {
+    auto rightAligned = [](std::size_t column) {
         return column == search::col::Speed || column >= search::col::PhoneCost;
     };
+    std::string& buffer = out.buffer();
     auto printRow = [&](auto cellOf) {
-        std::string line;
-        for (size_t c = 0; c < search::ColumnCount; ++c) {
-            std::string cell(cellOf(c));
-            std::string pad(widths[c] - displayWidth(cell), ' ');
+        for (std::size_t c = 0; c < search::ColumnCount; ++c) {
+            cell.clear();
+            cellOf(c);
+            std::size_t pad = widths[c] - displayWidth(cell);
             if (c)
-                line += "  ";
-            line += rightAligned(c) ? pad + std::string(cell)
-                                    : std::string(cell) + (c + 1 < search::ColumnCount ? pad : "");
+                buffer.append(2, ' ');
+            if (rightAligned(c))
+                buffer.append(pad, ' ');
+            buffer += cell;
+            if (!rightAligned(c))
+                buffer.append(pad, ' ');
         }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out << line << '\n';
+        while (!buffer.empty() && buffer.back() == ' ')
+            buffer.pop_back();
+        buffer += '\n';
+        out.spill();
     };
-    printRow([&](size_t c) { return std::string(kColumnHeaders[c]); });
-    for (size_t r = 0; r < rows.size(); ++r)
-        printRow([&](size_t c) { return rows.cell(r, int(c)); });
-    out << "\nPeriod: " << summary.from << " to " << summary.to << '\n';
-    for (const auto& [label, value] : totalLines(summary))
-        out << label << ':' << std::string(19 - label.size(), ' ') << value << '\n';
+    printRow([&](std::size_t c) { cell = kColumnHeaders[c]; });
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        printRow([&](std::size_t c) { rows.appendCell(cell, r, int(c)); });
+
+    const search::SearchTotals& totals = run.totals();
+    const std::pair<std::string_view, std::string> lines[] = {{"Total call", std::to_string(run.calls())},
+                                                              {"Total hour", totals.totalHour},
+                                                              {"Phone monthly fee", totals.telponMonthly},
+                                                              {"Phone usage fee", totals.telponUsage},
+                                                              {"ISP monthly fee", totals.ispMonthly},
+                                                              {"ISP usage fee", totals.ispUsage},
+                                                              {"T O T A L", totals.total}};
+    buffer += "\nPeriod: " + period.fromText + " to " + period.toText + '\n';
+    for (const auto& [label, value] : lines) {
+        buffer += label;
+        buffer += ':';
+        buffer.append(19 - label.size(), ' ');
+        buffer += value;
+        buffer += '\n';
+    }
+    out.spill();
 }
 
-void printCsv(std::ostream& out, const search::RowTable& rows, const Summary& summary) {
-    for (size_t c = 0; c < search::ColumnCount; ++c)
-        out << (c ? "," : "") << csvField(kColumnHeaders[c]);
-    out << "\r\n";
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < search::ColumnCount; ++c)
-            out << (c ? "," : "") << csvField(rows.cell(r, int(c)));
-        out << "\r\n";
+RowStream::RowStream(OutputSink& out, bool json, bool totals, const ShownPeriod& period)
+    : m_out(out), m_json(json), m_totals(totals), m_period(period) {
+    std::string& b = out.buffer();
+    if (json) {
+        b += "{\n  \"period\": {\"from\": \"";
+        appendIsoDate(b, period.dates.from);
+        b += "\", \"to\": \"";
+        appendIsoDate(b, period.dates.to);
+        b += "\"},\n  \"decimals\": ";
+        appendInteger(b, period.decimals);
+        b += ",\n  \"rows\": [";
+    } else {
+        b += totals ? kTotalsHeader : kRowHeader;
+        b += "\r\n";
     }
-    out << "\r\n" << csvField("Period") << ',' << csvField(summary.from + " to " + summary.to) << "\r\n";
-    for (const auto& [label, value] : totalLines(summary))
-        out << csvField(label) << ',' << csvField(value) << "\r\n";
+    out.spill();
 }
 
-void printJson(std::ostream& out, const search::RowTable& rows, const Summary& summary) {
-    static constexpr std::string_view kKeys[] = {"date",  "timeStart", "timeLong", "account",
-                                                 "speed", "phoneCost", "ispCost",  "total"};
-    out << "{\n  \"from\": " << jsonString(isoDate(summary.fromDate))
-        << ",\n  \"to\": " << jsonString(isoDate(summary.toDate)) << ",\n  \"rows\": [";
-    for (size_t r = 0; r < rows.size(); ++r) {
-        out << (r ? ",\n    {" : "\n    {");
-        for (size_t c = 0; c < search::ColumnCount; ++c)
-            out << (c ? ", " : "") << '"' << kKeys[c] << "\": " << jsonString(rows.cell(r, int(c)));
-        out << ", \"values\": " << jsonValues(rows.values(r)) << '}';
+void RowStream::appendDate(logformat::Date date) {
+    // Rows come in runs of one day.
+    if (!m_haveDate || date != m_lastDate) {
+        std::string text;
+        appendIsoDate(text, date);
+        std::copy(text.begin(), text.end(), m_dateText);
+        m_lastDate = date;
+        m_haveDate = true;
     }
-    const search::SearchTotals& t = summary.totals;
-    out << (rows.empty() ? "],\n" : "\n  ],\n") << "  \"calls\": " << summary.calls
-        << ",\n  \"totals\": {\"phoneMonthly\": " << jsonString(t.telponMonthly)
-        << ", \"phoneUsage\": " << jsonString(t.telponUsage)
-        << ", \"ispMonthly\": " << jsonString(t.ispMonthly) << ", \"ispUsage\": " << jsonString(t.ispUsage)
-        << ", \"total\": " << jsonString(t.total) << ", \"hours\": " << jsonString(t.totalHour)
-        << "},\n  \"passedOverLines\": " << summary.passed.count << "\n}\n";
+    m_out.buffer().append(m_dateText, sizeof m_dateText);
+}
+
+void RowStream::row(const search::RowValues& v) {
+    std::string& b = m_out.buffer();
+    const bool fee = v.kind == search::RowKind::ConnectFee;
+    const char* kind = v.kind == search::RowKind::Call ? "call" : fee ? "connect-fee" : "unknown";
+    const engine::Money phone = v.phone.value_or(engine::Money()), isp = v.isp.value_or(engine::Money());
+    if (m_json) {
+        b += m_rows ? ",\n    {\"kind\": \"" : "\n    {\"kind\": \"";
+        b += kind;
+        b += "\", \"date\": \"";
+        appendDate(v.date);
+        b += "\", \"start\": \"";
+        search::appendHMS(b, v.start.count());
+        b += "\", \"duration\": ";
+        if (v.seconds) {
+            b += '"';
+            search::appendHMS(b, *v.seconds);
+            b += "\", \"duration_seconds\": ";
+            appendInteger(b, *v.seconds);
+        } else {
+            b += "null, \"duration_seconds\": null";
+        }
+        b += ", \"account\": ";
+        if (fee)
+            b += "null";
+        else
+            appendJsonString(b, v.account);
+        b += ", \"speed\": ";
+        if (v.speed)
+            appendInteger(b, *v.speed);
+        else if (!fee && !v.speedText.empty())
+            appendJsonString(b, v.speedText);
+        else
+            b += "null";
+        b += ", \"phone\": ";
+        appendAmount(b, phone);
+        b += ", \"isp\": ";
+        appendAmount(b, isp);
+        b += ", \"total\": ";
+        appendAmount(b, phone + isp);
+        b += '}';
+    } else {
+        b += kind;
+        b += ',';
+        appendDate(v.date);
+        b += ',';
+        search::appendHMS(b, v.start.count());
+        b += ',';
+        if (v.seconds) {
+            search::appendHMS(b, *v.seconds);
+            b += ',';
+            appendInteger(b, *v.seconds);
+        } else {
+            b += ',';
+        }
+        b += ',';
+        if (!fee)
+            appendCsvField(b, v.account);
+        b += ',';
+        if (v.speed)
+            appendInteger(b, *v.speed);
+        else if (!fee)
+            appendCsvField(b, v.speedText);
+        b += ',';
+        appendAmount(b, phone);
+        b += ',';
+        appendAmount(b, isp);
+        b += ',';
+        appendAmount(b, phone + isp);
+        b += "\r\n";
+    }
+    ++m_rows;
+    m_out.spill();
+}
+
+namespace {
+
+struct TotalFigures {
+    int64_t calls = 0, seconds = 0;
+    engine::Money phoneMonthly, phoneUsage, ispMonthly, ispUsage, total;
+    std::size_t passedOver = 0;
+};
+
+void appendJsonTotals(std::string& b, const TotalFigures& t) {
+    b += "  \"totals\": {\"calls\": ";
+    appendInteger(b, t.calls);
+    b += ", \"duration\": \"";
+    search::appendHMS(b, t.seconds);
+    b += "\", \"duration_seconds\": ";
+    appendInteger(b, t.seconds);
+    const std::pair<const char*, engine::Money> amounts[] = {{", \"phone_monthly\": ", t.phoneMonthly},
+                                                             {", \"phone_usage\": ", t.phoneUsage},
+                                                             {", \"isp_monthly\": ", t.ispMonthly},
+                                                             {", \"isp_usage\": ", t.ispUsage},
+                                                             {", \"total\": ", t.total}};
+    for (const auto& [name, amount] : amounts) {
+        b += name;
+        appendAmount(b, amount);
+    }
+    b += ", \"passed_over\": ";
+    appendInteger(b, int64_t(t.passedOver));
+    b += "}\n}\n";
+}
+
+void appendCsvTotals(std::string& b, const TotalFigures& t) {
+    appendInteger(b, t.calls);
+    b += ',';
+    search::appendHMS(b, t.seconds);
+    b += ',';
+    appendInteger(b, t.seconds);
+    for (engine::Money amount : {t.phoneMonthly, t.phoneUsage, t.ispMonthly, t.ispUsage, t.total}) {
+        b += ',';
+        appendAmount(b, amount);
+    }
+    b += ',';
+    appendInteger(b, int64_t(t.passedOver));
+    b += "\r\n";
+}
+
+} // namespace
+
+void RowStream::finish(const engine::Totals& exact, std::size_t passedOver) {
+    TotalFigures t{exact.calls,      exact.totalSeconds, exact.phoneMonthly, exact.phoneUsage,
+                   exact.ispMonthly, exact.ispUsage,     exact.period,       passedOver};
+    std::string& b = m_out.buffer();
+    if (m_json) {
+        b += m_rows ? "\n  ],\n" : "],\n";
+        appendJsonTotals(b, t);
+    } else if (m_totals) {
+        appendIsoDate(b, m_period.dates.from);
+        b += ',';
+        appendIsoDate(b, m_period.dates.to);
+        b += ',';
+        appendInteger(b, m_period.decimals);
+        b += ',';
+        appendCsvTotals(b, t);
+    }
+    m_out.spill();
+}
+
+void printEmptyStore(OutputSink& out, bool json, bool totals, int decimals) {
+    std::string& b = out.buffer();
+    if (json) {
+        b += "{\n  \"period\": null,\n  \"decimals\": ";
+        appendInteger(b, decimals);
+        b += ",\n  \"rows\": [],\n";
+        appendJsonTotals(b, {});
+    } else if (totals) {
+        b += kTotalsHeader;
+        b += "\r\n,,";
+        appendInteger(b, decimals);
+        b += ',';
+        appendCsvTotals(b, {});
+    } else {
+        b += kRowHeader;
+        b += "\r\n";
+    }
+    out.spill();
 }
 
 std::string isoDate(logformat::Date date) {
-    auto ymd = logformat::ymd(date);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(ymd.year()), unsigned(ymd.month()),
-                  unsigned(ymd.day()));
+    std::string text;
+    appendIsoDate(text, date);
     return text;
 }
 

@@ -1,28 +1,79 @@
 #pragma once
 
+#include "engine/Costing.h"
 #include "logformat/Calendar.h"
+#include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
 #include "search/RowTable.h"
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
-// What a search printed by dialmeter-cli shows besides its rows.
-struct Summary {
-    std::string from, to; // in the locale's short date form
-    logformat::Date fromDate, toDate;
-    int64_t calls;
-    const search::SearchTotals& totals;
-    const search::PassedOverLines& passed;
+// A failed write of the output; the sink keeps the system's error number.
+struct OutputError {};
+
+// The output of a command, gathered in one reused buffer and written in large blocks.
+class OutputSink {
+public:
+    explicit OutputSink(std::ostream& out);
+    // The buffer to append to; call spill() after each piece so that it is written when full.
+    std::string& buffer() { return m_buffer; }
+    void spill() {
+        if (m_buffer.size() >= kBlock)
+            write();
+    }
+    void text(std::string_view text) {
+        m_buffer += text;
+        spill();
+    }
+    // Writes what is left; false when a write failed (error() tells why).
+    bool flush();
+    int error() const { return m_error; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    void write(); // throws OutputError
+
+    std::ostream& m_out;
+    std::string m_buffer;
+    int m_error = 0;
 };
 
-// The session list and the totals as aligned columns, as CSV (RFC 4180, CR LF) or as JSON (UTF-8;
-// each row with its cell texts and, under "values", the values behind them).
-void printText(std::ostream& out, const search::RowTable& rows, const Summary& summary);
-void printCsv(std::ostream& out, const search::RowTable& rows, const Summary& summary);
-void printJson(std::ostream& out, const search::RowTable& rows, const Summary& summary);
+// The period as a search or report shows it.
+struct ShownPeriod {
+    search::Period dates;
+    std::string fromText, toText; // in the locale's short date form
+    int decimals = 0;
+};
+
+// The session list as aligned columns in the locale, an empty line, the period and the totals.
+void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period);
+
+// The rows of a search as CSV (RFC 4180) or JSON, written one by one as they become final, then
+// the totals. With `totals`, CSV holds the totals alone.
+class RowStream {
+public:
+    RowStream(OutputSink& out, bool json, bool totals, const ShownPeriod& period);
+    void row(const search::RowValues& values);
+    void finish(const engine::Totals& exact, std::size_t passedOver);
+
+private:
+    void appendDate(logformat::Date date);
+
+    OutputSink& m_out;
+    bool m_json, m_totals;
+    ShownPeriod m_period;
+    std::size_t m_rows = 0;
+    logformat::Date m_lastDate{};
+    char m_dateText[10] = {};
+    bool m_haveDate = false;
+};
+
+// CSV or JSON for all-months over an empty store: no period, no rows, every total 0.
+void printEmptyStore(OutputSink& out, bool json, bool totals, int decimals);
 
 // A date as YYYY-MM-DD.
 std::string isoDate(logformat::Date date);

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using logformat::makeDate;
@@ -14,9 +20,59 @@ using logformat::makeTime;
 
 namespace {
 
+// The settings of the example in the settings file's manual page.
+const std::vector<std::string> kExampleSettings = {"[General]",
+                                                   "LogFile=/var/log/dialmeter/modem.log",
+                                                   "StartUp=CurrentMonth",
+                                                   "PreConnect=Dialing",
+                                                   "PhoneMonthly=12.50",
+                                                   "DecNumber=2",
+                                                   "FreeTime=30",
+                                                   "PhoCoIndex=4",
+                                                   "ISPFeeIdx=1",
+                                                   "HollydayIndex=1",
+                                                   "SpcDaysIDX=0",
+                                                   "KeepLast=3",
+                                                   "[ISP]",
+                                                   "ConnectString=Connection established",
+                                                   "DisconnectString=Disconnected.",
+                                                   "DateFormat=mm-dd-yyyy",
+                                                   "PreConnectFee=0",
+                                                   "[Phone]",
+                                                   "FreeTime=0",
+                                                   "PreConnectFee=0.05",
+                                                   "[1]",
+                                                   "Name=Default",
+                                                   "TF=08:00:00",
+                                                   "TT=17:59:59",
+                                                   "Cost=0.002",
+                                                   "[2]",
+                                                   "Name=Default",
+                                                   "TF=18:00:00",
+                                                   "TT=07:59:59",
+                                                   "Cost=0.001",
+                                                   "[3]",
+                                                   "Name=Sunday",
+                                                   "TF=00:00:00",
+                                                   "TT=00:00:00",
+                                                   "Cost=0.0008",
+                                                   "[4]",
+                                                   "Name=Holiday",
+                                                   "TF=00:00:00",
+                                                   "TT=00:00:00",
+                                                   "Cost=0.0008",
+                                                   "[ISP1]",
+                                                   "Acc=HomeNet",
+                                                   "Monthly=10",
+                                                   "Charges=2",
+                                                   "[HollydayList]",
+                                                   "1=25/12/2026"};
+
 class CliTest : public testing::Test {
 protected:
-    CliTest() {
+    CliTest() { writeFixture(); }
+
+    void writeFixture() {
         write("Dialmeter.ini",
               {"[General]", "DllVersion=5", "PreConnect=Dialing", "DecNumber=2", "PhoCoIndex=1",
                "ISPFeeIdx=1", "[ISP]", "ConnectString=Connection established", "DisconnectString=Hanging up",
@@ -31,6 +87,30 @@ protected:
         std::ofstream file(dir / name, std::ios::binary);
         for (const std::string& line : lines)
             file << line << "\r\n";
+    }
+
+    std::string readFile(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    std::set<std::string> listDir() {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    // Whether a strict JSON parser (python3's) takes the text.
+    bool validJson(const std::string& text) {
+        fs::path file = fs::path(tmp.dir().string() + "-output.json");
+        std::ofstream(file, std::ios::binary) << text;
+        std::string command =
+            "python3 -c 'import json,sys; json.load(open(sys.argv[1], encoding=\"utf-8\"))' '" +
+            file.string() + "'";
+        bool valid = std::system(command.c_str()) == 0;
+        fs::remove(file);
+        return valid;
     }
 
     int run(std::vector<std::string> arguments) {
@@ -62,27 +142,6 @@ TEST_F(CliTest, SearchPrintsAlignedRowsAndTotals) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(CliTest, SearchWritesCsvAndJson) {
-    ASSERT_EQ(run({"search", "--dir", dir.string(), "--from", "2000-09-01", "--to", "2000-09-01", "--format",
-                   "csv"}),
-              0);
-    EXPECT_NE(out.str().find(
-                  "Date,Time start,Time long,Account,Speed,Phone cost,ISP cost,T O T A L\r\n"
-                  "9/1/2000,10:00:30,00:30:00,\"My, ISP\",\"115,200\",\"1,800.\",\"1,800.\",\"3,600.\"\r\n"),
-              std::string::npos)
-        << out.str();
-    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "all-months", "--format", "json"}), 0);
-    EXPECT_NE(out.str().find("\"from\": \"2000-09-01\",\n  \"to\": \"2000-09-15\""), std::string::npos)
-        << out.str();
-    EXPECT_NE(out.str().find("\"account\": \"My, ISP\""), std::string::npos);
-    EXPECT_NE(out.str().find(
-                  "\"values\": {\"kind\": \"call\", \"date\": \"2000-09-01\", \"start\": 36030, "
-                  "\"seconds\": 1800, \"speed\": 115200, \"phone\": 1800, \"isp\": 1800, \"total\": 3600}"),
-              std::string::npos)
-        << out.str();
-    EXPECT_NE(out.str().find("\"total\": \"$3,610.00\""), std::string::npos);
-}
-
 TEST_F(CliTest, ReportPrintsAndSavesTheUsageReport) {
     fs::path saved = dir / "report.txt";
     ASSERT_EQ(run({"report", "--dir", dir.string(), "--period", "today", "--save", saved.string()}), 0)
@@ -95,36 +154,307 @@ TEST_F(CliTest, ReportPrintsAndSavesTheUsageReport) {
     EXPECT_EQ(text.substr(0, 21), "PHONE USAGE REPORT.\r\n");
 }
 
-TEST_F(CliTest, BadCommandLinesGetOneLineAndStatusTwo) {
+TEST_F(CliTest, BadCommandLinesGetOneLineAndStatusTwoAndCreateNothing) {
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
     };
     const std::string d = dir.string();
+    const std::string saved = (dir / "saved.txt").string();
     for (const Case& c : {
-             Case{{"search"}, "--dir DIR is required"},
              Case{{"search", "--dir", (dir / "nowhere").string(), "--period", "today"}, "is not a directory"},
              Case{{"search", "--dir", d, "--from", "2000-02-30", "--to", "2000-03-01"},
-                  "'2000-02-30' is not a date"},
+                  "--from '2000-02-30'"},
+             Case{{"search", "--dir", d, "--from=0099-01-01", "--to=2000-03-01"}, "from 0100 to 9999"},
+             Case{{"search", "--dir", d, "--from=-001-01-01", "--to=2000-03-01"}, "from 0100 to 9999"},
              Case{{"search", "--dir", d, "--from", "2000-09-01"}, "--from and --to go together"},
              Case{{"search", "--dir", d, "--from", "2000-09-02", "--to", "2000-09-01"}, "is after --to"},
-             Case{{"search", "--dir", d, "--period", "fortnight"}, "unknown period 'fortnight'"},
+             Case{{"search", "--dir", d, "--period", "fortnight"}, "search: unknown period 'fortnight'"},
              Case{{"search", "--dir", d, "--period", "today", "--format", "xml"}, "unknown format 'xml'"},
              Case{{"search", "--dir", d, "--verbose"}, "unknown option --verbose"},
-             Case{{"search", "--dir"}, "option --dir needs a value"},
+             Case{{"search", "--dir"}, "--dir needs a value"},
+             Case{{"search", "--dir=", "--period=today"}, "--dir needs a value"},
+             Case{{"search", "--period=today", "--dir", d, "--period", "today"},
+                  "search: --period given twice"},
+             Case{{"capture", "--dir", d, "--format", "json"}, "capture: --format does not go with capture"},
+             Case{{"search", "--dir", d, "--save", saved}, "--save does not go with search"},
+             Case{{"report", "--dir", d, "--save=" + saved, "--period", "week"}, "unknown period"},
+             Case{{"search", "--dir", d, "--totals"}, "--totals goes with --format csv only"},
+             Case{{"capture", "--dir", d, "--quiet=yes"}, "--quiet takes no value"},
              Case{{"prune", "--dir", d}, "unknown command 'prune'"},
+             Case{{"--dir", d}, "no command given"},
          }) {
         EXPECT_EQ(run(c.arguments), 2) << c.message;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_TRUE(err.str().starts_with("dialmeter-cli: ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with(" (see dialmeter-cli --help)\n")) << err.str();
         std::string message = err.str();
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(listDir(), (std::set<std::string>{"Dialmeter.ini", "Modem.dat"}));
+}
+
+TEST_F(CliTest, LongOptionsTakeTheirValueInTheSameArgumentOrTheNext) {
+    ASSERT_EQ(run({"--period=current-month", "search", "--dir=" + dir.string(), "--format=csv"}), 0)
+        << err.str();
+    std::string joined = out.str();
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month", "--format", "csv"}), 0);
+    EXPECT_EQ(out.str(), joined);
+}
+
+TEST_F(CliTest, VersionAndHelpWinOverTheRestOfTheLine) {
+    EXPECT_EQ(run({"search", "--bogus", "--version"}), 0);
+    EXPECT_TRUE(std::regex_match(out.str(), std::regex("dialmeter-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << out.str();
+    EXPECT_EQ(run({}), 0);
+    EXPECT_TRUE(out.str().starts_with("Usage: dialmeter-cli")) << out.str();
+}
+
+// Every failure while working is exit status 1 with one line naming the command and what failed.
+TEST_F(CliTest, FailuresWhileWorkingGiveStatusOneAndOneLine) {
+    struct Case {
+        std::function<void()> prepare;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string d = dir.string();
+    const std::string log = (dir / "modem.log").string();
+    for (const Case& c : {
+             Case{[&] { fs::remove(dir / "Dialmeter.ini"); },
+                  {"search", "--dir", d, "--period", "today"},
+                  "search: no settings file " + (dir / "Dialmeter.ini").string() + "\n"},
+             Case{[&] {
+                      fs::remove(dir / "Dialmeter.ini");
+                      fs::create_directory(dir / "Dialmeter.ini");
+                  },
+                  {"capture", "--dir", d, "--log", log},
+                  "capture: no settings file " + (dir / "Dialmeter.ini").string() + ": Is a directory\n"},
+             Case{[&] {
+                      fs::remove(dir / "Dialmeter.ini");
+                      ::mkfifo((dir / "Dialmeter.ini").c_str(), 0600);
+                  },
+                  {"report", "--dir", d},
+                  "report: no settings file " + (dir / "Dialmeter.ini").string() + ": not a regular file\n"},
+             Case{[&] {
+                      fs::remove(dir / "Modem.dat");
+                      ::mkfifo((dir / "Modem.dat").c_str(), 0600);
+                  },
+                  {"search", "--dir", d, "--period", "today"},
+                  "cannot read the session store: not a regular file\n"},
+             Case{[&] {
+                      fs::remove(dir / "Modem.dat");
+                      fs::create_directory(dir / "Modem.dat");
+                  },
+                  {"capture", "--dir", d, "--log", log},
+                  "cannot read the session store: Is a directory\n"},
+             Case{[] {},
+                  {"capture", "--dir", d, "--log", (dir / "missing.log").string()},
+                  "missing.log: cannot read the modem log: No such file or directory (error 53)\n"},
+             Case{[&] { ::mkfifo(log.c_str(), 0600); },
+                  {"capture", "--dir", d, "--log", log},
+                  "modem.log: cannot read the modem log: not a regular file\n"},
+             Case{[&] { fs::create_directory(dir / "log-dir"); },
+                  {"capture", "--dir", d, "--log", (dir / "log-dir").string()},
+                  "log-dir: cannot read the modem log: Is a directory\n"},
+             Case{[&] { fs::create_directory(dir / "saved"); },
+                  {"report", "--dir", d, "--period", "today", "--save", (dir / "saved").string()},
+                  "(error 75)\n"},
+             Case{[&] {
+                      write("Dialmeter.ini", {"[General]", "DllVersion=five"});
+                  },
+                  {"search", "--dir", d, "--period", "today"},
+                  "(error 13)\n"},
+         }) {
+        writeFixture();
+        c.prepare();
+        std::set<std::string> files = listDir();
+        auto store = [&] {
+            return fs::is_regular_file(dir / "Modem.dat") ? readFile(dir / "Modem.dat") : "";
+        };
+        std::string before = store();
+        EXPECT_EQ(run(c.arguments), 1) << c.message;
+        std::string message = err.str();
+        EXPECT_TRUE(message.starts_with("dialmeter-cli: " + c.arguments[0] + ": ")) << message;
+        EXPECT_TRUE(message.ends_with(c.message)) << message << " should end with " << c.message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(store(), before);
+        if (!fs::is_regular_file(dir / "Dialmeter.ini")) {
+            EXPECT_EQ(listDir(), files) << message;
+        }
+        fs::remove_all(dir);
+        fs::create_directories(dir);
     }
 }
 
-TEST_F(CliTest, FailuresWhileWorkingGiveStatusOne) {
-    write("Dialmeter.ini", {"[General]", "PreConnect=Dialing"});
-    EXPECT_EQ(run({"search", "--dir", dir.string(), "--period", "today"}), 1);
-    EXPECT_NE(err.str().find("DllVersion is not set"), std::string::npos) << err.str();
+// A write of the standard output that fails (a full disk) is a failure, not a silent success.
+TEST_F(CliTest, AFailedWriteOfTheOutputIsStatusOne) {
+    struct FullBuffer : std::streambuf {
+        int overflow(int) override {
+            errno = ENOSPC;
+            return EOF;
+        }
+        std::streamsize xsputn(const char*, std::streamsize) override {
+            errno = ENOSPC;
+            return 0;
+        }
+    } full;
+    std::ostream fullOut(&full);
+    for (const char* format : {"text", "csv", "json"}) {
+        err.str("");
+        EXPECT_EQ(
+            cli::runCli({"search", "--dir", dir.string(), "--period", "current-month", "--format", format},
+                        fullOut, err, {clock, engine::LocaleConventions::english()}),
+            1);
+        EXPECT_TRUE(err.str().starts_with("dialmeter-cli: search: cannot write the standard output: "))
+            << err.str();
+    }
+}
+
+// The man page's example: its settings and store give its CSV and JSON to the byte, the same under
+// any locale, and the JSON is valid for a strict parser.
+TEST_F(CliTest, MachineOutputIsTheManualsExampleUnderEveryLocale) {
+    write("Dialmeter.ini", kExampleSettings);
+    write("Modem.dat",
+          {"12-01-2026 09:10:05.12 - Dialing ...-HomeNet",
+           "12-01-2026 09:10:40.57 - Connection established at 115200bps.",
+           "12-01-2026 10:01:12.03 - Disconnected.", "12-25-2026 20:30:00.10 - Dialing ...-HomeNet",
+           "12-25-2026 20:30:31.40 - Connection established at 33600bps.",
+           "12-25-2026 21:45:59.10 - Disconnected.", "12-28-2026 19:02:11.20 - Dialing ...-HomeNet",
+           "12-28-2026 19:02:44.93 - Connection established at 49333bps."});
+    const std::string d = "--dir=" + dir.string();
+    const std::vector<std::string> period = {"--from=2026-12-01", "--to=2026-12-31"};
+    auto search = [&](std::vector<std::string> format, const engine::LocaleConventions& locale) {
+        std::vector<std::string> arguments = {"search", d, period[0], period[1]};
+        arguments.insert(arguments.end(), format.begin(), format.end());
+        out.str("");
+        err.str("");
+        EXPECT_EQ(cli::runCli(arguments, out, err, {clock, locale}), 0) << err.str();
+        return out.str();
+    };
+    engine::LocaleConventions german = engine::LocaleConventions::english();
+    german.decimalSeparator = ",";
+    german.groupSeparator = ".";
+    german.shortDateFormat = "dd.MM.yyyy";
+    german.currencySymbol = "EUR";
+    for (const engine::LocaleConventions& locale : {engine::LocaleConventions::english(), german}) {
+        EXPECT_EQ(search({"--format=csv"}, locale),
+                  "kind,date,start,duration,duration_seconds,account,speed,phone,isp,total\r\n"
+                  "connect-fee,2026-12-01,09:10:05,,,,,0.05,0,0.05\r\n"
+                  "call,2026-12-01,09:10:40,00:50:32,3032,HomeNet,115200,6.064,0.6844,6.7484\r\n"
+                  "connect-fee,2026-12-25,20:30:00,,,,,0.05,0,0.05\r\n"
+                  "call,2026-12-25,20:30:31,01:15:28,4528,HomeNet,33600,3.6224,2.5156,6.138\r\n"
+                  "connect-fee,2026-12-28,19:02:11,,,,,0.05,0,0.05\r\n"
+                  "unknown,2026-12-28,19:02:44,,,HomeNet,49333,0,0,0\r\n");
+        EXPECT_EQ(search({"--format=csv", "--totals"}, locale),
+                  "from,to,decimals,calls,duration,duration_seconds,phone_monthly,phone_usage,isp_monthly,"
+                  "isp_usage,total,passed_over\r\n"
+                  "2026-12-01,2026-12-31,2,3,02:06:00,7560,12.5,9.8364,10,3.2,35.5364,0\r\n");
+        const std::string json = search({"--format=json"}, locale);
+        EXPECT_EQ(json, R"({
+  "period": {"from": "2026-12-01", "to": "2026-12-31"},
+  "decimals": 2,
+  "rows": [
+    {"kind": "connect-fee", "date": "2026-12-01", "start": "09:10:05", "duration": null, "duration_seconds": null, "account": null, "speed": null, "phone": 0.05, "isp": 0, "total": 0.05},
+    {"kind": "call", "date": "2026-12-01", "start": "09:10:40", "duration": "00:50:32", "duration_seconds": 3032, "account": "HomeNet", "speed": 115200, "phone": 6.064, "isp": 0.6844, "total": 6.7484},
+    {"kind": "connect-fee", "date": "2026-12-25", "start": "20:30:00", "duration": null, "duration_seconds": null, "account": null, "speed": null, "phone": 0.05, "isp": 0, "total": 0.05},
+    {"kind": "call", "date": "2026-12-25", "start": "20:30:31", "duration": "01:15:28", "duration_seconds": 4528, "account": "HomeNet", "speed": 33600, "phone": 3.6224, "isp": 2.5156, "total": 6.138},
+    {"kind": "connect-fee", "date": "2026-12-28", "start": "19:02:11", "duration": null, "duration_seconds": null, "account": null, "speed": null, "phone": 0.05, "isp": 0, "total": 0.05},
+    {"kind": "unknown", "date": "2026-12-28", "start": "19:02:44", "duration": null, "duration_seconds": null, "account": "HomeNet", "speed": 49333, "phone": 0, "isp": 0, "total": 0}
+  ],
+  "totals": {"calls": 3, "duration": "02:06:00", "duration_seconds": 7560, "phone_monthly": 12.5, "phone_usage": 9.8364, "isp_monthly": 10, "isp_usage": 3.2, "total": 35.5364, "passed_over": 0}
+}
+)");
+        EXPECT_TRUE(validJson(json));
+    }
+    // Text keeps to the locale.
+    EXPECT_NE(search({}, german).find("12,5"), std::string::npos);
+}
+
+// Texts are escaped where JSON and CSV need it; a period without rows prints an empty array.
+TEST_F(CliTest, MachineOutputEscapesTextsAndShowsEmptyPeriods) {
+    write("Modem.dat", {"09-01-2000 10:00:00.10 - Dialing.-My \"ISP\"\t\x01",
+                        "09-01-2000 10:00:30.10 - Connection established at fast",
+                        "09-01-2000 10:30:30.10 - Hanging up the modem."});
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period=current-month", "--format=json"}), 0)
+        << err.str();
+    EXPECT_NE(out.str().find(R"("account": "My \"ISP\"\t\u0001", "speed": "fast",)"), std::string::npos)
+        << out.str();
+    EXPECT_TRUE(validJson(out.str()));
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period=current-month", "--format=csv"}), 0);
+    EXPECT_NE(out.str().find(",\"My \"\"ISP\"\"\t\x01\",fast,"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period=today", "--format=json"}), 0);
+    EXPECT_NE(out.str().find("\n  \"rows\": [],\n  \"totals\": {\"calls\": 0,"), std::string::npos)
+        << out.str();
+    EXPECT_TRUE(validJson(out.str()));
+}
+
+// A directory without a store is an empty store; all-months over it names no period.
+TEST_F(CliTest, AMissingStoreIsEmptyAndAllMonthsSaysSo) {
+    fs::remove(dir / "Modem.dat");
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month", "--format", "csv"}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), "kind,date,start,duration,duration_seconds,account,speed,phone,isp,total\r\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string output;
+    };
+    for (const Case& c : {
+             Case{{"search"}, "The session store is empty.\n"},
+             Case{{"report", "--save", (dir / "report.txt").string()}, "The session store is empty.\n"},
+             Case{{"search", "--format=csv"},
+                  "kind,date,start,duration,duration_seconds,account,speed,phone,isp,"
+                  "total\r\n"},
+             Case{{"search", "--format=csv", "--totals"},
+                  "from,to,decimals,calls,duration,duration_seconds,phone_monthly,phone_usage,isp_monthly,"
+                  "isp_usage,total,passed_over\r\n,,2,0,00:00:00,0,0,0,0,0,0,0\r\n"},
+             Case{{"search", "--format=json"},
+                  "{\n  \"period\": null,\n  \"decimals\": 2,\n  \"rows\": [],\n  \"totals\": {\"calls\": 0, "
+                  "\"duration\": \"00:00:00\", \"duration_seconds\": 0, \"phone_monthly\": 0, "
+                  "\"phone_usage\": 0, "
+                  "\"isp_monthly\": 0, \"isp_usage\": 0, \"total\": 0, \"passed_over\": 0}\n}\n"},
+         }) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--dir", dir.string(), "--period", "all-months"});
+        ASSERT_EQ(run(arguments), 0) << err.str();
+        EXPECT_EQ(out.str(), c.output);
+        EXPECT_EQ(err.str(), "");
+    }
+    EXPECT_EQ(listDir(), (std::set<std::string>{"Dialmeter.ini"}));
+}
+
+// A store whose first line is dated after today runs from today to that line.
+TEST_F(CliTest, AllMonthsRunsFromTheEarlierToTheLaterDate) {
+    write("Modem.dat", {"09-20-2000 10:00:00.10 - Dialing.-My, ISP"});
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "all-months", "--format", "csv", "--totals"}),
+              0);
+    EXPECT_NE(out.str().find("\r\n2000-09-15,2000-09-20,"), std::string::npos) << out.str();
+}
+
+// Without a period the StartUp setting names it; without DllVersion it is decided, not written.
+TEST_F(CliTest, DefaultsComeFromTheSettingsWithoutWritingThem) {
+    struct Case {
+        std::string startup;
+        std::string period;
+    };
+    for (const Case& c :
+         {Case{"", "2000-09-15,2000-09-15"}, Case{"CurrentMonth", "2000-09-01,2000-09-30"},
+          Case{"AllMonths", "2000-09-01,2000-09-15"}, Case{"Bogus", "2000-09-15,2000-09-15"}}) {
+        write("Dialmeter.ini", {"[General]", "StartUp=" + c.startup, "PreConnect=Dialing", "DecNumber=2"});
+        std::string settings = readFile(dir / "Dialmeter.ini");
+        ASSERT_EQ(run({"search", "--dir", dir.string(), "--format", "csv", "--totals"}), 0) << err.str();
+        EXPECT_NE(out.str().find("\r\n" + c.period + ","), std::string::npos) << c.startup << out.str();
+        EXPECT_EQ(readFile(dir / "Dialmeter.ini"), settings);
+    }
+}
+
+TEST_F(CliTest, WithoutDirTheProgramDirectoryIsUsed) {
+    cli::Environment env{clock, engine::LocaleConventions::english()};
+    env.programDirectory = dir;
+    EXPECT_EQ(cli::runCli({"search", "--period", "current-month", "--format", "csv"}, out, err, env), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("call,2000-09-01,10:00:30,00:30:00,1800,\"My, ISP\",115200"), std::string::npos)
+        << out.str();
 }
 
 TEST_F(CliTest, HelpExplainsEveryOption) {
@@ -142,8 +472,9 @@ TEST_F(CliTest, CaptureCopiesTheModemLogIntoTheStore) {
            "09-02-2000 11:05:30.10 - Hanging up the modem.", "09-02-2000 11:06:00.10 - Modem reset."});
     write("dialup-sim.state", {"connected=yes", "name=MyISP"});
     ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", (dir / "modem.log").string()}), 0) << err.str();
-    std::ifstream store(dir / "Modem.dat", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(out.str().starts_with("4 lines read, 3 new lines stored, ")) << out.str();
+    EXPECT_TRUE(out.str().ends_with(" passed over, 0 lines pruned\n")) << out.str();
+    std::string text = readFile(dir / "Modem.dat");
     EXPECT_EQ(text, "09-02-2000 11:00:00.10 - Dialing.-MyISP\r\n"
                     "09-02-2000 11:00:30.10 - Connection established at 33600bps.\r\n"
                     "09-02-2000 11:05:30.10 - Hanging up the modem.\r\n");
@@ -160,8 +491,54 @@ TEST_F(CliTest, CaptureThenSearchReadsTheLinesItWrote) {
     ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", (dir / "modem.log").string()}), 0) << err.str();
     ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month", "--format", "csv"}), 0)
         << err.str();
-    EXPECT_NE(out.str().find("9/2/2000,11:00:30,00:05:00,\"My, ISP\",\"33,600\""), std::string::npos)
+    EXPECT_NE(out.str().find("call,2000-09-02,11:00:30,00:05:00,300,\"My, ISP\",33600,"), std::string::npos)
         << out.str();
+}
+
+// The success line counts what this capture did, --quiet silences it, and a log none of whose
+// lines matched the strings gets a warning that names them.
+TEST_F(CliTest, CaptureSaysWhatItDidAndWarnsWhenNothingMatched) {
+    const std::string log = (dir / "modem.log").string();
+    write("Modem.dat", {});
+    write("modem.log", {"09-02-2000 11:00:00.10 - Dialing.",
+                        "09-02-2000 11:00:30.10 - Connection established at 33600bps."});
+    ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", log}), 0) << err.str();
+    EXPECT_EQ(out.str(), "2 lines read, 2 new lines stored, 0 lines passed over, 0 lines pruned\n");
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", log, "--quiet"}), 0);
+    EXPECT_EQ(out.str(), "");
+
+    write("Modem.dat", {});
+    write("modem.log", {"09-03-2000 11:00:00.10 - RING"});
+    ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log=" + log}), 0) << err.str();
+    EXPECT_TRUE(out.str().starts_with("1 line read, 0 new lines stored, ")) << out.str();
+    EXPECT_TRUE(err.str().ends_with(
+        "dialmeter-cli: capture: warning: none of the 1 line of " + log +
+        " matched PreConnect \"Dialing\", ConnectString \"Connection established\" or "
+        "DisconnectString \"Hanging up\"; a message must start at character 26 of its line, "
+        "and a log whose times have three-figure fractions needs \"?\" before each string\n"))
+        << err.str();
+}
+
+// Needs the capture to pass over log lines it cannot read (the session store's side); enable it
+// once the capture does.
+TEST_F(CliTest, DISABLED_CaptureQuotesTheFirstLinePassedOver) {
+    const std::string log = (dir / "modem.log").string();
+    write("modem.log", {"09-02-2000 11:00:00.10 - Dialing.", "49333/ARQ/V90/\x1b[2J" + std::string(80, 'x'),
+                        "09-02-2000 11:00:30.10 - Connection established at 33600bps."});
+    ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", log}), 0) << err.str();
+    EXPECT_EQ(out.str(), "3 lines read, 2 new lines stored, 1 line passed over, 0 lines pruned\n");
+    EXPECT_EQ(err.str(), "dialmeter-cli: capture: warning: 1 line of " + log +
+                             " was passed over (first: line 2, \"49333/ARQ/V90/?[2J" + std::string(46, 'x') +
+                             "...\")\n");
+}
+
+TEST(QuoteLine, CutsLongLinesAndHidesControlCharacters) {
+    EXPECT_EQ(cli::quoteLine("plain"), "plain");
+    EXPECT_EQ(cli::quoteLine("a\tb\x1b[0m\x7f"), "a?b?[0m?");
+    EXPECT_EQ(cli::quoteLine(std::string(60, 'y')), std::string(60, 'y'));
+    EXPECT_EQ(cli::quoteLine(std::string(61, 'y')), std::string(60, 'y') + "...");
+    EXPECT_EQ(cli::quoteLine(std::string(59, 'y') + "\xc3\xa9z"), std::string(59, 'y') + "\xc3\xa9...");
 }
 
 } // namespace

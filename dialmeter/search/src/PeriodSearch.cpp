@@ -87,13 +87,15 @@ bool PeriodSearch::step(std::size_t maxLines) {
         return false;
     std::string_view line;
     for (std::size_t count = 0; count < maxLines; ++count) {
-        // Reading stops at the store's end or at its first empty line.
-        if (!s.reader.next(line) || line.empty()) {
+        if (!s.reader.next(line)) {
             s.finish();
             return false;
         }
         ++s.lineNumber;
-        if (std::optional<CutLine> cut = s.cutter.cut(line))
+        // An empty line is passed over like any other line that cannot be read.
+        if (line.empty())
+            s.passOver(line);
+        else if (std::optional<CutLine> cut = s.cutter.cut(line))
             s.pairing.line(line, *cut);
         else
             s.passOver(line);
@@ -128,6 +130,22 @@ const SearchTotals& PeriodSearch::totals() const {
 }
 const engine::Totals& PeriodSearch::totalValues() const {
     return m_state->totalValues;
+}
+engine::Totals PeriodSearch::exactTotals() const {
+    const engine::CostCalculator& c = m_state->calculator;
+    engine::Totals exact;
+    exact.phoneMonthly = c.phoneMonthlyTotal();
+    exact.phoneUsage = c.phoneUsageTotal();
+    exact.ispMonthly = c.ispMonthlyTotal();
+    exact.ispUsage = c.ispUsageTotal();
+    exact.period = exact.phoneMonthly + exact.phoneUsage + exact.ispMonthly + exact.ispUsage;
+    exact.totalSeconds = m_state->totalValues.totalSeconds;
+    exact.calls = c.calls();
+    exact.hours = m_state->totalValues.hours;
+    return exact;
+}
+void PeriodSearch::releaseRowsBefore(std::size_t row) {
+    m_state->rows.forgetBefore(row);
 }
 const PassedOverLines& PeriodSearch::passedOver() const {
     return m_state->passed;

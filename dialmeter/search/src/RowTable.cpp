@@ -2,6 +2,7 @@
 
 #include "engine/DateText.h"
 #include "engine/DayCategory.h"
+#include "search/CellText.h"
 #include "search/StoreText.h"
 
 #include <bit>
@@ -22,8 +23,33 @@ RowTable::~RowTable() {
 
 void RowTable::release() {
     for (const Chunk& chunk : m_chunks)
-        ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+        if (chunk.rows)
+            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
     m_chunks.clear();
+}
+
+void RowTable::forgetBefore(std::size_t row) {
+    for (Chunk& chunk : m_chunks) {
+        if (chunk.first + chunk.capacity > row || chunk.first + chunk.capacity > m_size)
+            break;
+        if (chunk.rows) {
+            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+            chunk.rows = nullptr;
+        }
+    }
+    std::erase_if(m_wideAmounts, [&](const auto& entry) { return entry.first < row; });
+    // The dates of the rows given back go too, up to the date of the first row still kept.
+    std::size_t kept = 0;
+    while (kept < m_chunks.size() && !m_chunks[kept].rows)
+        ++kept;
+    if (kept < m_chunks.size() && m_chunks[kept].first < m_size) {
+        std::size_t drop = at(m_chunks[kept].first).date - m_dateBase;
+        if (drop > 0 && drop < m_dateTexts.size()) {
+            m_dateTexts.erase(m_dateTexts.begin(), m_dateTexts.begin() + std::ptrdiff_t(drop));
+            m_dates.erase(m_dates.begin(), m_dates.begin() + std::ptrdiff_t(drop));
+            m_dateBase += uint32_t(drop);
+        }
+    }
 }
 
 RowTable::Row& RowTable::push() {
@@ -70,7 +96,7 @@ uint32_t RowTable::dateIndex(logformat::Date date) {
         m_dateTexts.push_back(engine::formatShortDate(date, m_locale));
         m_dates.push_back(date);
     }
-    return uint32_t(m_dateTexts.size() - 1);
+    return uint32_t(m_dateBase + m_dateTexts.size() - 1);
 }
 
 uint32_t RowTable::keep(std::string_view text) {
@@ -113,8 +139,15 @@ void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, u
             labelIndex = i;
             break;
         }
-    if (labelIndex == m_labels.size())
-        m_labels.push_back(label);
+    if (labelIndex == m_labels.size()) {
+        // Each pair is kept once, so that the labels stay as few as the pairs the store shows.
+        uint64_t key = uint64_t(account) << 32 | speed;
+        auto [found, added] = m_labelIndex.try_emplace(key, labelIndex);
+        if (added)
+            m_labels.push_back(label);
+        else
+            labelIndex = found->second;
+    }
     push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
 }
 
@@ -158,44 +191,69 @@ void RowTable::markLastUnknown() {
 }
 
 std::string RowTable::cell(std::size_t index, int column) const {
+    std::string text;
+    appendCell(text, index, column);
+    return text;
+}
+
+void RowTable::appendCell(std::string& out, std::size_t index, int column) const {
     const Row& row = at(index);
     const Kind kind = kindOf(row);
     const bool fee = kind != Kind::Session;
     const bool open = !fee && row.duration == kOpen;
-    const auto [phone, isp] = amounts(index);
+    auto hms = [&out](int64_t seconds) { appendHMS(out, seconds); };
     switch (column) {
     case col::Date:
-        return m_dateTexts[row.date];
+        out += m_dateTexts[row.date - m_dateBase];
+        return;
     case col::TimeStart:
-        return engine::FormatHMS(row.startKind & 0xFFFFFF);
+        hms(row.startKind & 0xFFFFFF);
+        return;
     case col::TimeLong:
         if (fee)
-            return "Connect Fee";
-        return open ? std::string() : row.duration == kUnknown ? "Unknown" : engine::FormatHMS(row.duration);
+            out += "Connect Fee";
+        else if (row.duration == kUnknown)
+            out += "Unknown";
+        else if (!open)
+            hms(row.duration);
+        return;
     case col::Account:
-        return fee ? "*" : m_texts[m_labels[row.label].account];
+        out += fee ? std::string_view("*") : std::string_view(m_texts[m_labels[row.label].account]);
+        return;
     case col::Speed:
-        return kind == Kind::DialFee      ? ""
-               : kind == Kind::ConnectFee ? "*"
-                                          : m_texts[m_labels[row.label].speed];
-    case col::PhoneCost:
         if (kind == Kind::ConnectFee)
-            return m_amounts.writeShort(Money());
-        return open ? std::string() : m_amounts.write(phone);
-    case col::IspCost:
-        return open ? std::string() : m_amounts.write(isp);
-    case col::Total:
-        return open ? std::string() : m_amounts.write(m_amounts.rowTotal(phone, isp));
+            out += '*';
+        else if (kind == Kind::Session)
+            out += m_texts[m_labels[row.label].speed];
+        return;
     default:
-        return std::string();
+        break;
     }
+    if (kind == Kind::ConnectFee && column == col::PhoneCost) {
+        out += m_amounts.writeShort(Money());
+        return;
+    }
+    if (open)
+        return;
+    const auto [phone, isp] = amounts(index);
+    // The amount writer writes into a string of its own; one per thread is kept for it.
+    thread_local std::string amount;
+    if (column == col::PhoneCost)
+        m_amounts.write(phone, amount);
+    else if (column == col::IspCost)
+        m_amounts.write(isp, amount);
+    else if (column == col::Total)
+        m_amounts.write(m_amounts.rowTotal(phone, isp), amount);
+    else
+        return;
+    out += amount;
 }
 
 RowValues RowTable::values(std::size_t index) const {
     const Row& row = at(index);
     const Kind kind = kindOf(row);
     RowValues v;
-    v.date = m_dates[row.date];
+    v.date = m_dates[row.date - m_dateBase];
     v.start = logformat::TimeOfDay(row.startKind & 0xFFFFFF);
     const auto [phone, isp] = amounts(index);
     if (kind != Kind::Session) {
@@ -208,6 +266,7 @@ RowValues RowTable::values(std::size_t index) const {
     const Label& label = m_labels[row.label];
     v.kind = row.duration == kUnknown ? RowKind::Unknown : RowKind::Call;
     v.account = m_texts[label.account];
+    v.speedText = m_texts[label.speed];
     if (m_textNumbers[label.speed] != kNoSpeed)
         v.speed = m_textNumbers[label.speed];
     if (row.duration != kOpen) {
@@ -257,7 +316,8 @@ std::size_t RowTable::memoryBytes() const {
                         m_dates.capacity() * sizeof(logformat::Date) +
                         m_textNumbers.capacity() * sizeof(int64_t);
     for (const Chunk& chunk : m_chunks)
-        bytes += chunk.capacity * sizeof(Row);
+        if (chunk.rows)
+            bytes += chunk.capacity * sizeof(Row);
     for (const auto* texts : {&m_texts, &m_keys})
         for (const std::string& text : *texts)
             bytes += sizeof(std::string) + text.capacity();

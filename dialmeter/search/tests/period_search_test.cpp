@@ -69,13 +69,13 @@ std::vector<Scenario> scenarios() {
          {"9/1/2000|10:00:05|00:10:00|MyISP|115,200|600.|600.|1,200."},
          {"0.", "600.", "0.", "600.", "$1,200.00", "00:10:00"},
          1},
-        {"EmptyFirstLineEndsTheStore",
+        {"EmptyLineIsPassedOver",
          {},
          {"", connect("09-01-2000", "10:00:05"), hangUp("09-01-2000", "10:10:05")},
          kSeptember,
-         {},
-         {"0.", "0.", "0.", "0.", "$0.00", "00:00:00"},
-         0},
+         {"9/1/2000|10:00:05|00:10:00||115,200|600.|0.|600."},
+         {"0.", "600.", "0.", "0.", "$600.00", "00:10:00"},
+         1},
         {"DialAndConnectFeesShareOneFeeRow",
          {{"Phone", "PreConnectFee", "50"}, {"ISP", "PreConnectFee", "25"}},
          {dial("09-01-2000", "10:00:00"), connect("09-01-2000", "10:00:05"),
@@ -264,7 +264,8 @@ TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
               std::tie(scenario.totals.telponMonthly, scenario.totals.telponUsage, scenario.totals.ispMonthly,
                        scenario.totals.ispUsage, scenario.totals.total, scenario.totals.totalHour));
     EXPECT_EQ(search.calls(), scenario.calls);
-    EXPECT_EQ(search.passedOver().count, 0u);
+    // Only an empty line is passed over among these stores.
+    EXPECT_EQ(search.passedOver().count, scenario.name == std::string("EmptyLineIsPassedOver") ? 1u : 0u);
 
     // The report built from the totals' values reads as the one built from the labels' texts.
     const engine::Totals& v = search.totalValues();

@@ -63,3 +63,33 @@ TEST(RowTable, KeepsEachTextOnceAndShowsItDecoded) {
     EXPECT_EQ(rows.values(0).speed, std::nullopt);
     EXPECT_EQ(rows.cell(0, col::TimeLong), "");
 }
+
+// A reader that writes rows as they become final gives their memory back; the rows after keep
+// their numbers and values, and cells appended to a text match the cells on their own.
+TEST(RowTable, ForgettingWrittenRowsKeepsTheRest) {
+    RowTable rows = makeTable();
+    const uint32_t account = rows.keep("MyISP"), speed = rows.keep("fast");
+    const std::size_t count = 1024 + 2048 + 100;
+    for (std::size_t i = 0; i < count; ++i) {
+        rows.appendSession(makeDate(2000, 1, 1), logformat::TimeOfDay{int64_t(i)}, account, speed,
+                           std::nullopt);
+        rows.closeLast(int64_t(i) + 360000, Money::fromUnits(int64_t(i) << 20), Money::fromUnits(5000));
+    }
+    const std::size_t before = rows.memoryBytes();
+    rows.forgetBefore(1024 + 2048 + 1);
+    EXPECT_LT(rows.memoryBytes(), before); // (only whole chunks go; the last one stays)
+    EXPECT_EQ(rows.size(), count);
+    const std::size_t last = count - 1;
+    EXPECT_EQ(rows.values(last).seconds, int64_t(last) + 360000);
+    EXPECT_EQ(rows.values(last).speedText, "fast");
+    EXPECT_EQ(rows.values(last).phone, Money::fromUnits(int64_t(last) << 20));
+    std::string text = "|";
+    for (int column = 0; column < int(ColumnCount); ++column) {
+        rows.appendCell(text, last, column);
+        text += '|';
+    }
+    EXPECT_EQ(text, "|1/1/2000|00:52:51|100:52:51|MyISP|fast|" + rows.cell(last, col::PhoneCost) + "|0.50|" +
+                        rows.cell(last, col::Total) + "|");
+    rows.appendSession(makeDate(2000, 1, 2), logformat::TimeOfDay{0}, account, speed, std::nullopt);
+    EXPECT_EQ(rows.cell(count, col::TimeLong), "");
+}

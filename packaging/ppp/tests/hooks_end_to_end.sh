@@ -120,15 +120,16 @@ LC_ALL=C "$cli" capture --dir "$prog" >/dev/null || fail "capture failed"
 LC_ALL=C "$cli" search --dir "$prog" --from 2026-11-01 --to 2026-11-30 --format csv >"$tmp/calls.csv" ||
     fail "search failed"
 got=$(tr -d "\r" <"$tmp/calls.csv")
-expected_calls="Date,Time start,Time long,Account,Speed,Phone cost,ISP cost,T O T A L
-11/2/2026,09:00:30,00:10:00,provider,\"115,200\",1.2,0.17,1.37
-11/2/2026,20:00:40,00:30:00,mobile,unknown,1.8,1.,2.8
-11/2/2026,21:00:00,01:00:00,mobile,unknown,3.6,2.,5.6"
+expected_calls="kind,date,start,duration,duration_seconds,account,speed,phone,isp,total
+call,2026-11-02,09:00:30,00:10:00,600,provider,115200,1.2,0.1667,1.3667
+call,2026-11-02,20:00:40,00:30:00,1800,mobile,unknown,1.8,1,2.8
+call,2026-11-02,21:00:00,01:00:00,3600,mobile,unknown,3.6,2,5.6"
 [ "$(printf "%s\n" "$got" | sed -n 1,4p)" = "$expected_calls" ] || fail "search:
 $got"
-printf "%s\n" "$got" | grep -qx "Total call,3" || fail "search totals:
-$got"
-printf "%s\n" "$got" | grep -qx "T O T A L,\$9.77" || fail "search totals:
+LC_ALL=C "$cli" search --dir "$prog" --from 2026-11-01 --to 2026-11-30 --format csv --totals >"$tmp/totals.csv" ||
+    fail "search --totals failed"
+got=$(tr -d "\r" <"$tmp/totals.csv" | sed -n 2p)
+[ "$(printf "%s\n" "$got" | cut -d, -f4,11)" = "3,9.7667" ] || fail "search totals:
 $got"
 echo "hooks end to end: passed"
 

@@ -5,6 +5,7 @@
 #include "winglue/Desktop.h"
 #include "winglue/DialupFactory.h"
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,7 +18,18 @@ struct Environment {
     engine::LocaleConventions locale;
     // The NetworkManager back end, when the program links it.
     winglue::NetworkManagerHooks networkManager = {};
+    // The program directory when --dir is not given (see defaultProgramDirectory).
+    std::filesystem::path programDirectory = {};
 };
+
+// The program directory of the desktop programs' rule: the executable's directory when the user
+// may write to it, else $XDG_DATA_HOME/dialmeter (an absolute XDG_DATA_HOME), else
+// ~/.local/share/dialmeter. Unlike the desktop programs, nothing is created.
+std::filesystem::path defaultProgramDirectory(const std::filesystem::path& executableDirectory);
+
+// A line of a file as a message quotes it: control characters as "?", cut after 60 characters
+// with "..." after it.
+std::string quoteLine(std::string_view line);
 
 // Runs `dialmeter-cli` with its arguments (without the program name). Returns the exit status:
 // 0 success, 1 a failure while working, 2 a bad command line.

@@ -63,7 +63,14 @@ public:
     // The amounts behind the total labels, for a report or a machine-readable output built from
     // values. Filled when the search has finished.
     const engine::Totals& totalValues() const;
+    // The same amounts as charged, before any rounding to the decimals: the four fees exact and
+    // their exact sum. Filled when the search has finished.
+    engine::Totals exactTotals() const;
     const PassedOverLines& passedOver() const;
+    // For a reader that writes each row once it is final (every row but the last one): gives back
+    // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
+    // Without it the rows are all kept, as a window that shows them needs.
+    void releaseRowsBefore(std::size_t row);
 
 private:
     struct State;

@@ -37,6 +37,7 @@ struct RowValues {
     std::optional<int64_t> seconds; // a closed call's length
     std::string_view account;       // a call's account as shown; empty on fee rows
     std::optional<int64_t> speed;   // a call's speed in bits per second, when its text is figures
+    std::string_view speedText;     // a call's speed as shown; empty on fee rows
     // Empty while the call is open; zeros for an unknown call.
     std::optional<engine::Money> phone, isp, total;
 };
@@ -87,8 +88,14 @@ public:
     bool empty() const { return m_size == 0; }
     std::size_t size() const { return m_size; }
     std::string cell(std::size_t row, int column) const;
+    // The same text appended to out, so that writing many cells allocates nothing.
+    void appendCell(std::string& out, std::size_t row, int column) const;
     RowValues values(std::size_t row) const;
     CellValue value(std::size_t row, int column) const;
+    // Gives back the memory of the rows before `row` (whole chunks of them), for a reader that has
+    // written them and keeps only the rows still to come: those rows can no longer be read. The
+    // row numbers of the rest stay as they were.
+    void forgetBefore(std::size_t row);
     // Memory the rows take, their kept texts included.
     std::size_t memoryBytes() const;
 
@@ -135,9 +142,11 @@ private:
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
     std::vector<Label> m_labels;
+    std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
     std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
     std::vector<logformat::Date> m_dates; // beside m_dateTexts
+    uint32_t m_dateBase = 0;              // the date index of m_dateTexts[0] (forgetBefore)
     logformat::Date m_lastDate{};
     std::deque<std::string> m_texts; // decoded; stable storage for most keys of m_textIndex
     std::deque<std::string> m_keys;  // the bytes of the kept texts that decoding changed
