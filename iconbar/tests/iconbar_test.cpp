@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace iconbar;
 
 namespace {
@@ -149,6 +151,10 @@ struct MouseCase {
     const char* event; // "Click", "DblClick" or "MouseOver"
     int button;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const MouseCase& c, std::ostream* os) {
+    *os << "message " << c.message;
+}
 
 class IconbarMouse : public IconbarTest, public ::testing::WithParamInterface<MouseCase> {};
 

@@ -56,6 +56,10 @@ struct RefusalCase {
     const char* shown;
     int beeps;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.box << " typed \"" << c.typed << "\"";
+}
 
 class Refusal : public Options, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -87,6 +87,10 @@ struct DescribeCase {
     const char* reason;
     const char* shown;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const DescribeCase& c, std::ostream* os) {
+    *os << "\"" << c.shown << "\"";
+}
 
 class Describe : public ::testing::TestWithParam<DescribeCase> {};
 
@@ -169,6 +173,10 @@ struct NumberCase {
     int whole;
     bool numeric;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << "\"" << c.text << "\"";
+}
 
 class Numbers : public ::testing::TestWithParam<NumberCase> {};
 

@@ -84,6 +84,10 @@ struct RecoveryCase {
     std::string expectedLog;
     bool lastSeenStays;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const RecoveryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Recovery : public TrayFixture, public ::testing::WithParamInterface<RecoveryCase> {};
 

@@ -15,6 +15,10 @@ struct CountdownCase {
     const char* tooltip;
     int hangUps;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const CountdownCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Countdown : public TrayFixture, public ::testing::WithParamInterface<CountdownCase> {};
 
@@ -195,6 +199,10 @@ struct IdleCase {
     const char* key;
     const char* value;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Idle : public TrayFixture, public ::testing::WithParamInterface<IdleCase> {};
 
@@ -385,6 +393,10 @@ TEST_F(Tick, FailureInsideTheTickIsShownAndTheNextTickRuns) {
 struct SinceCase {
     int nowH, nowM, nowS, tH, tM, tS, expected;
 };
+// Short names in the test listing instead of a dump of the bytes.
+void PrintTo(const SinceCase& c, std::ostream* os) {
+    *os << c.nowH << ":" << c.nowM << ":" << c.nowS << " since " << c.tH << ":" << c.tM << ":" << c.tS;
+}
 
 class SecondsSince : public TrayFixture, public ::testing::WithParamInterface<SinceCase> {};
 
