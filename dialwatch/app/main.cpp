@@ -9,7 +9,7 @@
 #include "iconbar/Iconbar.h"
 #include "iconbar/SystemTrayHost.h"
 #include "logformat/Calendar.h"
-#include "tray/QtDesktop.h"
+#include "qtdesktop/QtDesktop.h"
 #include "tray/SessionStoreChecker.h"
 #include "tray/TrayApp.h"
 #include "tray/TrayIcons.h"
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
 
     logformat::SystemClock clock;
     winglue::Ini ini;
-    tray::QtDesktop desktop;
+    qtdesktop::QtDesktop desktop;
     tray::SessionStoreChecker checker(programDir, clock, dialup.cached());
     tray::ThreadedLogCheckRunner logCheck(checker);
 

@@ -57,7 +57,8 @@ winglue::MsgResult showMessage(const winglue::Message& message) {
     case QMessageBox::Cancel:
         return MsgResult::Cancel;
     default:
-        return MsgResult::Ok;
+        // A box closed without a button: a Yes/No question is answered No, anything else Ok.
+        return message.buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
     }
 }
 

@@ -9,7 +9,8 @@
 
 namespace qtdesktop {
 
-// A message box: line ends CR LF are shown as one line break; answers the button pressed.
+// A message box: line ends CR LF are shown as one line break; answers the button pressed (a Yes/No
+// box closed without one answers No).
 winglue::MsgResult showMessage(const winglue::Message& message);
 void beep();
 // Starts `program` with `arguments` as they stand (no shell reads them); false when it cannot start.
