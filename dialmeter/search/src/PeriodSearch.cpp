@@ -87,13 +87,16 @@ bool PeriodSearch::step(std::size_t maxLines) {
         return false;
     std::string_view line;
     for (std::size_t count = 0; count < maxLines; ++count) {
-        // Reading stops at the store's end or at its first empty line.
-        if (!s.reader.next(line) || line.empty()) {
+        if (!s.reader.next(line)) {
             s.finish();
             return false;
         }
         ++s.lineNumber;
-        if (std::optional<CutLine> cut = s.cutter.cut(line))
+        // An empty line is passed over like any line that cannot be read: the calls after it
+        // still count.
+        if (line.empty())
+            s.passOver(line);
+        else if (std::optional<CutLine> cut = s.cutter.cut(line))
             s.pairing.line(line, *cut);
         else
             s.passOver(line);
