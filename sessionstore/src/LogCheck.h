@@ -143,7 +143,11 @@ struct Window {
         }
         return m_lastDate;
     }
+    // Whether the pruning keeps the line: not when it is empty (a dial string that matches
+    // anything keeps an empty line in the capture), nor when it is dated outside the window.
     bool keeps(std::string_view line, const logformat::DateFormat& format) const {
+        if (line.empty())
+            return false;
         std::optional<logformat::Date> day = date(line, format);
         return !day || (start <= *day && *day <= end);
     }
