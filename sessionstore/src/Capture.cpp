@@ -66,6 +66,7 @@ private:
 struct NewLine {
     std::string_view text;
     std::uint64_t key;
+    logformat::Date date;
     std::int32_t name; // index of the connection name to append, or -1
     bool dial;
     bool duplicate = false; // a store line has its date and time
@@ -174,11 +175,18 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
                     names.push_back(m_dialup.state().name);
                 name = 0;
             }
-            fresh.push_back({line, stampKey(stamp.stamp), name, lineClass.dial});
+            fresh.push_back({line, stampKey(stamp.stamp), stamp.stamp.date, name, lineClass.dial});
         }
     }
 
     DuplicateMarks marks(fresh);
+    // A store line dated before the earliest new line matches none, whatever the order: its time
+    // is not read.
+    std::optional<logformat::Date> earliest;
+    for (const NewLine& line : fresh)
+        if (!earliest || line.date < *earliest)
+            earliest = line.date;
+    Window dates;
     Pieces pieces;
     {
         logformat::StampReader stamps(format);
@@ -196,6 +204,8 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
                 pieces.line(line, store);
             }
             if (fresh.empty())
+                continue;
+            if (std::optional<logformat::Date> date = dates.date(line, format); date && *date < *earliest)
                 continue;
             logformat::StampResult stamp = stamps.read(line);
             if (stamp)

@@ -164,7 +164,7 @@ class Pieces {
 public:
     void line(std::string_view text, std::string_view source) {
         std::size_t end = std::size_t(text.data() - source.data()) + text.size();
-        if (source.compare(end, 2, "\r\n") == 0)
+        if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n')
             append({text.data(), text.size() + 2});
         else {
             append(text);
