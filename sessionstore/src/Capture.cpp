@@ -5,6 +5,8 @@
 #include "sessionstore/LineClassifier.h"
 #include "sessionstore/LineReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -16,10 +18,14 @@ using namespace detail;
 namespace {
 
 // Seconds since the start of the year 1, so that dates before 1970 give no negative key.
+constexpr std::int64_t daysBefore1970 = 719162;
+
+std::uint64_t dayOf(logformat::Date date) {
+    return std::uint64_t(date.time_since_epoch().count() + daysBefore1970);
+}
+
 std::uint64_t stampKey(const logformat::LineStamp& stamp) {
-    constexpr std::int64_t daysBefore1970 = 719162;
-    return std::uint64_t(stamp.date.time_since_epoch().count() + daysBefore1970) * 86400u +
-           std::uint64_t(stamp.time.count());
+    return dayOf(stamp.date) * 86400u + std::uint64_t(stamp.time.count());
 }
 
 // The dates and times of the new lines, each with a mark for "a store line has it too", so that
@@ -62,14 +68,20 @@ private:
     std::size_t m_mask = 0;
 };
 
-// A kept line of the modem log, in log order.
+// A kept line of the modem log, in log order: 24 bytes, so that the lines of a large log cost
+// little beside the log itself.
 struct NewLine {
-    std::string_view text;
-    std::uint64_t key;
-    logformat::Date date;
-    std::int32_t name; // index of the connection name to append, or -1
+    NewLine(std::string_view line, std::uint64_t stamp, bool isDial, bool isNamed)
+        : text(line.data()), size(std::uint32_t(line.size())), dial(isDial), named(isNamed), key(stamp) {}
+    const char* text;
+    std::uint32_t size;
     bool dial;
+    bool named;             // gets "-" and the connection's name
     bool duplicate = false; // a store line has its date and time
+    std::uint64_t key;
+    std::string_view line() const { return {text, size}; }
+    // The day of the key (days since the start of the year 1).
+    std::uint64_t day() const { return key / 86400u; }
 };
 
 // Marks the new lines whose date and time a store line has. While the store's lines come in
@@ -147,14 +159,22 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
     }
 
     std::vector<NewLine> fresh;
-    fresh.reserve(log.size() / 64);
+    // As many as the log has lines at most: reserved, not touched, so the pages that no kept line
+    // fills are never used.
+    {
+        std::size_t lines = 1;
+        for (const char *at = log.data(), *end = at + log.size();
+             (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr; ++at)
+            ++lines;
+        fresh.reserve(log.empty() ? 0 : lines);
+    }
     {
         logformat::StampReader stamps(format);
         LineReader reader(log);
         for (std::string_view line; reader.next(line);) {
             ++counts.linesRead;
             logformat::StampResult stamp = stamps.read(line);
-            if (!stamp || logformat::MessageTail(line).empty()) {
+            if (!stamp || logformat::MessageTail(line).empty() || line.size() > UINT32_MAX) {
                 passedOver(counts, reader.number(), line);
                 continue;
             }
@@ -167,25 +187,24 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             if (!lineClass.kept())
                 continue;
             ++counts.linesMatched;
-            std::int32_t name = -1;
+            bool named = false;
             if (lineClass.dial && settings.InternetMajorVersion >= 5) {
                 // Asked once per capture: a capture takes a moment, and a dial-up service may be
                 // slow to answer (a D-Bus round trip), while a log can hold thousands of dials.
                 if (names.empty())
                     names.push_back(m_dialup.state().name);
-                name = 0;
+                named = true;
             }
-            fresh.push_back({line, stampKey(stamp.stamp), stamp.stamp.date, name, lineClass.dial});
+            fresh.emplace_back(line, stampKey(stamp.stamp), lineClass.dial, named);
         }
     }
 
     DuplicateMarks marks(fresh);
     // A store line dated before the earliest new line matches none, whatever the order: its time
     // is not read.
-    std::optional<logformat::Date> earliest;
+    std::uint64_t earliest = UINT64_MAX;
     for (const NewLine& line : fresh)
-        if (!earliest || line.date < *earliest)
-            earliest = line.date;
+        earliest = std::min(earliest, line.day());
     Window dates;
     Pieces pieces;
     {
@@ -205,7 +224,8 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             }
             if (fresh.empty())
                 continue;
-            if (std::optional<logformat::Date> date = dates.date(line, format); date && *date < *earliest)
+            if (std::optional<logformat::Date> date = dates.date(line, format);
+                date && dayOf(*date) < earliest)
                 continue;
             logformat::StampResult stamp = stamps.read(line);
             if (stamp)
@@ -213,45 +233,44 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
         }
     }
 
-    // Slots for the new lines: a dial line right after a kept dial line takes its slot.
-    struct Slot {
-        const NewLine* line = nullptr;
-        bool dropped = false;
+    // Slots for the new lines: a dial line right after a kept dial line takes its slot. A slot is
+    // written once the next one opens.
+    const NewLine* held = nullptr;
+    bool open = false, dropped = false, pendingDial = false;
+    auto closeSlot = [&] {
+        if (!open || dropped)
+            return;
+        ++counts.linesStored;
+        if (window && !window->keeps(held->line(), format)) {
+            ++counts.linesPruned;
+            return;
+        }
+        ++counts.storeLines;
+        if (!held->named) {
+            pieces.line(held->line(), log);
+        } else {
+            pieces.append(held->line());
+            pieces.append(logformat::AccountSeparator);
+            pieces.append(names[0]);
+            pieces.append("\r\n");
+        }
     };
-    std::vector<Slot> slots;
-    bool pendingDial = false;
     for (const NewLine& line : fresh) {
         if (line.dial && pendingDial) {
             pendingDial = false;
         } else {
-            slots.emplace_back();
+            closeSlot();
+            open = true;
+            dropped = false;
+            held = nullptr;
             pendingDial = line.dial;
         }
-        Slot& slot = slots.back();
         if (marks.duplicate(line))
-            slot.dropped = true;
-        else if (!slot.dropped)
-            slot.line = &line;
+            dropped = true;
+        else if (!dropped)
+            held = &line;
     }
-
-    for (const Slot& slot : slots) {
-        if (slot.dropped)
-            continue;
-        ++counts.linesStored;
-        if (window && !window->keeps(slot.line->text, format)) {
-            ++counts.linesPruned;
-            continue;
-        }
-        ++counts.storeLines;
-        if (slot.line->name < 0) {
-            pieces.line(slot.line->text, log);
-        } else {
-            pieces.append(slot.line->text);
-            pieces.append(logformat::AccountSeparator);
-            pieces.append(names[std::size_t(slot.line->name)]);
-            pieces.append("\r\n");
-        }
-    }
+    closeSlot();
     out = pieces.all();
     return !(haveStore && pieces.same(store));
 }
