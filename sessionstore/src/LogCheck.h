@@ -109,7 +109,7 @@ inline LogCheckResult refused() {
 }
 
 // The most of a passed-over line a result keeps.
-inline constexpr std::size_t MaxQuotedLine = 200;
+inline constexpr std::size_t MaxQuotedLine = MaxPassedOverText;
 
 // The months the pruning keeps: from the first day of the month `keep` months before today's up
 // to the last day of today's month. A line whose date cannot be read stays: nothing is lost.

@@ -97,8 +97,9 @@ TEST_P(CaptureCases, StoreAfterCapture) {
         f.writeLog(crlf(c.sections.at("log")));
 
     sessionstore::LogCheckResult result = f.capture();
-    if (c.sections.count("expect counts"))
+    if (c.sections.count("expect counts")) {
         EXPECT_EQ(counts(result), c.sections.at("expect counts").at(0));
+    }
 
     if (c.sections.count("expect message")) {
         std::string expected = c.sections.at("expect message").at(0);
@@ -425,8 +426,9 @@ TEST(Capture, RefusesWhatIsNoRegularFile) {
             EXPECT_EQ(result.file, path);
             EXPECT_NE(result.description.find(c.reason), std::string::npos) << result.description;
         }
-        if (!c.store)
+        if (!c.store) {
             EXPECT_EQ(f.store(), crlf({"08-30-2000 20:00:01.10 - Send: ATDT1"}));
+        }
         sessionstore::LogCheckResult pruned = f.sessionStore.Keep_The_Last_Months(f.settings);
         EXPECT_EQ(pruned.ok(), !c.store);
     }
