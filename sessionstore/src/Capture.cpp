@@ -161,12 +161,12 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
     std::vector<NewLine> fresh;
     // As many as the log has lines at most: reserved, not touched, so the pages that no kept line
     // fills are never used.
-    {
+    if (!log.empty()) {
         std::size_t lines = 1;
         for (const char *at = log.data(), *end = at + log.size();
              (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr; ++at)
             ++lines;
-        fresh.reserve(log.empty() ? 0 : lines);
+        fresh.reserve(lines);
     }
     {
         logformat::StampReader stamps(format);
