@@ -433,3 +433,19 @@ TEST(Capture, RefusesWhatIsNoRegularFile) {
         EXPECT_EQ(pruned.ok(), !c.store);
     }
 }
+
+// A store written with CR line ends is read line by line and rewritten with CR LF: no line is
+// lost with the first.
+TEST(Capture, ReadsAStoreWithCrLineEnds) {
+    StoreFixture f;
+    const std::string modemReset = "08-30-2000 20:00:00.00 - Modem reset.";
+    const std::string hangUp = "08-30-2000 21:00:00.00 - Hanging up the modem.";
+    const std::string dial = "08-30-2000 22:00:00.00 - Send: ATDT1";
+    f.writeStore(modemReset + "\r" + hangUp + "\r" + dial + "\r");
+    f.writeLog(crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    sessionstore::LogCheckResult result = f.capture();
+    EXPECT_TRUE(result.ok()) << result.description;
+    EXPECT_EQ(f.store(), crlf({hangUp, dial, "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    EXPECT_EQ(result.linesPruned, 1u);
+    EXPECT_EQ(result.storeLines, 3u);
+}

@@ -66,6 +66,8 @@ TEST(StoreReader, ReadsLinesEndedByCrLfOrCrAlone) {
             lines.emplace_back(line);
         EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
         EXPECT_EQ(reader.bytesRead(), c.text.size());
+        // The capture's reader of a text in memory cuts it the same way.
+        EXPECT_EQ(linesOf(c.text), c.lines) << testing::PrintToString(c.text);
     }
 }
 
