@@ -1,5 +1,6 @@
-// ReadINI on an unchanged settings file against a cold parse of the same file, and the cost of
-// asking generation(). Prints the ratio of the two reads at the end.
+// ReadINI on an unchanged settings file against a cold parse of the same file, on a generated
+// 200-key file and on the demo settings file, and the cost of asking generation(). Prints the
+// ratio of the two reads of each file at the end.
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"
@@ -76,6 +77,53 @@ void BM_ReadIniColdParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIniColdParse);
 
+// The demo settings file as it is shipped: every section and key it names.
+struct DemoFile {
+    DemoFile() {
+        std::ifstream in(DM_DEMO_SETTINGS, std::ios::binary);
+        std::string section;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+                section = line.substr(1, line.size() - 2);
+            else if (std::size_t eq = line.find('='); eq != std::string::npos && !section.empty())
+                names.emplace_back(section, line.substr(0, eq));
+        }
+    }
+    std::string path = DM_DEMO_SETTINGS;
+    std::vector<std::pair<std::string, std::string>> names;
+};
+
+const DemoFile& demo() {
+    static DemoFile file;
+    return file;
+}
+
+void BM_DemoReadIniUnchangedFile(benchmark::State& state) {
+    const DemoFile& file = demo();
+    winglue::Ini ini;
+    ini.setIniName(file.path);
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [section, key] = file.names[i++ % file.names.size()];
+        benchmark::DoNotOptimize(ini.ReadINI(section, key));
+    }
+}
+BENCHMARK(BM_DemoReadIniUnchangedFile);
+
+void BM_DemoReadIniColdParse(benchmark::State& state) {
+    const DemoFile& file = demo();
+    winglue::Ini ini;
+    size_t i = 0;
+    for (auto _ : state) {
+        ini.setIniName(file.path);
+        const auto& [section, key] = file.names[i++ % file.names.size()];
+        benchmark::DoNotOptimize(ini.ReadINI(section, key));
+    }
+}
+BENCHMARK(BM_DemoReadIniColdParse);
+
 void BM_Generation(benchmark::State& state) {
     winglue::Ini ini;
     ini.setIniName(settings().path);
@@ -98,5 +146,11 @@ int main(int argc, char** argv) {
     if (warm != reporter.seconds.end() && cold != reporter.seconds.end() && warm->second > 0)
         std::printf("ReadINI on the unchanged 200-key file is %.1fx faster than a cold parse (target: 20x)\n",
                     cold->second / warm->second);
+    const auto demoWarm = reporter.seconds.find("BM_DemoReadIniUnchangedFile");
+    const auto demoCold = reporter.seconds.find("BM_DemoReadIniColdParse");
+    if (demoWarm != reporter.seconds.end() && demoCold != reporter.seconds.end() && demoWarm->second > 0)
+        std::printf(
+            "ReadINI on the unchanged demo settings file (%zu keys) is %.1fx faster than a cold parse\n",
+            demo().names.size(), demoCold->second / demoWarm->second);
     return 0;
 }

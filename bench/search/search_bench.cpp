@@ -200,23 +200,23 @@ Fixture& fixture() {
     return instance;
 }
 
-// What any reader of the store must do at least: read every line and cut it into its date, time
-// and message, reading the date and the time.
+// What any reader of the store must do at least, done the fastest honest way: read every line,
+// cut it, and read its date and time with the same per-day date cache the search uses (a date
+// text equal to the line before's is not read again).
 void barePass(benchmark::State& state) {
     Fixture& f = fixture();
     logformat::DateFormat format("mm-dd-yyyy");
     for (auto _ : state) {
         sessionstore::StoreReader reader(f.dir / "Modem.dat");
+        logformat::StampReader stamps(format);
         std::string_view line;
         int64_t checksum = 0;
-        while (reader.next(line) && !line.empty()) {
-            std::optional<logformat::LineParts> parts = logformat::splitLine(line);
-            if (!parts)
+        while (reader.next(line)) {
+            logformat::StampResult stamp = stamps.read(line);
+            if (!stamp)
                 continue;
-            std::optional<logformat::Date> date = format.read(parts->dateText);
-            std::optional<logformat::TimeOfDay> time = logformat::readTime(parts->timeText);
-            checksum += (date ? date->time_since_epoch().count() : 0) + (time ? time->count() : 0) +
-                        int64_t(parts->message.size());
+            checksum += stamp.stamp.date.time_since_epoch().count() + stamp.stamp.time.count() +
+                        int64_t(logformat::MessageTail(line).size());
         }
         benchmark::DoNotOptimize(checksum);
     }
@@ -283,9 +283,12 @@ int main(int argc, char** argv) {
     }
     double memoryRatio = double(peak) / double(rowTextBytes);
 
-    benchmark::RegisterBenchmark(kBare, barePass)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kSearch, wholeSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kEveryCell, searchThenEveryCell)->Unit(benchmark::kMillisecond);
+    // At least 20 runs of each, so that the ratio holds under a busy machine.
+    benchmark::RegisterBenchmark(kBare, barePass)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark(kSearch, wholeSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark(kEveryCell, searchThenEveryCell)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -302,9 +305,8 @@ int main(int argc, char** argv) {
         if (search / bare > 3.0)
             status = 2;
         if (reporter.seconds.count(kEveryCell))
-            std::printf(
-                "writing every cell's text after the search: %.1f ms more (%.2f x the bare pass in all)\n",
-                (reporter.seconds[kEveryCell] - search) * 1e3, reporter.seconds[kEveryCell] / bare);
+            std::printf("the search writing every row's cells: %.1f ms more (%.2f x the bare pass in all)\n",
+                        (reporter.seconds[kEveryCell] - search) * 1e3, reporter.seconds[kEveryCell] / bare);
     }
     return status;
 }

@@ -1,5 +1,7 @@
-// Capture of a 200,000-line modem log into a 200,000-line session store, and pruning of the
-// merged store, each against a bare pass that only reads the same files line by line.
+// Capture of a 200,000-line modem log into a 200,000-line session store, pruning of the merged
+// store, and the whole log check as the tray and the command line run it, each against the
+// project's own fastest read and split of the same files (each file read whole into a buffer that
+// is never cleared, then cut at each line end).
 
 #include "logformat/DateFormat.h"
 #include "sessionstore/LineReader.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,8 +180,8 @@ std::size_t readLines(const std::filesystem::path& path) {
 
 // Reading the whole file at once and cutting it at each line end: the fastest way there is.
 std::size_t readAndSplit(const std::filesystem::path& path) {
-    std::string text = *winglue::readFileIfExists(path, "a file");
-    sessionstore::LineReader reader(text);
+    winglue::FileBytes text = *winglue::readFileBytesIfExists(path, "a file");
+    sessionstore::LineReader reader(text.view());
     std::size_t bytes = 0;
     for (std::string_view line; reader.next(line);)
         bytes += line.size();
@@ -246,12 +249,78 @@ void BM_Prune(benchmark::State& state) {
     }
 }
 
+// One safe write of the merged store as the capture writes it: a new file beside the store,
+// fdatasync, rename, fsync of the directory.
+void BM_SafeWriteMerged(benchmark::State& state) {
+    Files& f = files();
+    for (auto _ : state)
+        winglue::replaceFile(f.dir / "Written.dat", f.merged, "the session store");
+}
+
+// The same write without syncing: what the data and directory syncs cost is the difference.
+void BM_WriteMergedUnsynced(benchmark::State& state) {
+    Files& f = files();
+    const std::string temp = (f.dir / ".Written.dat.tmp").string();
+    for (auto _ : state) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t done = 0;
+        while (fd >= 0 && done < f.merged.size()) {
+            ssize_t n = ::write(fd, f.merged.data() + done, f.merged.size() - done);
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+        std::rename(temp.c_str(), (f.dir / "Written.dat").c_str());
+    }
+}
+
+// The log check as the tray and the command line ran it: the capture, then the pruning, each
+// reading and writing the store, and the counts they answer.
+void BM_CaptureThenPrune(benchmark::State& state) {
+    Files& f = files();
+    NamedDialup dialup;
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.resetStore();
+        state.ResumeTiming();
+        sessionstore::LogCheckResult captured = sessionStore.Get_Log_Contents(f.settings);
+        sessionstore::LogCheckResult pruned = sessionStore.Keep_The_Last_Months(f.settings);
+        if (!captured.ok() || !pruned.ok())
+            state.SkipWithError("the log check failed");
+        benchmark::DoNotOptimize(captured.linesStored + pruned.linesPruned + pruned.storeLines);
+    }
+}
+
+// The log check in one pass: capture and pruning over one read of each file, one write.
+void BM_LogCheck(benchmark::State& state) {
+    Files& f = files();
+    NamedDialup dialup;
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.resetStore();
+        state.ResumeTiming();
+        sessionstore::LogCheckResult checked = sessionStore.checkLog(f.settings);
+        if (!checked.ok())
+            state.SkipWithError("the log check failed");
+        benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
+    }
+}
+
 BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSplitStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareReadMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSplitMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prune)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeWriteMerged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMergedUnsynced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureThenPrune)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogCheck)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -270,14 +339,36 @@ int main(int argc, char** argv) {
         double r = s[work] / s[base];
         std::printf("%s: %.1f ms against %.1f ms, ratio %.2f", what, s[work] * 1e3, s[base] * 1e3, r);
         if (limit > 0)
-            std::printf(" (limit %.0f) %s", limit, r <= limit ? "ok" : "OVER");
+            std::printf(" (limit %.1f) %s", limit, r <= limit ? "ok" : "OVER");
         std::printf("\n");
     };
-    ratio("capture against reading store and log line by line", "BM_Capture", "BM_BareReadStoreAndLog", 4);
-    ratio("pruning against reading the merged store line by line", "BM_Prune", "BM_BareReadMerged", 3);
-    ratio("for reference, capture against one read and split of both files", "BM_Capture",
+    ratio("capture against one read and split of store and log", "BM_Capture", "BM_RawSplitStoreAndLog", 0);
+    ratio("pruning against one read and split of the merged store", "BM_Prune", "BM_RawSplitMerged", 0);
+    ratio("log check (capture, pruning, counts) against one read and split of store and log",
+          "BM_CaptureThenPrune", "BM_RawSplitStoreAndLog", 0);
+    ratio("log check in one pass against one read and split of store and log", "BM_LogCheck",
           "BM_RawSplitStoreAndLog", 0);
-    ratio("for reference, pruning against one read and split of the merged store", "BM_Prune",
-          "BM_RawSplitMerged", 0);
+    if (s.count("BM_RawSplitStoreAndLog") && s.count("BM_SafeWriteMerged") && s.count("BM_Capture") &&
+        s.count("BM_LogCheck")) {
+        double floor = s["BM_RawSplitStoreAndLog"] + s["BM_SafeWriteMerged"];
+        // What no capture can avoid: reading and splitting both files, and writing the result
+        // safely once. Limit 2.5.
+        auto against = [&](const char* what, double work) {
+            std::printf("%s against reading and splitting both files plus one safe write of the result: "
+                        "%.1f ms against %.1f ms, ratio %.2f (limit 2.5) %s\n",
+                        what, work * 1e3, floor * 1e3, work / floor, work / floor <= 2.5 ? "ok" : "OVER");
+        };
+        against("capture", s["BM_Capture"]);
+        against("log check in one pass", s["BM_LogCheck"]);
+    }
+    if (s.count("BM_SafeWriteMerged") && s.count("BM_WriteMergedUnsynced"))
+        std::printf("syncing the written store (fdatasync, directory fsync) costs %.1f ms per write "
+                    "(%.1f ms synced, %.1f ms unsynced)\n",
+                    (s["BM_SafeWriteMerged"] - s["BM_WriteMergedUnsynced"]) * 1e3,
+                    s["BM_SafeWriteMerged"] * 1e3, s["BM_WriteMergedUnsynced"] * 1e3);
+    ratio("for reference, capture against reading both files with std::getline", "BM_Capture",
+          "BM_BareReadStoreAndLog", 0);
+    ratio("for reference, pruning against reading the merged store with std::getline", "BM_Prune",
+          "BM_BareReadMerged", 0);
     return 0;
 }

@@ -5,7 +5,10 @@
 #include "sessionstore/LineClassifier.h"
 #include "sessionstore/LineReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace sessionstore {
@@ -15,10 +18,14 @@ using namespace detail;
 namespace {
 
 // Seconds since the start of the year 1, so that dates before 1970 give no negative key.
+constexpr std::int64_t daysBefore1970 = 719162;
+
+std::uint64_t dayOf(logformat::Date date) {
+    return std::uint64_t(date.time_since_epoch().count() + daysBefore1970);
+}
+
 std::uint64_t stampKey(const logformat::LineStamp& stamp) {
-    constexpr std::int64_t daysBefore1970 = 719162;
-    return std::uint64_t(stamp.date.time_since_epoch().count() + daysBefore1970) * 86400u +
-           std::uint64_t(stamp.time.count());
+    return dayOf(stamp.date) * 86400u + std::uint64_t(stamp.time.count());
 }
 
 // The dates and times of the new lines, each with a mark for "a store line has it too", so that
@@ -61,31 +68,89 @@ private:
     std::size_t m_mask = 0;
 };
 
-// A kept line of the modem log, in log order.
+// A kept line of the modem log, in log order: 24 bytes, so that the lines of a large log cost
+// little beside the log itself.
 struct NewLine {
-    std::string_view text;
-    std::uint64_t key;
-    std::int32_t name; // index of the connection name to append, or -1
+    NewLine(std::string_view line, std::uint64_t stamp, bool isDial, bool isNamed)
+        : text(line.data()), size(std::uint32_t(line.size())), dial(isDial), named(isNamed), key(stamp) {}
+    const char* text;
+    std::uint32_t size;
     bool dial;
+    bool named;             // gets "-" and the connection's name
+    bool duplicate = false; // a store line has its date and time
+    std::uint64_t key;
+    std::string_view line() const { return {text, size}; }
+    // The day of the key (days since the start of the year 1).
+    std::uint64_t day() const { return key / 86400u; }
 };
+
+// Marks the new lines whose date and time a store line has. While the store's lines come in
+// date order and the new lines are in date order too, the marks are found by walking both in
+// step; from the first store line out of order on, through a table of the new lines' stamps.
+// Either way the marks are exactly those of comparing every new line with every store line.
+class DuplicateMarks {
+public:
+    explicit DuplicateMarks(std::vector<NewLine>& fresh) : m_fresh(fresh) {
+        for (std::size_t i = 1; i < fresh.size() && m_inStep; ++i)
+            m_inStep = fresh[i - 1].key <= fresh[i].key;
+        if (!m_inStep)
+            fillTable();
+    }
+    void storeLine(std::uint64_t key) {
+        if (m_inStep && key < m_lastKey) {
+            m_inStep = false;
+            fillTable();
+        }
+        if (!m_inStep) {
+            m_table->mark(key);
+            return;
+        }
+        m_lastKey = key;
+        while (m_next < m_fresh.size() && m_fresh[m_next].key < key)
+            ++m_next;
+        for (std::size_t i = m_next; i < m_fresh.size() && m_fresh[i].key == key; ++i)
+            m_fresh[i].duplicate = true;
+    }
+    bool duplicate(const NewLine& line) { return line.duplicate || (m_table && m_table->marked(line.key)); }
+
+private:
+    void fillTable() {
+        m_table.emplace(m_fresh.size());
+        for (const NewLine& line : m_fresh)
+            m_table->insert(line.key);
+    }
+    std::vector<NewLine>& m_fresh;
+    std::optional<StampTable> m_table;
+    bool m_inStep = true;
+    std::uint64_t m_lastKey = 0;
+    std::size_t m_next = 0;
+};
+
+void passedOver(LogCheckResult& counts, std::size_t number, std::string_view line) {
+    if (counts.linesPassedOver++ == 0) {
+        counts.firstPassedOverLine = number;
+        counts.firstPassedOverText = std::string(line.substr(0, MaxQuotedLine));
+    }
+}
 
 } // namespace
 
 // The merge runs in two passes with the same outcome as comparing every new line with every store
 // line in order: first the log (its kept lines and their dates and times), then the store (its
-// kept lines, and which new lines one of them matches). A store line whose date or time cannot be
-// read only matters to a new line that matches none of the store lines before it; then it ends
-// the capture, unless a log line that cannot be read comes first.
-bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional<std::string>& store,
-                           std::vector<std::string_view>& out, std::optional<std::string>& log,
-                           std::vector<std::string>& names, LogCheckResult& counts) {
+// kept lines, and which new lines one of them matches). A log line without a date, a time or a
+// message (a modem's continued answer, a blank line, a half-written last line) is passed over and
+// counted; a store line whose date and time cannot be read is kept and matches no new line. With a
+// window, the lines dated outside it are left out as the pruning would leave them out.
+bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view store, bool haveStore,
+                           std::vector<std::string_view>& out, std::string_view log,
+                           std::vector<std::string>& names, const Window* window, LogCheckResult& counts) {
     LineClassifier classes(settings);
     logformat::DateFormat format(settings.DateFormat);
     auto patternFailure = [](const FormatError& error) {
         return Failure{error.code(), error.description() + ": " + error.detail()};
     };
     // The store is read first, so a setting that is no pattern fails on its first line.
-    if (store && !store->empty()) {
+    if (!store.empty()) {
         try {
             classes.classify(std::string_view{});
         } catch (const FormatError& error) {
@@ -94,147 +159,174 @@ bool SessionStore::capture(const SettingsSnapshot& settings, const std::optional
     }
 
     std::vector<NewLine> fresh;
-    std::optional<Failure> logFailure;
-    if (!settings.logFile.empty())
-        log = readFileIfExists(settings.logFile, "the modem log");
-    if (log) {
+    // As many as the log has lines at most: reserved, not touched, so the pages that no kept line
+    // fills are never used.
+    if (!log.empty()) {
+        std::size_t lines = 1;
+        for (const char *at = log.data(), *end = at + log.size();
+             (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr; ++at)
+            ++lines;
+        fresh.reserve(lines);
+    }
+    {
         logformat::StampReader stamps(format);
-        LineReader reader(*log);
+        LineReader reader(log);
         for (std::string_view line; reader.next(line);) {
             ++counts.linesRead;
-            if (line.empty()) {
-                ++counts.linesPassedOver;
-                continue;
-            }
             logformat::StampResult stamp = stamps.read(line);
-            if (!stamp) {
-                logFailure = lineFailure(logformat::stampError(line, format, stamp.code), reader.number(),
-                                         "modem log", settings.logFile);
-                break;
+            if (!stamp || logformat::MessageTail(line).empty() || line.size() > UINT32_MAX) {
+                passedOver(counts, reader.number(), line);
+                continue;
             }
             LineClass lineClass;
             try {
                 lineClass = classes.classify(line);
             } catch (const FormatError& error) {
-                logFailure = patternFailure(error);
-                break;
+                throw patternFailure(error);
             }
-            std::int32_t name = -1;
+            if (!lineClass.kept())
+                continue;
+            ++counts.linesMatched;
+            bool named = false;
             if (lineClass.dial && settings.InternetMajorVersion >= 5) {
                 // Asked once per capture: a capture takes a moment, and a dial-up service may be
                 // slow to answer (a D-Bus round trip), while a log can hold thousands of dials.
                 if (names.empty())
                     names.push_back(m_dialup.state().name);
-                name = 0;
+                named = true;
             }
-            if (lineClass.kept())
-                fresh.push_back({line, stampKey(stamp.stamp), name, lineClass.dial});
-            else
-                ++counts.linesPassedOver;
+            fresh.emplace_back(line, stampKey(stamp.stamp), lineClass.dial, named);
         }
     }
 
-    StampTable table(fresh.size());
+    DuplicateMarks marks(fresh);
+    // A store line dated before the earliest new line matches none, whatever the order: its time
+    // is not read.
+    std::uint64_t earliest = UINT64_MAX;
     for (const NewLine& line : fresh)
-        table.insert(line.key);
-    std::optional<Failure> unreadable;
+        earliest = std::min(earliest, line.day());
+    Window dates;
     Pieces pieces;
-    if (store) {
+    {
         logformat::StampReader stamps(format);
-        LineReader reader(*store);
+        LineReader reader(store);
         for (std::string_view line; reader.next(line);) {
             if (!classes.classify(line).kept()) {
                 ++counts.linesPruned;
                 continue;
             }
-            ++counts.linesStored;
-            pieces.line(line, *store);
-            if (fresh.empty() || unreadable)
+            if (window && !window->keeps(line, format)) {
+                ++counts.linesPruned;
+                // Still a store line for the duplicate test below.
+            } else {
+                ++counts.storeLines;
+                pieces.line(line, store);
+            }
+            if (fresh.empty())
+                continue;
+            if (std::optional<logformat::Date> date = dates.date(line, format);
+                date && dayOf(*date) < earliest)
                 continue;
             logformat::StampResult stamp = stamps.read(line);
             if (stamp)
-                table.mark(stampKey(stamp.stamp));
-            else
-                unreadable = lineFailure(logformat::stampError(line, format, stamp.code), reader.number(),
-                                         "session store", storePath());
+                marks.storeLine(stampKey(stamp.stamp));
         }
     }
 
-    // Slots for the new lines: a dial line right after a kept dial line takes its slot.
-    struct Slot {
-        const NewLine* line = nullptr;
-        bool dropped = false;
+    // Slots for the new lines: a dial line right after a kept dial line takes its slot. A slot is
+    // written once the next one opens.
+    const NewLine* held = nullptr;
+    bool open = false, dropped = false, pendingDial = false;
+    auto closeSlot = [&] {
+        if (!open || dropped)
+            return;
+        ++counts.linesStored;
+        if (window && !window->keeps(held->line(), format)) {
+            ++counts.linesPruned;
+            return;
+        }
+        ++counts.storeLines;
+        if (!held->named) {
+            pieces.line(held->line(), log);
+        } else {
+            pieces.append(held->line());
+            pieces.append(logformat::AccountSeparator);
+            pieces.append(names[0]);
+            pieces.append("\r\n");
+        }
     };
-    std::vector<Slot> slots;
-    bool pendingDial = false;
     for (const NewLine& line : fresh) {
         if (line.dial && pendingDial) {
             pendingDial = false;
         } else {
-            slots.emplace_back();
+            closeSlot();
+            open = true;
+            dropped = false;
+            held = nullptr;
             pendingDial = line.dial;
         }
-        Slot& slot = slots.back();
-        if (table.marked(line.key))
-            slot.dropped = true;
-        else if (unreadable)
-            throw *unreadable;
-        else if (!slot.dropped)
-            slot.line = &line;
+        if (marks.duplicate(line))
+            dropped = true;
+        else if (!dropped)
+            held = &line;
     }
-    if (logFailure)
-        throw *logFailure;
-
-    counts.linesPassedOver += fresh.size();
-    for (const Slot& slot : slots) {
-        if (slot.dropped)
-            continue;
-        --counts.linesPassedOver;
-        ++counts.linesStored;
-        if (slot.line->name < 0) {
-            pieces.line(slot.line->text, *log);
-        } else {
-            pieces.append(slot.line->text);
-            pieces.append(logformat::AccountSeparator);
-            pieces.append(names[std::size_t(slot.line->name)]);
-            pieces.append("\r\n");
-        }
-    }
+    closeSlot();
     out = pieces.all();
-    return !(store && pieces.same(*store));
+    return !(haveStore && pieces.same(store));
 }
 
 LogCheckResult SessionStore::Get_Log_Contents(const SettingsSnapshot& settings) {
+    return check(settings, false);
+}
+
+LogCheckResult SessionStore::checkLog(const SettingsSnapshot& settings) {
+    return check(settings, true);
+}
+
+LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune) {
     if (m_busy)
         return refused();
-    BusyMark busy(m_busy);
-    LogCheckResult result;
-    try {
-        StoreLock lock(m_dir);
-        std::optional<std::string> store = readFileIfExists(storePath(), "the session store");
-        std::optional<std::string> log;
-        std::vector<std::string> names;
-        std::vector<std::string_view> pieces;
-        if (capture(settings, store, pieces, log, names, result))
-            replaceFile(storePath(), pieces, "the session store", m_steps);
-    } catch (const Failure& error) {
-        fill(result, error);
-    } catch (const FormatError& error) {
-        fill(result, Failure{error.code(), error.description() + ": " + error.detail()});
-    } catch (const RuntimeError& error) {
-        fill(result, error);
-    } catch (const std::bad_alloc&) {
-        fill(result, Failure{7, RuntimeError::standardDescription(7)});
-    } catch (const std::exception& error) {
-        fill(result, Failure{51, std::string("Internal error: ") + error.what()});
-    }
-    if (!result.ok()) {
+    std::optional<LogCheckResult> captureFailure;
+    {
+        BusyMark busy(m_busy);
+        LogCheckResult result;
+        try {
+            std::optional<Window> window;
+            int keep = prune ? monthsToKeep(settings.KeepLast) : 0;
+            if (keep > 0)
+                window = Window::around(m_clock.today(), keep);
+            StoreLock lock(m_dir);
+            std::optional<winglue::FileBytes> store =
+                winglue::readFileBytesIfExists(storePath(), "the session store");
+            std::optional<winglue::FileBytes> log;
+            if (!settings.logFile.empty())
+                log = winglue::readFileBytesIfExists(settings.logFile, "the modem log");
+            std::vector<std::string> names;
+            std::vector<std::string_view> pieces;
+            if (capture(settings, store ? store->view() : std::string_view{}, store.has_value(), pieces,
+                        log ? log->view() : std::string_view{}, names, window ? &*window : nullptr, result))
+                replaceFile(storePath(), pieces, "the session store", m_steps);
+            return result;
+        } catch (const Failure& error) {
+            fill(result, error);
+        } catch (const FormatError& error) {
+            fill(result, Failure{error.code(), error.description() + ": " + error.detail()});
+        } catch (const RuntimeError& error) {
+            fill(result, error);
+        } catch (const std::bad_alloc&) {
+            fill(result, Failure{7, RuntimeError::standardDescription(7)});
+        } catch (const std::exception& error) {
+            fill(result, Failure{51, std::string("Internal error: ") + error.what()});
+        }
         LogCheckResult failed;
         fill(failed, Failure{result.error, result.description, result.file, result.line});
         failed.reason = result.reason;
-        return failed;
+        captureFailure = failed;
     }
-    return result;
+    // The pruning runs after a failed capture too; the capture's failure is the one reported.
+    if (prune)
+        Keep_The_Last_Months(settings);
+    return *captureFailure;
 }
 
 } // namespace sessionstore

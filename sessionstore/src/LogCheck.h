@@ -3,6 +3,8 @@
 // What the capture and the pruning share: their failures, the store's lock, the guard against a
 // log check inside another, and the pieces a new store is written from.
 
+#include "logformat/Calendar.h"
+#include "logformat/DateFormat.h"
 #include "logformat/FormatError.h"
 #include "sessionstore/LogCheckResult.h"
 #include "sessionstore/StoreNames.h"
@@ -10,8 +12,11 @@
 #include "winglue/RuntimeError.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -103,13 +108,63 @@ inline LogCheckResult refused() {
     return result;
 }
 
+// The most of a passed-over line a result keeps.
+inline constexpr std::size_t MaxQuotedLine = MaxPassedOverText;
+
+// The months the pruning keeps: from the first day of the month `keep` months before today's up
+// to the last day of today's month. A line whose date cannot be read stays: nothing is lost.
+struct Window {
+    logformat::Date start{};
+    logformat::Date end{};
+    static Window around(logformat::Date today, int keep) {
+        auto day = logformat::ymd(today);
+        int year = int(day.year());
+        int month = int(unsigned(day.month()));
+        Window window;
+        window.end =
+            logformat::makeDate(year, unsigned(month), unsigned(logformat::daysInMonth(month, year)));
+        int first = year * 12 + (month - 1) - keep;
+        window.start = first < 12 ? logformat::makeDate(1, 1, 1)
+                                  : logformat::makeDate(first / 12, unsigned(first % 12 + 1), 1);
+        return window;
+    }
+    // The line's date, read from the text before its first blank; consecutive lines mostly share
+    // it, so the text read last is remembered.
+    std::optional<logformat::Date> date(std::string_view line, const logformat::DateFormat& format) const {
+        std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            return std::nullopt;
+        std::string_view text = line.substr(0, blank);
+        if (text.size() != m_lastSize || std::memcmp(text.data(), m_lastText, text.size()) != 0) {
+            m_lastDate = format.read(text);
+            m_lastSize = text.size() <= sizeof m_lastText ? text.size() : SIZE_MAX;
+            if (m_lastSize != SIZE_MAX)
+                std::memcpy(m_lastText, text.data(), text.size());
+        }
+        return m_lastDate;
+    }
+    // Whether the pruning keeps the line: not when it is empty (a dial string that matches
+    // anything keeps an empty line in the capture), nor when it is dated outside the window.
+    bool keeps(std::string_view line, const logformat::DateFormat& format) const {
+        if (line.empty())
+            return false;
+        std::optional<logformat::Date> day = date(line, format);
+        return !day || (start <= *day && *day <= end);
+    }
+
+private:
+    mutable char m_lastText[16] = {};
+    mutable std::size_t m_lastSize = SIZE_MAX;
+    mutable std::optional<logformat::Date> m_lastDate;
+};
+
 // The pieces of the new store: runs of lines that lie one after the other, line ends included,
 // in the text they were read from go out as one piece.
 class Pieces {
 public:
     void line(std::string_view text, std::string_view source) {
         std::size_t end = std::size_t(text.data() - source.data()) + text.size();
-        if (source.compare(end, 2, "\r\n") == 0)
+        if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n')
             append({text.data(), text.size() + 2});
         else {
             append(text);

@@ -46,63 +46,42 @@ LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settin
     int keep = monthsToKeep(settings.KeepLast);
     if (keep <= 0)
         return result;
-    std::optional<std::string> store;
     Pieces pieces;
     try {
-        auto today = logformat::ymd(m_clock.today());
-        int year = int(today.year());
-        int month = int(unsigned(today.month()));
-        logformat::Date end = logformat::makeDate(
-            year, unsigned(month), unsigned(DaysInMonth(std::int16_t(month), std::int16_t(year))));
-        int first = year * 12 + (month - 1) - keep;
-        logformat::Date start = first < 12 ? logformat::makeDate(1, 1, 1)
-                                           : logformat::makeDate(first / 12, unsigned(first % 12 + 1), 1);
-
+        Window window = Window::around(m_clock.today(), keep);
         StoreLock lock(m_dir);
-        store = readFileIfExists(storePath(), "the session store");
-        if (!store || store->empty())
+        std::optional<winglue::FileBytes> bytes =
+            winglue::readFileBytesIfExists(storePath(), "the session store");
+        if (!bytes || bytes->empty())
             return result;
+        std::string_view store = bytes->view();
         logformat::DateFormat format(settings.DateFormat);
-        std::optional<std::string_view> lastText;
-        logformat::Date date{};
-        LineReader reader(*store);
+        LineReader reader(store);
         for (std::string_view line; reader.next(line);) {
             ++result.linesRead;
             if (line.empty()) {
                 ++result.linesPruned;
                 continue;
             }
-            // Dates are read from the text before the first blank; consecutive lines mostly
-            // share it.
-            std::size_t blank = line.find(' ');
-            std::string_view dateText = line.substr(0, blank);
-            if (blank == std::string_view::npos || dateText != lastText) {
-                std::optional<logformat::Date> read;
-                if (blank != std::string_view::npos)
-                    read = format.read(dateText);
-                if (!read) {
-                    try {
-                        logformat::LineDate(line, format);
-                    } catch (const FormatError& error) {
-                        throw lineFailure(error, reader.number(), "session store", storePath());
-                    }
+            std::optional<logformat::Date> date = window.date(line, format);
+            if (!date) {
+                if (result.linesPassedOver++ == 0) {
+                    result.firstPassedOverLine = reader.number();
+                    result.firstPassedOverText = std::string(line.substr(0, MaxQuotedLine));
                 }
-                lastText = dateText;
-                date = *read;
-            }
-            if (start <= date && date <= end) {
-                pieces.line(line, *store);
-                ++result.linesStored;
-            } else {
+            } else if (*date < window.start || window.end < *date) {
                 ++result.linesPruned;
+                continue;
             }
+            pieces.line(line, store);
+            ++result.storeLines;
         }
-        if (!pieces.same(*store)) {
+        if (!pieces.same(store)) {
             try {
                 replaceFile(storePath(), pieces.all(), "the session store", m_steps);
             } catch (const std::exception&) {
                 // The old store is still whole; the next log check prunes again.
-                result.linesStored = result.linesRead;
+                result.storeLines = result.linesRead;
                 result.linesPruned = 0;
             }
         }

@@ -1,10 +1,13 @@
 #include "sessionstore/StoreReader.h"
 
+#include "winglue/FileReplace.h"
 #include "winglue/RuntimeError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,16 +17,28 @@ namespace {
 constexpr std::size_t kBufferSize = 256 * 1024;
 }
 
-StoreReader::StoreReader(const std::filesystem::path& file) : m_buffer(kBufferSize) {
-    m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+StoreReader::StoreReader(const std::filesystem::path& file)
+    : m_buffer(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+    // Opened without waiting: a FIFO put in the store's place would block an ordinary open.
+    m_fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         int code = errno == ENOENT ? 53 : 75;
         throw winglue::RuntimeError(code,
                                     winglue::RuntimeError::standardDescription(code) + ": " + file.string());
     }
     struct stat info {};
-    if (::fstat(m_fd, &info) == 0)
-        m_size = uint64_t(info.st_size);
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::string reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+        ::close(m_fd);
+        m_fd = -1;
+        throw winglue::FileError(
+            75, winglue::RuntimeError::standardDescription(75) + ": " + file.string() + " (" + reason + ")",
+            file, reason);
+    }
+    m_size = uint64_t(info.st_size);
+    int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 StoreReader::~StoreReader() {
@@ -36,7 +51,7 @@ bool StoreReader::fill() {
         return false;
     ssize_t count;
     do
-        count = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        count = ::read(m_fd, m_buffer.get(), kBufferSize);
     while (count < 0 && errno == EINTR);
     if (count < 0)
         throw winglue::RuntimeError(75, std::string("Path/File access error: ") + std::strerror(errno));
@@ -61,18 +76,46 @@ bool StoreReader::next(std::string_view& line) {
                 line.remove_suffix(1);
             return true;
         }
-        const char* start = m_buffer.data() + m_begin;
-        const void* newline = std::memchr(start, '\n', m_end - m_begin);
-        if (newline == nullptr) {
-            m_carry.append(start, m_end - m_begin);
-            m_consumed += m_end - m_begin;
+        const char* start = m_buffer.get() + m_begin;
+        if (m_skipLf) {
+            // The LF of a CR LF whose CR ended the line before.
+            m_skipLf = false;
+            if (*start == '\n') {
+                ++m_begin;
+                ++m_consumed;
+                continue;
+            }
+        }
+        // A store whose lines end at CR alone: found once, at the first line end of the file.
+        if (!m_endsKnown) {
+            const char* end = start + (m_end - m_begin);
+            const char* first = std::find_if(start, end, [](char c) { return c == '\n' || c == '\r'; });
+            if (first != end && *first == '\n') {
+                m_endsKnown = true;
+            } else if (first != end && first + 1 != end) {
+                m_endsKnown = true;
+                m_crEnds = first[1] != '\n';
+            }
+            // A CR that is the buffer's last byte is decided with the next buffer.
+        }
+        std::size_t left = m_end - m_begin;
+        const char* found = nullptr;
+        if (m_crEnds)
+            found = std::find_if(start, start + left, [](char c) { return c == '\n' || c == '\r'; });
+        else
+            found = static_cast<const char*>(std::memchr(start, '\n', left));
+        if (found == nullptr || found == start + left) {
+            m_carry.append(start, left);
+            m_consumed += left;
             m_begin = m_end;
             carried = true;
             continue;
         }
-        std::size_t length = std::size_t(static_cast<const char*>(newline) - start);
+        std::size_t length = std::size_t(found - start);
         m_begin += length + 1;
         m_consumed += length + 1;
+        if (*found == '\r')
+            m_skipLf = true;
         if (carried) {
             m_carry.append(start, length);
             line = m_carry;

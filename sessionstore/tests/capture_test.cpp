@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +53,21 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The counts of a result in the form the case files write them.
+std::string counts(const sessionstore::LogCheckResult& r) {
+    std::string text = "read " + std::to_string(r.linesRead) + ", matched " + std::to_string(r.linesMatched) +
+                       ", stored " + std::to_string(r.linesStored) + ", passed over " +
+                       std::to_string(r.linesPassedOver);
+    if (r.linesPassedOver > 0)
+        text += " (line " + std::to_string(r.firstPassedOverLine) + ": " + r.firstPassedOverText + ")";
+    return text + ", pruned " + std::to_string(r.linesPruned) + ", store " + std::to_string(r.storeLines);
+}
+
 class CaptureCases : public testing::TestWithParam<CaptureCase> {};
+
+void PrintTo(const CaptureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 } // namespace
 
@@ -81,7 +96,10 @@ TEST_P(CaptureCases, StoreAfterCapture) {
     if (c.sections.count("log"))
         f.writeLog(crlf(c.sections.at("log")));
 
-    f.capture();
+    sessionstore::LogCheckResult result = f.capture();
+    if (c.sections.count("expect counts")) {
+        EXPECT_EQ(counts(result), c.sections.at("expect counts").at(0));
+    }
 
     if (c.sections.count("expect message")) {
         std::string expected = c.sections.at("expect message").at(0);
@@ -245,7 +263,8 @@ TEST(LogCheck, NoLogCheckRunsInsideAnother) {
     EXPECT_EQ(nested->error, sessionstore::LogCheckBusy);
     EXPECT_TRUE(captured.ok()) << captured.description;
     EXPECT_EQ(captured.linesRead, 3u);
-    EXPECT_EQ(captured.linesStored, 4u);
+    EXPECT_EQ(captured.linesStored, 3u);
+    EXPECT_EQ(captured.storeLines, 4u);
     EXPECT_EQ(f.store(), crlf({"01-05-2000 10:00:00.00 - Hanging up the modem.",
                                "09-01-2000 21:15:07.33 - Send: ATDT555-",
                                "09-01-2000 21:15:40.00 - Connection established at 52000bps.",
@@ -254,7 +273,7 @@ TEST(LogCheck, NoLogCheckRunsInsideAnother) {
     sessionstore::LogCheckResult pruned = f.sessionStore.Keep_The_Last_Months(f.settings);
     EXPECT_TRUE(pruned.ok());
     EXPECT_EQ(pruned.linesPruned, 1u);
-    EXPECT_EQ(pruned.linesStored, 3u);
+    EXPECT_EQ(pruned.storeLines, 3u);
 }
 
 // A clock whose reading starts a capture, as an event handled while a pruning runs would.
@@ -333,4 +352,100 @@ TEST(LogCheck, TwoProcessesLoseNoLine) {
     for (int process = 0; process < 2; ++process)
         for (int i = 0; i < rounds; ++i)
             EXPECT_EQ(seen[lineOf(process, i)], 1) << lineOf(process, i);
+}
+
+// The log check in one pass leaves the store exactly as the capture followed by the pruning does,
+// with the same counts, in date order or not, with unreadable lines in the store and the log.
+TEST(LogCheck, OnePassEqualsCaptureThenPruning) {
+    const std::vector<std::vector<std::string>> stores = {
+        {},
+        {"01-05-2000 10:00:00.00 - Hanging up the modem.", "09-01-2000 21:59:00.00 - Hanging up the modem."},
+        {"09-01-2000 21:59:00.00 - Hanging up the modem.", "HANGUP", "01-05-2000 10:00:00.00 - Hanging up.",
+         "09-02-2000 9pm.00 - Hanging up the modem.", "09-02-2000 08:00:00.00 - Send: ATDT1"},
+    };
+    const std::string log =
+        crlf({"05-01-2000 08:00:00.00 - Send: ATDT555", "09-01-2000 21:59:00.00 - Send: ATDT555",
+              "49333/ARQ/V90/LAPM/V42BIS", "09-02-2000 08:00:00.00 - Hanging up the modem.",
+              "10-01-2000 08:00:00.00 - Hanging up the modem.", ""});
+    for (const auto& lines : stores) {
+        StoreFixture twoSteps, onePass;
+        for (StoreFixture* f : {&twoSteps, &onePass}) {
+            if (!lines.empty())
+                f->writeStore(crlf(lines));
+            f->writeLog(log);
+        }
+        sessionstore::LogCheckResult captured = twoSteps.capture();
+        sessionstore::LogCheckResult pruned = twoSteps.prune();
+        sessionstore::LogCheckResult checked = onePass.sessionStore.checkLog(onePass.settings);
+        ASSERT_TRUE(checked.ok()) << checked.description;
+        EXPECT_EQ(onePass.store(), twoSteps.store());
+        EXPECT_EQ(checked.linesRead, captured.linesRead);
+        EXPECT_EQ(checked.linesMatched, captured.linesMatched);
+        EXPECT_EQ(checked.linesStored, captured.linesStored);
+        EXPECT_EQ(checked.linesPassedOver, captured.linesPassedOver);
+        EXPECT_EQ(checked.firstPassedOverLine, captured.firstPassedOverLine);
+        EXPECT_EQ(checked.linesPruned, captured.linesPruned + pruned.linesPruned);
+        EXPECT_EQ(checked.storeLines, pruned.storeLines);
+        // Same data in, same store out.
+        std::string after = onePass.store();
+        onePass.sessionStore.checkLog(onePass.settings);
+        EXPECT_EQ(onePass.store(), after);
+    }
+}
+
+// Neither a FIFO nor a device is read as the store or the log: the check answers at once with
+// the reason and leaves the store alone; a directory gives the system's reason.
+TEST(Capture, RefusesWhatIsNoRegularFile) {
+    struct Case {
+        const char* what;
+        bool store;
+        bool fifo;
+        const char* reason;
+    };
+    const Case cases[] = {{"log is a FIFO", false, true, "Not a regular file"},
+                          {"store is a FIFO", true, true, "Not a regular file"},
+                          {"log is a directory", false, false, "Is a directory"},
+                          {"store is a directory", true, false, "Is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture f;
+        std::filesystem::path path = c.store ? f.storePath() : f.logPath();
+        if (!c.store)
+            f.writeStore(crlf({"08-30-2000 20:00:01.10 - Send: ATDT1"}));
+        else
+            f.writeLog(crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(path);
+        for (bool onePass : {false, true}) {
+            sessionstore::LogCheckResult result =
+                onePass ? f.sessionStore.checkLog(f.settings) : f.sessionStore.Get_Log_Contents(f.settings);
+            EXPECT_EQ(result.error, 75);
+            EXPECT_EQ(result.reason, c.reason);
+            EXPECT_EQ(result.file, path);
+            EXPECT_NE(result.description.find(c.reason), std::string::npos) << result.description;
+        }
+        if (!c.store) {
+            EXPECT_EQ(f.store(), crlf({"08-30-2000 20:00:01.10 - Send: ATDT1"}));
+        }
+        sessionstore::LogCheckResult pruned = f.sessionStore.Keep_The_Last_Months(f.settings);
+        EXPECT_EQ(pruned.ok(), !c.store);
+    }
+}
+
+// A store written with CR line ends is read line by line and rewritten with CR LF: no line is
+// lost with the first.
+TEST(Capture, ReadsAStoreWithCrLineEnds) {
+    StoreFixture f;
+    const std::string modemReset = "08-30-2000 20:00:00.00 - Modem reset.";
+    const std::string hangUp = "08-30-2000 21:00:00.00 - Hanging up the modem.";
+    const std::string dial = "08-30-2000 22:00:00.00 - Send: ATDT1";
+    f.writeStore(modemReset + "\r" + hangUp + "\r" + dial + "\r");
+    f.writeLog(crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    sessionstore::LogCheckResult result = f.capture();
+    EXPECT_TRUE(result.ok()) << result.description;
+    EXPECT_EQ(f.store(), crlf({hangUp, dial, "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    EXPECT_EQ(result.linesPruned, 1u);
+    EXPECT_EQ(result.storeLines, 3u);
 }

@@ -106,36 +106,31 @@ TEST(Pruning, LeavesAnEmptyOrMissingStoreAlone) {
     EXPECT_TRUE(f.desktop.messages.empty());
 }
 
-TEST(Pruning, LineWithoutADateStopsItAndKeepsTheStore) {
-    struct Case {
-        const char* line;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"31-31-2000 12:00:00.00 - Hanging up the modem.",
-         "No.: 13 - Type mismatch in line 1 of the session store \"{store}\": \"31-31-2000\" is not a date "
-         "in the "
-         "form \"mm-dd-yyyy\""},
-        {" 12:00:00.00 - Hanging up the modem.",
-         "No.: 13 - Type mismatch in line 1 of the session store \"{store}\": \"\" is not a date in the form "
-         "\"mm-dd-yyyy\""},
-        {"HANGUP",
-         "No.: 5 - Invalid procedure call or argument in line 1 of the session store \"{store}\": the "
-         "line has no blank after its date: \"HANGUP\""},
-    };
-    for (const auto& c : cases) {
+// A store line whose date cannot be read stays where it is (nothing is lost); the other lines
+// are pruned as usual, and the result names the first such line.
+TEST(Pruning, LineWithoutADateIsKeptAndTheRestPruned) {
+    const char* unreadable[] = {"31-31-2000 12:00:00.00 - Hanging up the modem.",
+                                " 12:00:00.00 - Hanging up the modem.", "HANGUP",
+                                "49333/ARQ/V90/LAPM/V42BIS"};
+    for (const char* line : unreadable) {
+        SCOPED_TRACE(line);
         StoreFixture f;
-        std::string store = crlf({c.line, lineOn(makeDate(2000, 9, 1))});
-        f.writeStore(store);
-        f.prune();
-        EXPECT_EQ(f.store(), store);
-        std::string text = c.message;
-        text.replace(text.find("{store}"), 7, f.storePath().string());
-        ASSERT_EQ(f.desktop.messages.size(), 1u);
-        EXPECT_EQ(f.desktop.messages[0].text, text);
-        EXPECT_EQ(f.desktop.messages[0],
-                  (winglue::Message{"Dialmeter - Keep_The_Last_Months", text, winglue::MsgIcon::Critical,
-                                    winglue::MsgButtons::Ok}));
+        std::string inside = lineOn(makeDate(2000, 9, 1));
+        f.writeStore(crlf({lineOn(makeDate(2000, 1, 3)), line, inside, line}));
+        sessionstore::LogCheckResult result = f.prune();
+        EXPECT_TRUE(result.ok()) << result.description;
+        EXPECT_TRUE(f.desktop.messages.empty());
+        EXPECT_EQ(f.store(), crlf({line, inside, line}));
+        EXPECT_EQ(result.linesRead, 4u);
+        EXPECT_EQ(result.linesPruned, 1u);
+        EXPECT_EQ(result.linesPassedOver, 2u);
+        EXPECT_EQ(result.firstPassedOverLine, 2u);
+        EXPECT_EQ(result.firstPassedOverText, line);
+        EXPECT_EQ(result.storeLines, 3u);
+        // And the next pruning finds nothing more to do.
+        result = f.prune();
+        EXPECT_EQ(result.linesPruned, 0u);
+        EXPECT_EQ(f.store(), crlf({line, inside, line}));
     }
 }
 

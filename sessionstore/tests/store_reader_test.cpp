@@ -1,11 +1,13 @@
 #include "sessionstore/LineReader.h"
 #include "sessionstore/StoreReader.h"
 #include "testsupport/TempDir.h"
+#include "winglue/FileReplace.h"
 #include "winglue/RuntimeError.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -34,6 +36,58 @@ TEST(StoreReader, LinesAcrossTheBufferEndComeOutWhole) {
             lines.emplace_back(line);
         EXPECT_EQ(lines, linesOf(text)) << shift;
         EXPECT_EQ(reader.bytesRead(), text.size()) << shift;
+    }
+}
+
+// Lines end at LF, CR LF, or, in a store written with CR alone, at CR.
+TEST(StoreReader, ReadsLinesEndedByCrLfOrCrAlone) {
+    const std::string a = "09-01-2000 21:15:07.33 - Send: ATDT1";
+    const std::string b = "09-01-2000 21:15:30.12 - Connection established.";
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {a + "\n" + b + "\n", {a, b}},
+        {a + "\r\n" + b + "\r\n", {a, b}},
+        {a + "\r" + b + "\r", {a, b}},
+        {a + "\r" + b, {a, b}},
+        {a + "\r\r" + b + "\r\n", {a, "", b}},
+        {a + "\r\n\r\n" + b, {a, "", b}},
+        {"\r\n" + a, {"", a}},
+        {a + "\r\n" + b + "x\ry\n", {a, b + "x\ry"}}, // a store of CR LF lines keeps a CR inside a line
+    };
+    testsupport::TempDir tmp;
+    for (const Case& c : cases) {
+        testsupport::TempDir::write(tmp.dir() / "Modem.dat", c.text);
+        sessionstore::StoreReader reader(tmp.dir() / "Modem.dat");
+        std::vector<std::string> lines;
+        for (std::string_view line; reader.next(line);)
+            lines.emplace_back(line);
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(reader.bytesRead(), c.text.size());
+        // The capture's reader of a text in memory cuts it the same way.
+        EXPECT_EQ(linesOf(c.text), c.lines) << testing::PrintToString(c.text);
+    }
+}
+
+// A FIFO, a directory or a device in the store's place is refused at once, with the reason.
+TEST(StoreReader, RefusesWhatIsNoRegularFile) {
+    testsupport::TempDir tmp;
+    ASSERT_EQ(::mkfifo((tmp.dir() / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(tmp.dir() / "dir");
+    const std::pair<std::filesystem::path, std::string> cases[] = {{tmp.dir() / "fifo", "Not a regular file"},
+                                                                   {tmp.dir() / "dir", "Is a directory"},
+                                                                   {"/dev/null", "Not a regular file"}};
+    for (const auto& [path, reason] : cases) {
+        try {
+            sessionstore::StoreReader reader(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const winglue::FileError& error) {
+            EXPECT_EQ(error.number(), 75);
+            EXPECT_EQ(error.reason(), reason);
+            EXPECT_NE(error.description().find(reason), std::string::npos) << error.description();
+        }
     }
 }
 

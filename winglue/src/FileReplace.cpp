@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace winglue {
@@ -94,38 +95,96 @@ std::filesystem::path writeTarget(const std::filesystem::path& path) {
     return target;
 }
 
-std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what) {
-    std::string doing = "read " + std::string(what);
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// Opens a file for reading without waiting (a FIFO would block an ordinary open until a writer
+// comes) and refuses what is not a regular file. An invalid descriptor when it does not exist.
+Descriptor openRegular(const std::filesystem::path& path, const std::string& doing, struct stat& info) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
-            return std::nullopt;
+            return fd;
         fail(errno, doing, path);
     }
-    struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         fail(errno, doing, path);
     if (S_ISDIR(info.st_mode))
         fail(EISDIR, doing, path);
-    std::string content;
-    // The size is a hint only: the file may grow or shrink while it is read.
-    content.resize(info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096);
+    if (!S_ISREG(info.st_mode)) {
+        std::string reason = "Not a regular file";
+        throw FileError(75,
+                        RuntimeError::standardDescription(75) + ": cannot " + doing + " \"" + path.string() +
+                            "\" (" + reason + ")",
+                        path, reason);
+    }
+    // Reads of a regular file never wait anyway; blocking mode keeps them ordinary.
+    int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// Reads the rest of the file into buffer[used...], growing it when the file grew since its size
+// was taken.
+template <class Grow>
+std::size_t readAll(int fd, char*& buffer, std::size_t capacity, Grow grow, const std::string& doing,
+                    const std::filesystem::path& path) {
     std::size_t used = 0;
     while (true) {
-        if (used == content.size())
-            content.resize(content.size() * 2);
-        ssize_t n = ::read(fd.get(), content.data() + used, content.size() - used);
+        if (used == capacity) {
+            capacity *= 2;
+            buffer = grow(capacity, used);
+        }
+        ssize_t n = ::read(fd, buffer + used, capacity - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             fail(errno, doing, path);
         }
         if (n == 0)
-            break;
+            return used;
         used += std::size_t(n);
     }
-    content.resize(used);
+}
+
+} // namespace
+
+std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what) {
+    std::string doing = "read " + std::string(what);
+    struct stat info {};
+    Descriptor fd = openRegular(path, doing, info);
+    if (fd.get() < 0)
+        return std::nullopt;
+    std::string content;
+    // The size is a hint only: the file may grow or shrink while it is read.
+    content.resize(info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096);
+    char* buffer = content.data();
+    auto grow = [&](std::size_t size, std::size_t) {
+        content.resize(size);
+        return content.data();
+    };
+    content.resize(readAll(fd.get(), buffer, content.size(), grow, doing, path));
     return content;
+}
+
+std::optional<FileBytes> readFileBytesIfExists(const std::filesystem::path& path, std::string_view what) {
+    std::string doing = "read " + std::string(what);
+    struct stat info {};
+    Descriptor fd = openRegular(path, doing, info);
+    if (fd.get() < 0)
+        return std::nullopt;
+    // The size is a hint only: the file may grow or shrink while it is read.
+    std::size_t capacity = info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    char* buffer = data.get();
+    auto grow = [&](std::size_t size, std::size_t used) {
+        auto larger = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(larger.get(), data.get(), used);
+        data = std::move(larger);
+        return data.get();
+    };
+    std::size_t used = readAll(fd.get(), buffer, capacity, grow, doing, path);
+    return FileBytes(std::move(data), used);
 }
 
 void replaceFile(const std::filesystem::path& link, std::span<const std::string_view> pieces,

@@ -92,7 +92,8 @@ bool PeriodSearch::step(std::size_t maxLines) {
             return false;
         }
         ++s.lineNumber;
-        // An empty line is passed over like any other line that cannot be read.
+        // An empty line is passed over like any line that cannot be read: the calls after it
+        // still count.
         if (line.empty())
             s.passOver(line);
         else if (std::optional<CutLine> cut = s.cutter.cut(line))

@@ -4,6 +4,8 @@
 
 #include "winglue/RuntimeError.h"
 
+#include "testsupport/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +59,10 @@ struct Scenario {
     int64_t calls;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
+
 const Period kSeptember{makeDate(2000, 9, 1), makeDate(2000, 9, 30)};
 
 std::vector<Scenario> scenarios() {
@@ -69,7 +75,8 @@ std::vector<Scenario> scenarios() {
          {"9/1/2000|10:00:05|00:10:00|MyISP|115,200|600.|600.|1,200."},
          {"0.", "600.", "0.", "600.", "$1,200.00", "00:10:00"},
          1},
-        {"EmptyLineIsPassedOver",
+        // An empty line is passed over (counted below), not the store's end.
+        {"EmptyFirstLineIsPassedOver",
          {},
          {"", connect("09-01-2000", "10:00:05"), hangUp("09-01-2000", "10:10:05")},
          kSeptember,
@@ -264,8 +271,8 @@ TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
               std::tie(scenario.totals.telponMonthly, scenario.totals.telponUsage, scenario.totals.ispMonthly,
                        scenario.totals.ispUsage, scenario.totals.total, scenario.totals.totalHour));
     EXPECT_EQ(search.calls(), scenario.calls);
-    // Only an empty line is passed over among these stores.
-    EXPECT_EQ(search.passedOver().count, scenario.name == std::string("EmptyLineIsPassedOver") ? 1u : 0u);
+    EXPECT_EQ(search.passedOver().count,
+              std::size_t(std::count(scenario.store.begin(), scenario.store.end(), std::string())));
 
     // The report built from the totals' values reads as the one built from the labels' texts.
     const engine::Totals& v = search.totalValues();
@@ -299,6 +306,39 @@ TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
     EXPECT_EQ(search.passedOver().firstLine, "garbage without a point");
     ASSERT_EQ(search.rows().size(), 1u);
     EXPECT_EQ(search.rows().cell(0, col::TimeLong), "00:00:10");
+}
+
+// An empty line in the store is passed over like an unreadable one, and a store written with CR
+// alone reads line by line: the calls after the empty line, or after the first CR, still count.
+TEST(PeriodSearch, EmptyLinesAndCrLineEndsLoseNoCall) {
+    const std::vector<std::string> lines = {
+        connect("09-01-2000", "10:00:00"), hangUp("09-01-2000", "10:00:10"),
+        connect("09-02-2000", "10:00:00"), hangUp("09-02-2000", "10:00:20")};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t passedOver;
+    };
+    const Case cases[] = {
+        {"empty line", lines[0] + "\r\n" + lines[1] + "\r\n\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n", 1},
+        {"CR alone", lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r" + lines[3] + "\r", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture;
+        for (const auto& s : kBase)
+            fixture.ini.WriteINI(s.section, s.key, s.value);
+        testsupport::TempDir::write(fixture.store(), c.bytes);
+        PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                            engine::LocaleConventions::english());
+        search.run();
+        EXPECT_EQ(search.calls(), 2);
+        EXPECT_EQ(search.passedOver().count, c.passedOver);
+        if (c.passedOver > 0) {
+            EXPECT_EQ(search.passedOver().firstLineNumber, 3u);
+            EXPECT_EQ(search.passedOver().firstLine, "");
+        }
+    }
 }
 
 TEST(PeriodSearch, ReportsAMissingStoreAndAnInvalidPattern) {

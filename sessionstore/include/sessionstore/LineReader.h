@@ -7,7 +7,9 @@ namespace sessionstore {
 
 // Walks the lines of a text: a line ends at LF; a CR right before that LF, or at the very end of
 // the text, belongs to the line end. A last line without a line end is still a line, and every
-// other byte (NUL, lone CR, bytes that are not UTF-8) stays in the line as it is.
+// other byte (NUL, lone CR, bytes that are not UTF-8) stays in the line as it is. A text whose
+// first line ends at a CR alone was written with CR line ends: there CR, LF and CR LF each end a
+// line.
 class LineReader {
 public:
     explicit LineReader(std::string_view text) : m_text(text) {}
@@ -19,6 +21,8 @@ private:
     std::string_view m_text;
     std::size_t m_pos = 0;
     std::size_t m_number = 0;
+    bool m_endsKnown = false;
+    bool m_crEnds = false;
 };
 
 } // namespace sessionstore

@@ -23,13 +23,20 @@ struct LogCheckResult {
     // lines left out by the capture, store lines kept as they are by the pruning.
     std::size_t linesPassedOver = 0;
     std::size_t firstPassedOverLine = 0; // 1-based; 0 when none
+    // Its first MaxPassedOverText bytes as they stand (control characters included: quote
+    // them before showing the line).
     std::string firstPassedOverText;
-    // Pruning: store lines removed.
+    // Store lines removed: by the pruning, those dated outside the kept months and the empty
+    // ones; by the capture, those that are no longer dial, connect or hang-up lines under the
+    // settings' strings; by the log check in one pass, both.
     std::size_t linesPruned = 0;
-    // Lines the store holds afterwards.
+    // Lines the store holds afterwards. A pruning that has nothing to do (KeepLast 0, a missing
+    // or empty store) does not read the store and answers 0.
     std::size_t storeLines = 0;
     bool ok() const { return error == 0; }
 };
+
+inline constexpr std::size_t MaxPassedOverText = 200;
 
 // The error number of a log check refused because another runs in the same process.
 inline constexpr int LogCheckBusy = 10;

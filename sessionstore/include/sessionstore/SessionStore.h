@@ -16,6 +16,10 @@
 
 namespace sessionstore {
 
+namespace detail {
+struct Window;
+}
+
 // The session store "Modem.dat" in the program directory, as the tray keeps it: the capture of
 // new modem-log lines and the pruning of old months. Neither throws nor shows anything: each
 // answers a LogCheckResult that its caller turns into its own message.
@@ -38,12 +42,24 @@ public:
     // up. On failure the store is left as it was. The tray shows a failure in a box titled
     // "Dialmeter - Get_Log_Contents", "Error '" number "', " description, except for errors 9 and
     // 75 (file access), which the next log check retries without a word.
+    //
+    // A log line without a date, a time or a message is passed over: counted, the first one named
+    // in the result, the other lines stored. A store line whose date and time cannot be read stays
+    // and matches no new line.
     LogCheckResult Get_Log_Contents(const SettingsSnapshot& settings);
 
+    // The whole log check as the tray and the command line run it: the capture and then the
+    // pruning, done in one pass over the store and the log with one rewrite. The store ends as
+    // Get_Log_Contents followed by Keep_The_Last_Months leaves it, and the counts are the
+    // capture's with the lines either removed in linesPruned. After a failed capture the pruning
+    // still runs on its own; the capture's failure is the one answered.
+    LogCheckResult checkLog(const SettingsSnapshot& settings);
+
     // Removes the empty lines and the lines dated outside the current month and the KeepLast
-    // months before it. A KeepLast of 0, empty, negative or not a number removes nothing; a
-    // fraction is rounded up, so no month the user asked for is lost. A store that is missing or
-    // empty is left alone. A failure before the rewrite is reported (the tray's box is titled
+    // months before it. A line whose date cannot be read stays (nothing is lost) and is counted as
+    // passed over, the first one named in the result. A KeepLast of 0, empty, negative or not a number
+    // removes nothing; a fraction is rounded up, so no month the user asked for is lost. A store that is
+    // missing or empty is left alone. A failure before the rewrite is reported (the tray's box is titled
     // "Dialmeter - Keep_The_Last_Months", "No.: " number " - " description); a failure of the
     // rewrite itself is passed over (the old store is whole, the next log check prunes again) and
     // answers ok.
@@ -57,9 +73,10 @@ public:
 
 private:
     // The pieces of the new store; false when it is the store as it stands.
-    bool capture(const SettingsSnapshot& settings, const std::optional<std::string>& store,
-                 std::vector<std::string_view>& out, std::optional<std::string>& log,
-                 std::vector<std::string>& names, LogCheckResult& counts);
+    LogCheckResult check(const SettingsSnapshot& settings, bool prune);
+    bool capture(const SettingsSnapshot& settings, std::string_view store, bool haveStore,
+                 std::vector<std::string_view>& out, std::string_view log, std::vector<std::string>& names,
+                 const detail::Window* window, LogCheckResult& counts);
 
     std::filesystem::path m_dir;
     const logformat::Clock& m_clock;

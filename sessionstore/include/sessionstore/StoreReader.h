@@ -3,18 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sessionstore {
 
-// Reads a text file line by line through one fixed buffer: LF or CR LF ends a line, the line
-// end is not part of the line, and a last line without a line end is still a line. Bytes are
+// Reads a text file line by line through one fixed buffer: LF or CR LF ends a line, and in a
+// file whose first line ends at a CR alone, CR ends a line as well; the line end is not part of
+// the line, and a last line without a line end is still a line. Bytes are
 // returned exactly as stored.
 class StoreReader {
 public:
-    // RuntimeError 53 when the file does not exist, 75 when it cannot be opened.
+    // RuntimeError 53 when the file does not exist, 75 when it cannot be opened or is no regular
+    // file (a FIFO, a device, a directory: winglue::FileError with the reason).
     explicit StoreReader(const std::filesystem::path& file);
     ~StoreReader();
     StoreReader(const StoreReader&) = delete;
@@ -31,10 +34,13 @@ private:
     int m_fd = -1;
     uint64_t m_size = 0;
     uint64_t m_consumed = 0;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_begin = 0, m_end = 0;
     std::string m_carry;
     bool m_eof = false;
+    bool m_endsKnown = false; // whether the first line end was seen
+    bool m_crEnds = false;    // CR alone ends a line too
+    bool m_skipLf = false;    // the line before ended at a CR
 };
 
 } // namespace sessionstore

@@ -16,6 +16,7 @@
 #include "winglue/RuntimeError.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,7 +76,26 @@ std::filesystem::path writeTarget(const std::filesystem::path& path);
 
 // The whole content of a file, or nothing when it does not exist. Other failures throw
 // winglue::RuntimeError; `what` names the file to the user ("the modem log").
+// A FIFO, a device or anything else that is not a regular file (or a link to one) is refused
+// with error 75 and the reason "Not a regular file"; the open never waits for a writer.
 std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what);
+
+// The bytes of a whole file in a buffer that is filled by the reads alone (never cleared first).
+class FileBytes {
+public:
+    FileBytes() = default;
+    FileBytes(std::unique_ptr<char[]> data, std::size_t size) : m_data(std::move(data)), m_size(size) {}
+    std::string_view view() const { return {m_data.get(), m_size}; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+// readFileIfExists into a FileBytes: the file is read once, with no copy and no cleared buffer.
+std::optional<FileBytes> readFileBytesIfExists(const std::filesystem::path& path, std::string_view what);
 
 // The points of replaceFile a test can stop the writer at (by throwing, or by ending the process).
 enum class WriteStep { Created, WroteChunk, StartedWriteBack, Closed, Renamed };
