@@ -454,7 +454,8 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     std::unique_ptr<winglue::DialupService> dialup =
         winglue::makeDialupService(dir, {{}, env.networkManager});
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
-    sessionstore::LogCheckResult captured = sessions.Get_Log_Contents(snapshot);
+    // Capture and pruning in one pass over the store, as one write.
+    sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);
     if (!captured.ok())
         throw WorkError{failureText(captured)};
     if (captured.linesPassedOver > 0) {
@@ -465,21 +466,18 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
                 << quoteLine(captured.firstPassedOverText) << "\")";
         err << '\n';
     }
-    if (captured.linesRead > 0 && captured.linesMatched == 0 && captured.linesStored == 0)
+    if (captured.linesRead > 0 && captured.linesMatched == 0)
         err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
             << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.PreConnect)
             << "\", ConnectString \"" << quoteLine(snapshot.ConnectString) << "\" or DisconnectString \""
             << quoteLine(snapshot.DisconnectString)
             << "\"; a message must start at character 26 of its line, and a log whose times have "
                "three-figure fractions needs \"?\" before each string\n";
-    sessionstore::LogCheckResult pruned = sessions.Keep_The_Last_Months(snapshot);
-    if (!pruned.ok())
-        throw WorkError{"pruning: " + failureText(pruned)};
     if (!options.has("quiet"))
         out.text(counted(captured.linesRead, " read, ") + std::to_string(captured.linesStored) + " new " +
                  (captured.linesStored == 1 ? "line" : "lines") + " stored, " +
                  counted(captured.linesPassedOver, " passed over, ") +
-                 counted(pruned.linesPruned, " pruned\n"));
+                 counted(captured.linesPruned, " pruned\n"));
     return 0;
 }
 

@@ -472,8 +472,7 @@ TEST_F(CliTest, CaptureCopiesTheModemLogIntoTheStore) {
            "09-02-2000 11:05:30.10 - Hanging up the modem.", "09-02-2000 11:06:00.10 - Modem reset."});
     write("dialup-sim.state", {"connected=yes", "name=MyISP"});
     ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", (dir / "modem.log").string()}), 0) << err.str();
-    EXPECT_TRUE(out.str().starts_with("4 lines read, 3 new lines stored, ")) << out.str();
-    EXPECT_TRUE(out.str().ends_with(" passed over, 0 lines pruned\n")) << out.str();
+    EXPECT_EQ(out.str(), "4 lines read, 3 new lines stored, 0 lines passed over, 0 lines pruned\n");
     std::string text = readFile(dir / "Modem.dat");
     EXPECT_EQ(text, "09-02-2000 11:00:00.10 - Dialing.-MyISP\r\n"
                     "09-02-2000 11:00:30.10 - Connection established at 33600bps.\r\n"
@@ -511,7 +510,7 @@ TEST_F(CliTest, CaptureSaysWhatItDidAndWarnsWhenNothingMatched) {
     write("Modem.dat", {});
     write("modem.log", {"09-03-2000 11:00:00.10 - RING"});
     ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log=" + log}), 0) << err.str();
-    EXPECT_TRUE(out.str().starts_with("1 line read, 0 new lines stored, ")) << out.str();
+    EXPECT_EQ(out.str(), "1 line read, 0 new lines stored, 0 lines passed over, 0 lines pruned\n");
     EXPECT_TRUE(err.str().ends_with(
         "dialmeter-cli: capture: warning: none of the 1 line of " + log +
         " matched PreConnect \"Dialing\", ConnectString \"Connection established\" or "
@@ -520,16 +519,16 @@ TEST_F(CliTest, CaptureSaysWhatItDidAndWarnsWhenNothingMatched) {
         << err.str();
 }
 
-// Needs the capture to pass over log lines it cannot read (the session store's side); enable it
-// once the capture does.
-TEST_F(CliTest, DISABLED_CaptureQuotesTheFirstLinePassedOver) {
+// A log line that is no log entry is passed over; the warning quotes it, cut short and with its
+// control characters hidden.
+TEST_F(CliTest, CaptureQuotesTheFirstLinePassedOver) {
     const std::string log = (dir / "modem.log").string();
     write("modem.log", {"09-02-2000 11:00:00.10 - Dialing.", "49333/ARQ/V90/\x1b[2J" + std::string(80, 'x'),
                         "09-02-2000 11:00:30.10 - Connection established at 33600bps."});
     ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", log}), 0) << err.str();
     EXPECT_EQ(out.str(), "3 lines read, 2 new lines stored, 1 line passed over, 0 lines pruned\n");
     EXPECT_EQ(err.str(), "dialmeter-cli: capture: warning: 1 line of " + log +
-                             " was passed over (first: line 2, \"49333/ARQ/V90/?[2J" + std::string(46, 'x') +
+                             " was passed over (first: line 2, \"49333/ARQ/V90/?[2J" + std::string(42, 'x') +
                              "...\")\n");
 }
 
