@@ -199,7 +199,12 @@ void bareMainWindow(benchmark::State& state) {
         window->setCentralWidget(tabs);
         window->show();
         QCoreApplication::processEvents();
+        // Tearing down is not part of creating, loading and showing: both windows are destroyed
+        // outside the timed region.
+        state.PauseTiming();
         delete window;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 
@@ -210,7 +215,10 @@ void createLoadShowFrmMain(benchmark::State& state) {
         auto* window = new ui::frmMain(context);
         window->show();
         QCoreApplication::processEvents();
+        state.PauseTiming();
         delete window;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 

@@ -66,12 +66,12 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     m_cost = new CostPage(context, client);
     m_general = new GeneralPage(context, client);
     m_phone = new PhonePage(context, client);
-    m_report = new ReportPage(
-        context, [this] { return reportValues(); }, client);
+    // The report page is built when it is first shown; until then its place holds an empty page.
+    m_report = nullptr;
     m_pages[0] = m_cost;
     m_pages[1] = m_general;
     m_pages[2] = m_phone;
-    m_pages[3] = m_report;
+    m_pages[3] = new QWidget(client);
     for (int index = 0; index < 4; ++index) {
         m_pages[index]->setObjectName(QStringLiteral("PicOptions"));
         m_pages[index]->setProperty("index", index);
@@ -205,7 +205,6 @@ void frmMain::Form_Load() {
     QPalette palette = dailyCost->palette();
     palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     dailyCost->setPalette(palette);
-    m_report->loadFont();
 
     logformat::Date today = m_context.clock.today();
     m_cost->setPeriod({today, today});
@@ -233,7 +232,23 @@ void frmMain::tbsOptions_Click(int index) {
     }
     m_cost->cmdGo()->setDefault(index == 0);
     if (index == 3)
-        m_report->rebuild();
+        reportPage()->rebuild();
+}
+
+void frmMain::buildPages() {
+    reportPage();
+}
+
+ReportPage* frmMain::reportPage() {
+    if (m_report == nullptr) {
+        m_report = new ReportPage(
+            m_context, [this] { return reportValues(); }, m_pages[3]);
+        m_report->setObjectName(QStringLiteral("ReportPage"));
+        m_report->setGeometry(0, 0, m_pages[3]->width(), m_pages[3]->height());
+        m_report->loadFont();
+        m_report->show();
+    }
+    return m_report;
 }
 
 search::SearchInput frmMain::RefreshVar() {

@@ -43,6 +43,8 @@ public:
     void runStartupCommand();
 
     void tbsOptions_Click(int index);
+    // Builds the pages not shown yet; a page is otherwise built when it is first shown.
+    void buildPages();
     void mnuFontSize_Click();
     void mnuContents_Click();
 
@@ -59,6 +61,7 @@ private:
     void assignHelpTopics();
     void startupItem_Click(search::StartupChoice choice);
     engine::ReportValues reportValues() const;
+    ReportPage* reportPage();
 
     MainContext& m_context;
     QTabBar* m_tabs;

@@ -120,8 +120,13 @@ protected:
     // Runs a search from Search to its end, turning the event loop meanwhile.
     void search();
 
+    // Finds a control of the window, building first the pages that were not shown yet.
     template <class T> T* find(const char* name) {
         T* control = window->findChild<T*>(QString::fromLatin1(name));
+        if (control == nullptr) {
+            window->buildPages();
+            control = window->findChild<T*>(QString::fromLatin1(name));
+        }
         EXPECT_NE(control, nullptr) << name;
         return control;
     }
