@@ -42,15 +42,18 @@ TEST_F(StoreCheck, NewModemLogLinesReachTheStore) {
     EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
 }
 
-TEST_F(StoreCheck, AnUnreadableLogLineIsShownWithItsNumber) {
+// A log line that is no log entry (the rest of a modem's answer) is passed over: no box, the
+// good lines reach the store, and the log's length is remembered so it is not read again.
+TEST_F(StoreCheck, AnUnreadableLogLineIsPassedOver) {
     startTray();
-    appendLog("garbage\r\n");
+    appendLog("49333/ARQ/V90/LAPM/V42BIS\r\n"
+              "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
     tick(10);
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Get_Log_Contents");
-    EXPECT_EQ(desktop.messages[0].text.rfind("Error '5', ", 0), 0u) << desktop.messages[0].text;
-    EXPECT_NE(desktop.messages[0].text.find("line 2"), std::string::npos) << desktop.messages[0].text;
-    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(readFile(monitor.storePath()),
+              "12-17-2026 09:00:00.12 - Dialing.-\r\n"
+              "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
+    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
 }
 
 TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
