@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -39,7 +40,79 @@ QString wholePart(const std::string& stored) {
     return QString::number(ok ? whole : 0);
 }
 
+// A text box's assignment while the page is not built: the box keeps at most 32767 characters
+// and its change handler runs only when the text changes.
+using Fields = GeneralPage::Fields;
+using Change = void (*)(MainContext&, Fields&);
+void assign(MainContext& context, Fields& fields, QString Fields::*box, const QString& text, Change change) {
+    QString kept = text.left(32767);
+    if (fields.*box == kept)
+        return;
+    fields.*box = kept;
+    if (change != nullptr)
+        change(context, fields);
+}
+
+void decNumberChanged(MainContext& context, Fields& fields) {
+    if (std::optional<double> value = numericValue(fields.decNumber)) {
+        fields.lastDecNumber = roundedWhole(*value);
+        if (*value > 4)
+            assign(context, fields, &Fields::decNumber, QStringLiteral("4"), decNumberChanged);
+        else if (*value < 0)
+            assign(context, fields, &Fields::decNumber, QStringLiteral("0"), decNumberChanged);
+    } else {
+        context.desktop.beep();
+        assign(context, fields, &Fields::decNumber, QString::number(fields.lastDecNumber), decNumberChanged);
+    }
+    int decimals = std::clamp(roundedWhole(numericValue(fields.decNumber).value_or(0)), 0, 4);
+    engine::Settings& settings = context.settings;
+    writeChanged(settings, keys::DecNumber, ss(fields.decNumber));
+    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(decimals));
+    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(decimals));
+}
+
+void freeTimeChanged(MainContext& context, Fields& fields) {
+    if (std::optional<double> value = numericValue(fields.freeTime)) {
+        fields.lastFreeTime = roundedWhole(*value);
+        if (*value > 10080 || *value < 0)
+            assign(context, fields, &Fields::freeTime, QStringLiteral("0"), freeTimeChanged);
+    } else {
+        context.desktop.beep();
+        assign(context, fields, &Fields::freeTime, QString::number(fields.lastFreeTime), freeTimeChanged);
+    }
+    writeChanged(context.settings, keys::FreeTime, ss(fields.freeTime));
+}
+
 } // namespace
+
+void GeneralPage::loadFields(MainContext& context, Fields& fields) {
+    refreshFields(context, fields);
+    assign(context, fields, &Fields::freeTime, QString::number(context.settings.integer(keys::FreeTime, 0)),
+           freeTimeChanged);
+}
+
+void GeneralPage::refreshFields(MainContext& context, Fields& fields) {
+    engine::Settings& settings = context.settings;
+    assign(context, fields, &Fields::modemlogDir, qs(settings.text(keys::LogFile)), nullptr);
+    assign(context, fields, &Fields::connectStr, qs(settings.text(keys::ConnectString)), nullptr);
+    assign(context, fields, &Fields::disconnectStr, qs(settings.text(keys::DisconnectString)), nullptr);
+    assign(context, fields, &Fields::dateFormat, qs(settings.text(keys::DateFormat)), nullptr);
+    assign(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber, 0)),
+           decNumberChanged);
+}
+
+void GeneralPage::restoreFields(const Fields& fields) {
+    const std::pair<QLineEdit*, const QString*> boxes[] = {
+        {m_txtModemlogDir, &fields.modemlogDir},     {m_txtConnectStr, &fields.connectStr},
+        {m_txtDisconnectStr, &fields.disconnectStr}, {m_txtDateFormat, &fields.dateFormat},
+        {m_txtDecNumber, &fields.decNumber},         {m_txtFreeTime, &fields.freeTime}};
+    for (const auto& [box, text] : boxes) {
+        QSignalBlocker blocker(box);
+        box->setText(*text);
+    }
+    m_lastDecNumber = fields.lastDecNumber;
+    m_lastFreeTime = fields.lastFreeTime;
+}
 
 GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     auto* frame3 = new QGroupBox(QStringLiteral("ISP fee and log options"), this);
@@ -134,8 +207,12 @@ void GeneralPage::refreshFields() {
 }
 
 void GeneralPage::fillAccounts() {
+    fillAccounts(m_context.settings.ispAccounts());
+}
+
+void GeneralPage::fillAccounts(const std::vector<engine::IspAccount>& accounts) {
     m_ispFee->clear();
-    for (const engine::IspAccount& account : m_context.settings.ispAccounts())
+    for (const engine::IspAccount& account : accounts)
         new QTreeWidgetItem(m_ispFee,
                             {qs(account.acc), wholePart(account.monthly), wholePart(account.charges)});
 }

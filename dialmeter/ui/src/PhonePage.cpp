@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -47,7 +48,68 @@ QTimeEdit* makeTime(QWidget* parent, const char* name, QRect geometry) {
 engine::FeeEntry entryOf(const QTreeWidgetItem* row) {
     return {ss(row->text(0)), ss(row->text(1)), ss(row->text(2)), ss(row->text(3))};
 }
+// A text box's assignment while the page is not built: the box keeps at most 32767 characters
+// and its change handler runs only when the text changes.
+using Fields = PhonePage::Fields;
+using Change = void (*)(MainContext&, Fields&);
+void assign(MainContext& context, Fields& fields, QString Fields::*box, const QString& text, Change change) {
+    QString kept = text.left(32767);
+    if (fields.*box == kept)
+        return;
+    fields.*box = kept;
+    change(context, fields);
+}
+
+void monthlyFeeChanged(MainContext& context, Fields& fields) {
+    QString text = fields.monthlyFee;
+    if (numericValue(text)) {
+        fields.lastMonthlyFee = text;
+        writeChanged(context.settings, keys::PhoneMonthly, ss(text));
+    } else if (text.isEmpty()) {
+        assign(context, fields, &Fields::monthlyFee, QStringLiteral("0"), monthlyFeeChanged);
+    } else {
+        context.desktop.beep();
+        assign(context, fields, &Fields::monthlyFee, fields.lastMonthlyFee, monthlyFeeChanged);
+    }
+}
+
+void phoneFreeTimeChanged(MainContext& context, Fields& fields) {
+    if (std::optional<double> value = numericValue(fields.phoneFreeTime)) {
+        fields.lastPhoneFreeTime = roundedWhole(*value);
+        if (*value > 10080 || *value < 0)
+            assign(context, fields, &Fields::phoneFreeTime, QStringLiteral("0"), phoneFreeTimeChanged);
+    } else {
+        context.desktop.beep();
+        assign(context, fields, &Fields::phoneFreeTime, QString::number(fields.lastPhoneFreeTime),
+               phoneFreeTimeChanged);
+    }
+    writeChanged(context.settings, keys::PhoneFreeTime, ss(fields.phoneFreeTime));
+}
 } // namespace
+
+void PhonePage::loadFields(MainContext& context, Fields& fields) {
+    refreshMonthlyFee(context, fields);
+    assign(context, fields, &Fields::phoneFreeTime,
+           QString::number(context.settings.integer(keys::PhoneFreeTime, 0)), phoneFreeTimeChanged);
+}
+
+void PhonePage::refreshMonthlyFee(MainContext& context, Fields& fields) {
+    assign(context, fields, &Fields::monthlyFee, qs(context.settings.text(keys::PhoneMonthly)),
+           monthlyFeeChanged);
+}
+
+void PhonePage::restoreFields(const Fields& fields) {
+    setPanelHeight(kCollapsed);
+    for (const auto& [box, text] : {std::pair{m_txtMonthlyFee, &fields.monthlyFee},
+                                    std::pair{m_txtPhoneFreeTime, &fields.phoneFreeTime}}) {
+        QSignalBlocker blocker(box);
+        box->setText(*text);
+    }
+    m_lastMonthlyFee = fields.lastMonthlyFee;
+    m_lastPhoneFreeTime = fields.lastPhoneFreeTime;
+    m_timeFrom->setTime(QTime(0, 0));
+    m_timeTo->setTime(QTime(0, 0));
+}
 
 PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     auto* frame4 = new QGroupBox(QStringLiteral("Phone fee"), this);
@@ -177,8 +239,12 @@ void PhonePage::refreshMonthlyFee() {
 }
 
 void PhonePage::fillFeeList() {
+    fillFeeList(m_context.settings.feeEntries());
+}
+
+void PhonePage::fillFeeList(const std::vector<engine::FeeEntry>& entries) {
     m_feeList->clear();
-    for (const engine::FeeEntry& entry : m_context.settings.feeEntries())
+    for (const engine::FeeEntry& entry : entries)
         new QTreeWidgetItem(m_feeList, {qs(entry.name), qs(entry.tf), qs(entry.tt), qs(entry.cost)});
 }
 

@@ -64,14 +64,11 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
 
     m_cost = new CostPage(context, client);
-    m_general = new GeneralPage(context, client);
-    m_phone = new PhonePage(context, client);
-    // The report page is built when it is first shown; until then its place holds an empty page.
+    // The other pages are built when they are first shown; until then their places hold empty pages.
     m_report = nullptr;
     m_pages[0] = m_cost;
-    m_pages[1] = m_general;
-    m_pages[2] = m_phone;
-    m_pages[3] = new QWidget(client);
+    for (int index = 1; index < 4; ++index)
+        m_pages[index] = new QWidget(client);
     for (int index = 0; index < 4; ++index) {
         m_pages[index]->setObjectName(QStringLiteral("PicOptions"));
         m_pages[index]->setProperty("index", index);
@@ -183,17 +180,16 @@ void frmMain::Form_Load() {
     if (startup != search::StartupChoice::None)
         m_startupItems[int(startup) - 1]->setChecked(true);
 
-    m_general->loadFields();
-    m_phone->loadFields();
-    m_general->fillAccounts();
-    m_phone->fillFeeList();
+    GeneralPage::loadFields(m_context, m_generalFields);
+    PhonePage::loadFields(m_context, m_phoneFields);
+    m_accounts = settings.ispAccounts();
+    m_feeEntries = settings.feeEntries();
 
     QTreeView* dailyCost = m_cost->dailyCost();
     for (int column = 0; column < 8; ++column)
         dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
-    QTreeWidget* feeList = m_phone->feeList();
     for (int column = 0; column < 4; ++column)
-        feeList->setColumnWidth(column, tw(settings.integer(keys::FeeListWidths[column], 1440)));
+        m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column], 1440);
 
     QFont dcFont = dailyCost->font();
     std::string dcName = settings.text(keys::DCFontName);
@@ -231,12 +227,46 @@ void frmMain::tbsOptions_Click(int index) {
         m_pages[page]->setVisible(page == index);
     }
     m_cost->cmdGo()->setDefault(index == 0);
-    if (index == 3)
+    if (index == 1)
+        generalPage();
+    else if (index == 2)
+        phonePage();
+    else if (index == 3)
         reportPage()->rebuild();
 }
 
 void frmMain::buildPages() {
+    generalPage();
+    phonePage();
     reportPage();
+}
+
+GeneralPage* frmMain::generalPage() {
+    if (m_general == nullptr) {
+        m_general = new GeneralPage(m_context, m_pages[1]);
+        m_general->setObjectName(QStringLiteral("GeneralPage"));
+        m_general->setGeometry(0, 0, m_pages[1]->width(), m_pages[1]->height());
+        m_general->restoreFields(m_generalFields);
+        m_general->fillAccounts(m_accounts);
+        m_general->show();
+        assignHelpTopics();
+    }
+    return m_general;
+}
+
+PhonePage* frmMain::phonePage() {
+    if (m_phone == nullptr) {
+        m_phone = new PhonePage(m_context, m_pages[2]);
+        m_phone->setObjectName(QStringLiteral("PhonePage"));
+        m_phone->setGeometry(0, 0, m_pages[2]->width(), m_pages[2]->height());
+        m_phone->restoreFields(m_phoneFields);
+        m_phone->fillFeeList(m_feeEntries);
+        for (int column = 0; column < 4; ++column)
+            m_phone->feeList()->setColumnWidth(column, tw(m_feeListTwips[column]));
+        m_phone->show();
+        assignHelpTopics();
+    }
+    return m_phone;
 }
 
 ReportPage* frmMain::reportPage() {
@@ -252,11 +282,21 @@ ReportPage* frmMain::reportPage() {
 }
 
 search::SearchInput frmMain::RefreshVar() {
-    m_general->refreshFields();
-    m_phone->refreshMonthlyFee();
+    if (m_general != nullptr)
+        m_general->refreshFields();
+    else
+        GeneralPage::refreshFields(m_context, m_generalFields);
+    if (m_phone != nullptr)
+        m_phone->refreshMonthlyFee();
+    else
+        PhonePage::refreshMonthlyFee(m_context, m_phoneFields);
     search::SearchInput input = search::RefreshVar(m_context.settings, m_context.dllVersion);
-    if (input.accountCount > 0)
-        m_general->fillAccounts();
+    if (input.accountCount > 0) {
+        if (m_general != nullptr)
+            m_general->fillAccounts();
+        else
+            m_accounts = m_context.settings.ispAccounts();
+    }
     return input;
 }
 
@@ -286,8 +326,9 @@ void frmMain::mnuPreviousMonth_Click() {
     m_cost->setPeriod(search::previousMonthPeriod(m_cost->period().to));
 }
 void frmMain::mnuAllMonths_Click() {
-    m_cost->setPeriod(search::allMonthsPeriod(m_context.clock.today(), m_context.storePath(),
-                                              m_general->dateFormat().toStdString()));
+    m_cost->setPeriod(search::allMonthsPeriod(
+        m_context.clock.today(), m_context.storePath(),
+        (m_general != nullptr ? m_general->dateFormat() : m_generalFields.dateFormat).toStdString()));
 }
 
 search::StartupChoice frmMain::checkedStartup() const {
@@ -373,10 +414,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
         for (int column = 0; column < 8; ++column)
             writeChanged(settings, keys::DailyCostWidths[column],
                          std::to_string(columnTwips(dailyCost->columnWidth(column))));
-        QTreeWidget* feeList = m_phone->feeList();
-        for (int column = 0; column < 4; ++column)
-            writeChanged(settings, keys::FeeListWidths[column],
-                         std::to_string(columnTwips(feeList->columnWidth(column))));
+        for (int column = 0; column < 4; ++column) {
+            int pixels =
+                m_phone != nullptr ? m_phone->feeList()->columnWidth(column) : tw(m_feeListTwips[column]);
+            writeChanged(settings, keys::FeeListWidths[column], std::to_string(columnTwips(pixels)));
+        }
     }
     event->accept();
 }

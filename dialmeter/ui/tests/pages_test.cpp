@@ -53,6 +53,7 @@ TEST_F(UiFixture, DeleteInAnEmptyAccountListChangesNothing) {
 TEST_F(UiFixture, AccountButtonsOpenTheDialogsWithTheSelectedRow) {
     writeSettings("[General]\nISPFeeIdx=1\n[ISP1]\nAcc=HomeNet\nMonthly=12.50\nCharges=3\n");
     openWindow();
+    window->buildPages();
     QList<QPushButton*> buttons = window->findChildren<QPushButton*>(QStringLiteral("cmdISPFee"));
     ASSERT_EQ(buttons.size(), 2);
     showPageOf(buttons[0]);

@@ -83,6 +83,7 @@ TEST_F(StartupTest, EmptyLogFileAsksTheChooserAndTheStartupPeriodIsSearched) {
     EXPECT_EQ(desktop.chooserPrompts, (std::vector<std::string>{"Select modem:"}));
     EXPECT_EQ(stored("General", "LogFile"), "/var/log/ppp.log");
     waitForWindow(*startup);
+    startup->window()->buildPages();
     EXPECT_EQ(startup->window()->findChild<QLineEdit*>(QStringLiteral("txtModemlogDir"))->text(),
               QStringLiteral("/var/log/ppp.log"));
     EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"splash", "notice Wait while searching...",

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QLineEdit;
 class QTreeWidget;
+
+namespace engine {
+struct IspAccount;
+}
 
 namespace ui {
 
@@ -16,12 +23,26 @@ class GeneralPage : public QWidget {
 public:
     GeneralPage(MainContext& context, QWidget* parent);
 
+    // What the text boxes hold and remember while the page is not built yet.
+    struct Fields {
+        QString modemlogDir, connectStr, disconnectStr, dateFormat, decNumber, freeTime;
+        int lastDecNumber = 0;
+        int lastFreeTime = 0;
+    };
+    // Loading and a search's reload without the page: each assignment that changes a box's text
+    // runs what the box's change handler does.
+    static void loadFields(MainContext& context, Fields& fields);
+    static void refreshFields(MainContext& context, Fields& fields);
+    // Takes over the texts and remembered values of the boxes without running their handlers.
+    void restoreFields(const Fields& fields);
+
     // The text boxes as stored; each assignment runs the box's change handler.
     void loadFields();
     // The modem log path, the log strings and the decimals, as a search reloads them.
     void refreshFields();
     // The account list from [ISP1]..[ISPn], the whole-number part of each amount.
     void fillAccounts();
+    void fillAccounts(const std::vector<engine::IspAccount>& accounts);
     QString dateFormat() const;
 
     void cmdApply_Click();

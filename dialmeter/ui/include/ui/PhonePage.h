@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -9,6 +12,10 @@ class QPushButton;
 class QTimeEdit;
 class QTreeWidget;
 class QVariantAnimation;
+
+namespace engine {
+struct FeeEntry;
+}
 
 namespace ui {
 
@@ -20,10 +27,23 @@ class PhonePage : public QWidget {
 public:
     PhonePage(MainContext& context, QWidget* parent);
 
+    // What the fee boxes hold and remember while the page is not built yet.
+    struct Fields {
+        QString monthlyFee, phoneFreeTime, lastMonthlyFee;
+        int lastPhoneFreeTime = 0;
+    };
+    // Loading and a search's reload without the page: each assignment that changes a box's text
+    // runs what the box's change handler does.
+    static void loadFields(MainContext& context, Fields& fields);
+    static void refreshMonthlyFee(MainContext& context, Fields& fields);
+    // Takes over the texts and remembered values of the boxes without running their handlers.
+    void restoreFields(const Fields& fields);
+
     void loadFields();
     // The monthly fee as a search reloads it.
     void refreshMonthlyFee();
     void fillFeeList();
+    void fillFeeList(const std::vector<engine::FeeEntry>& entries);
     QTreeWidget* feeList() const { return m_feeList; }
 
     void chkChangeOption_Click();

@@ -2,19 +2,26 @@
 
 #include "engine/Report.h"
 #include "search/PeriodSearch.h"
+#include "ui/GeneralPage.h"
+#include "ui/PhonePage.h"
 
 #include <QMainWindow>
+
+#include <vector>
 
 class QAction;
 class QMenu;
 class QTabBar;
 
+namespace engine {
+struct FeeEntry;
+struct IspAccount;
+} // namespace engine
+
 namespace ui {
 
 struct MainContext;
 class CostPage;
-class GeneralPage;
-class PhonePage;
 class ReportPage;
 
 // The main window: a tab strip of four pages (Cost, General option, Phone option, Print report),
@@ -62,13 +69,21 @@ private:
     void startupItem_Click(search::StartupChoice choice);
     engine::ReportValues reportValues() const;
     ReportPage* reportPage();
+    GeneralPage* generalPage();
+    PhonePage* phonePage();
 
     MainContext& m_context;
     QTabBar* m_tabs;
     QWidget* m_pages[4];
     CostPage* m_cost;
-    GeneralPage* m_general;
-    PhonePage* m_phone;
+    GeneralPage* m_general = nullptr;
+    PhonePage* m_phone = nullptr;
+    // Until a page is built, what loading and the searches left for it.
+    GeneralPage::Fields m_generalFields;
+    std::vector<engine::IspAccount> m_accounts;
+    PhonePage::Fields m_phoneFields;
+    std::vector<engine::FeeEntry> m_feeEntries;
+    int m_feeListTwips[4] = {};
     ReportPage* m_report;
     QMenu* m_mnuMenu;
     QMenu* m_mnuDC;
