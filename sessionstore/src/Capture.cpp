@@ -133,17 +133,63 @@ void passedOver(LogCheckResult& counts, std::size_t number, std::string_view lin
     }
 }
 
+// Whether a log line can be captured at all: it has a date, a time and a message.
+bool readable(const logformat::StampResult& stamp, std::string_view line) {
+    return stamp && !logformat::MessageTail(line).empty() && line.size() <= UINT32_MAX;
+}
+
+// The slots of the new lines, in log order: a dial line right after a kept dial line takes its
+// slot, and a slot of which one line has a store line's date and time is dropped whole. A slot
+// goes out once the next one opens.
+template <class Emit> class Slots {
+public:
+    explicit Slots(Emit emit) : m_emit(std::move(emit)) {}
+    void add(std::string_view line, bool dial, bool named, bool duplicate) {
+        if (dial && m_pendingDial) {
+            m_pendingDial = false;
+        } else {
+            close();
+            m_open = true;
+            m_dropped = false;
+            m_pendingDial = dial;
+        }
+        if (duplicate) {
+            m_dropped = true;
+        } else if (!m_dropped) {
+            m_held = line;
+            m_named = named;
+        }
+    }
+    void close() {
+        if (m_open && !m_dropped)
+            m_emit(m_held, m_named);
+        m_open = false;
+    }
+
+private:
+    Emit m_emit;
+    std::string_view m_held;
+    bool m_named = false;
+    bool m_open = false, m_dropped = false, m_pendingDial = false;
+};
+
 } // namespace
 
-// The merge runs in two passes with the same outcome as comparing every new line with every store
-// line in order: first the log (its kept lines and their dates and times), then the store (its
-// kept lines, and which new lines one of them matches). A log line without a date, a time or a
-// message (a modem's continued answer, a blank line, a half-written last line) is passed over and
-// counted; a store line whose date and time cannot be read is kept and matches no new line. With a
-// window, the lines dated outside it are left out as the pruning would leave them out.
-bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view store, bool haveStore,
-                           std::vector<std::string_view>& out, std::string_view log,
-                           std::vector<std::string>& names, const Window* window, LogCheckResult& counts) {
+// The capture has the same outcome as comparing every new line with every store line in order.
+// A log line without a date, a time or a message (a modem's continued answer, a blank line, a
+// half-written last line) is passed over and counted; a store line whose date and time cannot be
+// read is kept and matches no new line. With a window, the lines dated outside it are left out as
+// the pruning would leave them out. The new store is the kept store lines followed by the new
+// lines, written as they are found.
+//
+// The log is read first (its counts, the day of its earliest kept line, whether its kept lines
+// come in date order), then the store (its kept lines, and the dates and times of those from that
+// day on). When the kept log lines are in date order, as a modem writes them, a second reading of
+// the log finds the new lines that a store line matches by walking the store's dates and times
+// alongside; otherwise the general capture runs instead.
+void SessionStore::capture(const SettingsSnapshot& settings, std::string_view store, StoreOutput& out,
+                           std::string_view log, std::vector<std::string>& names, const Window* window,
+                           LogCheckResult& counts) {
     LineClassifier classes(settings);
     logformat::DateFormat format(settings.DateFormat);
     auto patternFailure = [](const FormatError& error) {
@@ -157,7 +203,120 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             throw patternFailure(error);
         }
     }
+    auto classify = [&](std::string_view line) {
+        try {
+            return classes.classify(line);
+        } catch (const FormatError& error) {
+            throw patternFailure(error);
+        }
+    };
+    const bool nameDials = settings.InternetMajorVersion >= 5;
+    auto emit = [&](std::string_view line, bool named) {
+        ++counts.linesStored;
+        if (window && !window->keeps(line, format)) {
+            ++counts.linesPruned;
+            return;
+        }
+        ++counts.storeLines;
+        if (!named) {
+            out.line(line, log);
+        } else {
+            out.append(line);
+            out.append(logformat::AccountSeparator);
+            out.append(names[0]);
+            out.append("\r\n");
+        }
+    };
+    // The store's lines; the dates and times of those dated from the day `earliest` on go to
+    // onStamp (none when there are no new lines).
+    auto readStore = [&](bool newLines, std::uint64_t earliest, auto onStamp) {
+        Window dates;
+        logformat::StampReader stamps(format);
+        LineReader reader(store);
+        for (std::string_view line; reader.next(line);) {
+            if (!classes.classify(line).kept()) {
+                ++counts.linesPruned;
+                continue;
+            }
+            if (window && !window->keeps(line, format)) {
+                ++counts.linesPruned;
+                // Still a store line for the duplicate test.
+            } else {
+                ++counts.storeLines;
+                out.storeLine(line);
+            }
+            if (!newLines)
+                continue;
+            // A store line dated before the earliest new line matches none, whatever the order:
+            // its time is not read.
+            if (std::optional<logformat::Date> date = dates.date(line, format);
+                date && dayOf(*date) < earliest)
+                continue;
+            if (logformat::StampResult stamp = stamps.read(line))
+                onStamp(stampKey(stamp.stamp));
+        }
+    };
 
+    if (!m_generalCapture) {
+        const LogCheckResult before = counts;
+        bool inOrder = true;
+        std::uint64_t lastKey = 0, earliest = UINT64_MAX;
+        {
+            logformat::StampReader stamps(format);
+            LineReader reader(log);
+            for (std::string_view line; reader.next(line);) {
+                ++counts.linesRead;
+                logformat::StampResult stamp = stamps.read(line);
+                if (!readable(stamp, line)) {
+                    passedOver(counts, reader.number(), line);
+                    continue;
+                }
+                LineClass lineClass = classify(line);
+                if (!lineClass.kept())
+                    continue;
+                ++counts.linesMatched;
+                // Asked once per capture: a capture takes a moment, and a dial-up service may be
+                // slow to answer (a D-Bus round trip), while a log can hold thousands of dials.
+                if (lineClass.dial && nameDials && names.empty())
+                    names.push_back(m_dialup.state().name);
+                std::uint64_t key = stampKey(stamp.stamp);
+                inOrder = inOrder && lastKey <= key;
+                lastKey = key;
+                earliest = std::min(earliest, key / 86400u);
+            }
+        }
+        if (inOrder) {
+            // The dates and times of the store lines that may match a new line: those from the
+            // earliest new line's day on, few when the store ends where the log begins.
+            std::vector<std::uint64_t> stored;
+            readStore(counts.linesMatched > 0, earliest, [&](std::uint64_t key) { stored.push_back(key); });
+            if (!std::is_sorted(stored.begin(), stored.end()))
+                std::sort(stored.begin(), stored.end());
+            Slots slots(emit);
+            std::size_t next = 0;
+            logformat::StampReader stamps(format);
+            LineReader reader(log);
+            for (std::string_view line; counts.linesMatched > 0 && reader.next(line);) {
+                logformat::StampResult stamp = stamps.read(line);
+                if (!readable(stamp, line))
+                    continue;
+                LineClass lineClass = classes.classify(line);
+                if (!lineClass.kept())
+                    continue;
+                std::uint64_t key = stampKey(stamp.stamp);
+                while (next < stored.size() && stored[next] < key)
+                    ++next;
+                slots.add(line, lineClass.dial, lineClass.dial && nameDials,
+                          next < stored.size() && stored[next] == key);
+            }
+            slots.close();
+            return;
+        }
+        // The general capture counts the log again; the connection's name is kept.
+        counts = before;
+    }
+
+    // The general capture: the kept log lines are listed first, then the store marks those it has.
     std::vector<NewLine> fresh;
     // As many as the log has lines at most: reserved, not touched, so the pages that no kept line
     // fills are never used.
@@ -174,23 +333,16 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
         for (std::string_view line; reader.next(line);) {
             ++counts.linesRead;
             logformat::StampResult stamp = stamps.read(line);
-            if (!stamp || logformat::MessageTail(line).empty() || line.size() > UINT32_MAX) {
+            if (!readable(stamp, line)) {
                 passedOver(counts, reader.number(), line);
                 continue;
             }
-            LineClass lineClass;
-            try {
-                lineClass = classes.classify(line);
-            } catch (const FormatError& error) {
-                throw patternFailure(error);
-            }
+            LineClass lineClass = classify(line);
             if (!lineClass.kept())
                 continue;
             ++counts.linesMatched;
             bool named = false;
-            if (lineClass.dial && settings.InternetMajorVersion >= 5) {
-                // Asked once per capture: a capture takes a moment, and a dial-up service may be
-                // slow to answer (a D-Bus round trip), while a log can hold thousands of dials.
+            if (lineClass.dial && nameDials) {
                 if (names.empty())
                     names.push_back(m_dialup.state().name);
                 named = true;
@@ -200,79 +352,14 @@ bool SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
     }
 
     DuplicateMarks marks(fresh);
-    // A store line dated before the earliest new line matches none, whatever the order: its time
-    // is not read.
     std::uint64_t earliest = UINT64_MAX;
     for (const NewLine& line : fresh)
         earliest = std::min(earliest, line.day());
-    Window dates;
-    Pieces pieces;
-    {
-        logformat::StampReader stamps(format);
-        LineReader reader(store);
-        for (std::string_view line; reader.next(line);) {
-            if (!classes.classify(line).kept()) {
-                ++counts.linesPruned;
-                continue;
-            }
-            if (window && !window->keeps(line, format)) {
-                ++counts.linesPruned;
-                // Still a store line for the duplicate test below.
-            } else {
-                ++counts.storeLines;
-                pieces.line(line, store);
-            }
-            if (fresh.empty())
-                continue;
-            if (std::optional<logformat::Date> date = dates.date(line, format);
-                date && dayOf(*date) < earliest)
-                continue;
-            logformat::StampResult stamp = stamps.read(line);
-            if (stamp)
-                marks.storeLine(stampKey(stamp.stamp));
-        }
-    }
-
-    // Slots for the new lines: a dial line right after a kept dial line takes its slot. A slot is
-    // written once the next one opens.
-    const NewLine* held = nullptr;
-    bool open = false, dropped = false, pendingDial = false;
-    auto closeSlot = [&] {
-        if (!open || dropped)
-            return;
-        ++counts.linesStored;
-        if (window && !window->keeps(held->line(), format)) {
-            ++counts.linesPruned;
-            return;
-        }
-        ++counts.storeLines;
-        if (!held->named) {
-            pieces.line(held->line(), log);
-        } else {
-            pieces.append(held->line());
-            pieces.append(logformat::AccountSeparator);
-            pieces.append(names[0]);
-            pieces.append("\r\n");
-        }
-    };
-    for (const NewLine& line : fresh) {
-        if (line.dial && pendingDial) {
-            pendingDial = false;
-        } else {
-            closeSlot();
-            open = true;
-            dropped = false;
-            held = nullptr;
-            pendingDial = line.dial;
-        }
-        if (marks.duplicate(line))
-            dropped = true;
-        else if (!dropped)
-            held = &line;
-    }
-    closeSlot();
-    out = pieces.all();
-    return !(haveStore && pieces.same(store));
+    readStore(!fresh.empty(), earliest, [&](std::uint64_t key) { marks.storeLine(key); });
+    Slots slots(emit);
+    for (const NewLine& line : fresh)
+        slots.add(line.line(), line.dial, line.named, marks.duplicate(line));
+    slots.close();
 }
 
 LogCheckResult SessionStore::Get_Log_Contents(const SettingsSnapshot& settings) {
@@ -302,10 +389,11 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
             if (!settings.logFile.empty())
                 log = winglue::readFileBytesIfExists(settings.logFile, "the modem log");
             std::vector<std::string> names;
-            std::vector<std::string_view> pieces;
-            if (capture(settings, store ? store->view() : std::string_view{}, store.has_value(), pieces,
-                        log ? log->view() : std::string_view{}, names, window ? &*window : nullptr, result))
-                replaceFile(storePath(), pieces, "the session store", m_steps);
+            std::string_view storeText = store ? store->view() : std::string_view{};
+            StoreOutput output(storePath(), storeText, m_steps);
+            capture(settings, storeText, output, log ? log->view() : std::string_view{}, names,
+                    window ? &*window : nullptr, result);
+            output.finish(store.has_value());
             return result;
         } catch (const Failure& error) {
             fill(result, error);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -188,6 +189,93 @@ public:
 private:
     static constexpr std::string_view CrLf = "\r\n";
     std::vector<std::string_view> m_pieces;
+};
+
+// The new store written as it is made, through a winglue::FileReplacement, from the same calls as
+// Pieces. While the new store is so far the old one as it stands (its lines kept in place, each
+// with its CR LF), nothing is written: the file is only made once the two part, and when they never
+// part the store is left as it is. So the common rewrite that keeps the store and adds lines
+// copies the store from where it was read, in large writes, and a check that changes nothing
+// writes nothing.
+class StoreOutput {
+public:
+    StoreOutput(std::filesystem::path path, std::string_view store, winglue::WriteSteps* steps)
+        : m_path(std::move(path)), m_store(store), m_steps(steps) {}
+
+    // A line of the store, as Pieces::line takes it.
+    void storeLine(std::string_view text) {
+        if (m_same) {
+            std::size_t at = std::size_t(text.data() - m_store.data());
+            std::size_t end = at + text.size();
+            if (at == m_kept && end + 1 < m_store.size() && m_store[end] == '\r' &&
+                m_store[end + 1] == '\n') {
+                m_kept = end + 2;
+                return;
+            }
+            part();
+        }
+        line(text, m_store);
+    }
+    // A line of another text (the modem log), as Pieces::line takes it.
+    void line(std::string_view text, std::string_view source) {
+        std::size_t end = std::size_t(text.data() - source.data()) + text.size();
+        if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n')
+            append({text.data(), text.size() + 2});
+        else {
+            append(text);
+            append(CrLf);
+        }
+    }
+    void append(std::string_view piece) {
+        if (m_same)
+            part();
+        if (m_used + piece.size() > Size) {
+            flush();
+            if (piece.size() >= Size) {
+                m_file->write(piece);
+                return;
+            }
+        }
+        std::memcpy(m_buffer.get() + m_used, piece.data(), piece.size());
+        m_used += piece.size();
+    }
+    // Puts the new store in place, unless it is the store as it stands; false when it is.
+    bool finish(bool haveStore) {
+        if (m_same) {
+            if (haveStore && m_kept == m_store.size())
+                return false;
+            part();
+        }
+        flush();
+        m_file->commit();
+        return true;
+    }
+
+private:
+    static constexpr std::string_view CrLf = "\r\n";
+    static constexpr std::size_t Size = 1 << 16;
+    // The new store departs from the old: the file is made and given the part they share.
+    void part() {
+        m_same = false;
+        m_file.emplace(m_path, "the session store", m_steps);
+        m_buffer = std::make_unique_for_overwrite<char[]>(Size);
+        if (m_kept > 0)
+            m_file->write(m_store.substr(0, m_kept));
+    }
+    void flush() {
+        if (m_used > 0)
+            m_file->write(std::string_view(m_buffer.get(), m_used));
+        m_used = 0;
+    }
+
+    std::filesystem::path m_path;
+    std::string_view m_store;
+    winglue::WriteSteps* m_steps;
+    bool m_same = true;
+    std::size_t m_kept = 0; // the bytes of the store the new one starts with, while m_same
+    std::optional<winglue::FileReplacement> m_file;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
 };
 
 } // namespace sessionstore::detail

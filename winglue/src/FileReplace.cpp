@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace winglue {
@@ -167,6 +170,48 @@ std::optional<std::string> readFileIfExists(const std::filesystem::path& path, s
     return content;
 }
 
+namespace {
+
+// Buffers from this size on are mapped on their own, in large pages where the system has them.
+constexpr std::size_t MappedBuffer = std::size_t(1) << 20;
+constexpr std::size_t LargePage = std::size_t(2) << 20;
+
+} // namespace
+
+FileBytes::FileBytes(std::size_t capacity) : m_capacity(capacity) {
+    if (capacity >= MappedBuffer) {
+        // Rounded up to whole large pages, so that the last one is one too.
+        std::size_t length = (capacity + LargePage - 1) / LargePage * LargePage;
+        void* block =
+            ::mmap(nullptr, length + LargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        // A large page starts on its own size: the mapping is cut to start there.
+        auto start = reinterpret_cast<std::uintptr_t>(block);
+        std::uintptr_t aligned = (start + LargePage - 1) / LargePage * LargePage;
+        if (aligned > start)
+            ::munmap(block, aligned - start);
+        std::size_t tail = (start + length + LargePage) - (aligned + length);
+        if (tail > 0)
+            ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+        m_data = reinterpret_cast<char*>(aligned);
+        m_capacity = length;
+        m_mapped = true;
+#ifdef MADV_HUGEPAGE
+        ::madvise(m_data, length, MADV_HUGEPAGE);
+#endif
+    } else if (capacity > 0) {
+        m_data = new char[capacity];
+    }
+}
+
+FileBytes::~FileBytes() {
+    if (m_mapped)
+        ::munmap(m_data, m_capacity);
+    else
+        delete[] m_data;
+}
+
 std::optional<FileBytes> readFileBytesIfExists(const std::filesystem::path& path, std::string_view what) {
     std::string doing = "read " + std::string(what);
     struct stat info {};
@@ -174,98 +219,120 @@ std::optional<FileBytes> readFileBytesIfExists(const std::filesystem::path& path
     if (fd.get() < 0)
         return std::nullopt;
     // The size is a hint only: the file may grow or shrink while it is read.
-    std::size_t capacity = info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096;
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    char* buffer = data.get();
+    FileBytes bytes(info.st_size > 0 ? std::size_t(info.st_size) + 1 : 4096);
+    char* buffer = bytes.data();
     auto grow = [&](std::size_t size, std::size_t used) {
-        auto larger = std::make_unique_for_overwrite<char[]>(size);
-        std::memcpy(larger.get(), data.get(), used);
-        data = std::move(larger);
-        return data.get();
+        FileBytes larger(size);
+        std::memcpy(larger.data(), bytes.data(), used);
+        bytes = std::move(larger);
+        return bytes.data();
     };
-    std::size_t used = readAll(fd.get(), buffer, capacity, grow, doing, path);
-    return FileBytes(std::move(data), used);
+    std::size_t used = readAll(fd.get(), buffer, bytes.capacity(), grow, doing, path);
+    bytes.resize(used);
+    return bytes;
+}
+
+FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_view what, WriteSteps* steps)
+    : m_doing("write " + std::string(what)), m_path(writeTarget(link)), m_steps(steps) {
+    m_dir = m_path.parent_path().empty() ? "." : m_path.parent_path();
+    std::string name = ".";
+    name += m_path.filename().string();
+    name += ".XXXXXX";
+    m_temp = (m_dir / name).string();
+    m_fd = Descriptor(::mkostemp(m_temp.data(), O_CLOEXEC));
+    if (m_fd.get() < 0)
+        winglue::fail(errno, m_doing, m_path);
+    try {
+        step(WriteStep::Created);
+        struct stat old {};
+        mode_t mode = ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+        if (::fchmod(m_fd.get(), mode) != 0)
+            fail(errno);
+    } catch (...) {
+        ::unlink(m_temp.c_str());
+        throw;
+    }
+}
+
+FileReplacement::~FileReplacement() {
+    if (!m_placed)
+        ::unlink(m_temp.c_str());
+}
+
+void FileReplacement::step(WriteStep reached) {
+    if (m_steps)
+        m_steps->reached(reached);
+}
+
+void FileReplacement::fail(int error) {
+    winglue::fail(error, m_doing, m_path);
+}
+
+void FileReplacement::write(std::span<const std::string_view> pieces) {
+    // Up to 64 KiB, gathered from as many pieces as it takes, per write.
+    constexpr std::size_t chunk = 1 << 16;
+    std::size_t piece = 0, offset = 0;
+    auto skipEmpty = [&] {
+        while (piece < pieces.size() && pieces[piece].size() == offset) {
+            ++piece;
+            offset = 0;
+        }
+    };
+    for (skipEmpty(); piece < pieces.size(); skipEmpty()) {
+        iovec parts[1024];
+        int count = 0;
+        std::size_t size = 0;
+        for (std::size_t p = piece, o = offset; p < pieces.size() && count < 1024 && size < chunk;
+             ++p, o = 0) {
+            std::size_t take = std::min(pieces[p].size() - o, chunk - size);
+            if (take > 0)
+                parts[count++] = {const_cast<char*>(pieces[p].data() + o), take};
+            size += take;
+        }
+        ssize_t n = ::writev(m_fd.get(), parts, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        for (std::size_t done = std::size_t(n); done > 0;) {
+            std::size_t left = pieces[piece].size() - offset;
+            if (done < left) {
+                offset += done;
+                break;
+            }
+            done -= left;
+            ++piece;
+            offset = 0;
+        }
+        step(WriteStep::WroteChunk);
+    }
+}
+
+void FileReplacement::commit() {
+    // The data is on disk before the rename, so that after a power cut the file holds the old
+    // content or the new, never a new name over missing data.
+    while (::fdatasync(m_fd.get()) != 0)
+        if (errno != EINTR)
+            fail(errno);
+    step(WriteStep::StartedWriteBack);
+    if (!m_fd.close())
+        fail(errno);
+    step(WriteStep::Closed);
+    if (::rename(m_temp.c_str(), m_path.c_str()) != 0)
+        fail(errno);
+    m_placed = true;
+    // And the rename itself is on disk before the caller goes on.
+    if (Descriptor dirFd(::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
+        ::fsync(dirFd.get());
+    step(WriteStep::Renamed);
 }
 
 void replaceFile(const std::filesystem::path& link, std::span<const std::string_view> pieces,
                  std::string_view what, WriteSteps* steps) {
-    std::string doing = "write " + std::string(what);
-    const std::filesystem::path path = writeTarget(link);
-    std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string temp = (dir / name).string();
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        fail(errno, doing, path);
-    auto step = [&](WriteStep reached) {
-        if (steps)
-            steps->reached(reached);
-    };
-    try {
-        step(WriteStep::Created);
-        struct stat old {};
-        mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-        if (::fchmod(fd.get(), mode) != 0)
-            fail(errno, doing, path);
-        // Up to 64 KiB, gathered from as many pieces as it takes, per write.
-        constexpr std::size_t chunk = 1 << 16;
-        std::size_t piece = 0, offset = 0;
-        auto skipEmpty = [&] {
-            while (piece < pieces.size() && pieces[piece].size() == offset) {
-                ++piece;
-                offset = 0;
-            }
-        };
-        for (skipEmpty(); piece < pieces.size(); skipEmpty()) {
-            iovec parts[1024];
-            int count = 0;
-            std::size_t size = 0;
-            for (std::size_t p = piece, o = offset; p < pieces.size() && count < 1024 && size < chunk;
-                 ++p, o = 0) {
-                std::size_t take = std::min(pieces[p].size() - o, chunk - size);
-                if (take > 0)
-                    parts[count++] = {const_cast<char*>(pieces[p].data() + o), take};
-                size += take;
-            }
-            ssize_t n = ::writev(fd.get(), parts, count);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                fail(errno, doing, path);
-            }
-            for (std::size_t done = std::size_t(n); done > 0;) {
-                std::size_t left = pieces[piece].size() - offset;
-                if (done < left) {
-                    offset += done;
-                    break;
-                }
-                done -= left;
-                ++piece;
-                offset = 0;
-            }
-            step(WriteStep::WroteChunk);
-        }
-        // The data is on disk before the rename, so that after a power cut the file holds the old
-        // content or the new, never a new name over missing data.
-        while (::fdatasync(fd.get()) != 0)
-            if (errno != EINTR)
-                fail(errno, doing, path);
-        step(WriteStep::StartedWriteBack);
-        if (!fd.close())
-            fail(errno, doing, path);
-        step(WriteStep::Closed);
-        if (::rename(temp.c_str(), path.c_str()) != 0)
-            fail(errno, doing, path);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    // And the rename itself is on disk before the caller goes on.
-    if (Descriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
-        ::fsync(dirFd.get());
-    step(WriteStep::Renamed);
+    FileReplacement replacement(link, what, steps);
+    replacement.write(pieces);
+    replacement.commit();
 }
 
 } // namespace winglue

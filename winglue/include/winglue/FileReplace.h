@@ -81,17 +81,41 @@ std::filesystem::path writeTarget(const std::filesystem::path& path);
 std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::string_view what);
 
 // The bytes of a whole file in a buffer that is filled by the reads alone (never cleared first).
+// A large buffer is memory of its own, in large pages where the system has them, so that filling
+// it costs few page faults.
 class FileBytes {
 public:
     FileBytes() = default;
-    FileBytes(std::unique_ptr<char[]> data, std::size_t size) : m_data(std::move(data)), m_size(size) {}
-    std::string_view view() const { return {m_data.get(), m_size}; }
+    // A buffer of `capacity` bytes, none of them read yet.
+    explicit FileBytes(std::size_t capacity);
+    ~FileBytes();
+    FileBytes(FileBytes&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_capacity(std::exchange(other.m_capacity, 0)),
+          m_size(std::exchange(other.m_size, 0)), m_mapped(other.m_mapped) {}
+    FileBytes& operator=(FileBytes&& other) noexcept {
+        FileBytes old(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_size = std::exchange(other.m_size, 0);
+        m_mapped = other.m_mapped;
+        return *this;
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    std::string_view view() const { return {m_data, m_size}; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    char* data() { return m_data; }
+    std::size_t capacity() const { return m_capacity; }
+    // How many of the bytes hold the file.
+    void resize(std::size_t size) { m_size = size; }
 
 private:
-    std::unique_ptr<char[]> m_data;
+    char* m_data = nullptr;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
+    bool m_mapped = false;
 };
 
 // readFileIfExists into a FileBytes: the file is read once, with no copy and no cleared buffer.
@@ -103,6 +127,37 @@ class WriteSteps {
 public:
     virtual ~WriteSteps() = default;
     virtual void reached(WriteStep step) = 0;
+};
+
+// A replacement of a file's content under the policy above, written as it is made: the new file
+// is created beside the old one at construction, filled by write(), and put in place by commit().
+// A replacement dropped without its commit (a failure on the way) removes the new file and leaves
+// the old one as it was. Every step throws winglue::RuntimeError. A process killed on the way may
+// leave the new file behind, under a hidden name.
+class FileReplacement {
+public:
+    FileReplacement(const std::filesystem::path& path, std::string_view what, WriteSteps* steps = nullptr);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends the pieces one after the other, up to 64 KiB per write.
+    void write(std::span<const std::string_view> pieces);
+    void write(std::string_view data) { write(std::span<const std::string_view>(&data, 1)); }
+    // The data on disk, the new file in place of the old, and the rename on disk.
+    void commit();
+
+private:
+    void step(WriteStep reached);
+    [[noreturn]] void fail(int error);
+
+    std::string m_doing;
+    std::filesystem::path m_path;
+    std::filesystem::path m_dir;
+    std::string m_temp;
+    FileDescriptor m_fd;
+    WriteSteps* m_steps;
+    bool m_placed = false;
 };
 
 // Replaces the file's content under the policy above. The content is given as pieces written one
