@@ -1,7 +1,7 @@
-// Capture of a 200,000-line modem log into a 200,000-line session store, pruning of the merged
-// store, and the whole log check as the tray and the command line run it, each against the
-// project's own fastest read and split of the same files (each file read whole into a buffer that
-// is never cleared, then cut at each line end).
+// Capture of a 200,000-line modem log (as generated, and in date order) into a 200,000-line session store,
+// pruning of the merged store, and the whole log check as the tray and the command line run it, each against
+// the project's own fastest read and split of the same files (each file read whole into a buffer that is
+// never cleared, then cut at each line end).
 
 #include "logformat/DateFormat.h"
 #include "sessionstore/LineReader.h"
@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -141,6 +142,9 @@ struct Files {
                     }
         }
         winglue::replaceFile(dir / "ModemLog.txt", log, "the modem log");
+        // The calls overlap (a call lasts longer than the time to the next), so the log above is
+        // out of date order; a modem writes its log in date order, which this copy has.
+        winglue::replaceFile(dir / "ModemLogInOrder.txt", inDateOrder(log), "the modem log");
         resetStore();
         NamedDialup dialup;
         testsupport::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
@@ -156,6 +160,29 @@ struct Files {
     ~Files() {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
+    }
+    // The lines of a mm-dd-yyyy log sorted by date and time, lines of one date and time kept in
+    // their order.
+    static std::string inDateOrder(const std::string& log) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; at < log.size(); at = end + 2) {
+            end = log.find("\r\n", at);
+            lines.push_back(log.substr(at, end - at));
+        }
+        auto key = [](const std::string& line) {
+            return line.substr(6, 4) + line.substr(0, 2) + line.substr(3, 2) + line.substr(11, 11);
+        };
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+        std::string sorted;
+        for (const std::string& line : lines)
+            sorted += line + "\r\n";
+        return sorted;
+    }
+    sessionstore::SettingsSnapshot inOrder() const {
+        sessionstore::SettingsSnapshot copy = settings;
+        copy.logFile = (dir / "ModemLogInOrder.txt").string();
+        return copy;
     }
     void resetStore() const { winglue::replaceFile(dir / "Modem.dat", store, "the session store"); }
     void resetMerged() const { winglue::replaceFile(dir / "Modem.dat", merged, "the session store"); }
@@ -311,6 +338,39 @@ void BM_LogCheck(benchmark::State& state) {
     }
 }
 
+// The capture and the one-pass log check of the same lines with the log in date order.
+void BM_CaptureLogInOrder(benchmark::State& state) {
+    Files& f = files();
+    NamedDialup dialup;
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
+    const sessionstore::SettingsSnapshot settings = f.inOrder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.resetStore();
+        state.ResumeTiming();
+        if (!sessionStore.Get_Log_Contents(settings).ok())
+            state.SkipWithError("the capture failed");
+    }
+}
+
+void BM_LogCheckLogInOrder(benchmark::State& state) {
+    Files& f = files();
+    NamedDialup dialup;
+    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
+    const sessionstore::SettingsSnapshot settings = f.inOrder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.resetStore();
+        state.ResumeTiming();
+        sessionstore::LogCheckResult checked = sessionStore.checkLog(settings);
+        if (!checked.ok())
+            state.SkipWithError("the log check failed");
+        benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
+    }
+}
+
 BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSplitStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
@@ -321,6 +381,8 @@ BENCHMARK(BM_SafeWriteMerged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteMergedUnsynced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureThenPrune)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureLogInOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogCheckLogInOrder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -348,6 +410,10 @@ int main(int argc, char** argv) {
           "BM_CaptureThenPrune", "BM_RawSplitStoreAndLog", 0);
     ratio("log check in one pass against one read and split of store and log", "BM_LogCheck",
           "BM_RawSplitStoreAndLog", 0);
+    ratio("capture, log in date order, against one read and split of store and log", "BM_CaptureLogInOrder",
+          "BM_RawSplitStoreAndLog", 0);
+    ratio("log check in one pass, log in date order, against one read and split of store and log",
+          "BM_LogCheckLogInOrder", "BM_RawSplitStoreAndLog", 0);
     if (s.count("BM_RawSplitStoreAndLog") && s.count("BM_SafeWriteMerged") && s.count("BM_Capture") &&
         s.count("BM_LogCheck")) {
         double floor = s["BM_RawSplitStoreAndLog"] + s["BM_SafeWriteMerged"];
@@ -360,6 +426,10 @@ int main(int argc, char** argv) {
         };
         against("capture", s["BM_Capture"]);
         against("log check in one pass", s["BM_LogCheck"]);
+        if (s.count("BM_CaptureLogInOrder") && s.count("BM_LogCheckLogInOrder")) {
+            against("capture, log in date order", s["BM_CaptureLogInOrder"]);
+            against("log check in one pass, log in date order", s["BM_LogCheckLogInOrder"]);
+        }
     }
     if (s.count("BM_SafeWriteMerged") && s.count("BM_WriteMergedUnsynced"))
         std::printf("syncing the written store (fdatasync, directory fsync) costs %.1f ms per write "
