@@ -1,7 +1,7 @@
 // The capture over a store and a modem log taken from the input (cut at a line "----"; the
 // first byte chooses the settings). A capture that went through is stable: a second capture of
 // the same log adds nothing and leaves the store as it is. The log check in one pass leaves the
-// same store as the capture followed by the pruning.
+// same store as the capture followed by the pruning. Both ways of capturing agree.
 #include "check.h"
 #include "logcheck.h"
 
@@ -20,6 +20,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::UpDialup dialup;
     sessionstore::SessionStore sessions(dir, clock, dialup);
     fuzzing::writeFile(settings.logFile, log);
+
+    // The general capture (the log's kept lines listed first) leaves the same store with the same
+    // counts as the one that walks the store alongside a log in date order.
+    for (bool onePass : {false, true}) {
+        std::string outcome[2];
+        sessionstore::LogCheckResult results[2];
+        for (bool general : {false, true}) {
+            fuzzing::writeFile(dir / "Modem.dat", store);
+            sessions.setGeneralCapture(general);
+            results[general] = onePass ? sessions.checkLog(settings) : sessions.Get_Log_Contents(settings);
+            outcome[general] = fuzzing::readFile(dir / "Modem.dat");
+        }
+        sessions.setGeneralCapture(false);
+        FUZZ_CHECK(outcome[0] == outcome[1]);
+        const sessionstore::LogCheckResult &a = results[0], &b = results[1];
+        FUZZ_CHECK(a.error == b.error && a.description == b.description && a.line == b.line);
+        FUZZ_CHECK(a.linesRead == b.linesRead && a.linesMatched == b.linesMatched &&
+                   a.linesStored == b.linesStored && a.linesPassedOver == b.linesPassedOver &&
+                   a.firstPassedOverLine == b.firstPassedOverLine &&
+                   a.firstPassedOverText == b.firstPassedOverText && a.linesPruned == b.linesPruned &&
+                   a.storeLines == b.storeLines);
+    }
 
     fuzzing::writeFile(dir / "Modem.dat", store);
     sessionstore::LogCheckResult first = sessions.Get_Log_Contents(settings);
