@@ -532,3 +532,46 @@ TEST(LogCheck, WalkAlongsideTheLogEqualsTheGeneralCapture) {
         }
     }
 }
+
+// The store is rewritten only when the capture changes a byte of it: a capture that adds no line
+// and drops none leaves the file alone, and one that only gives the lines CR LF rewrites it.
+TEST(Capture, RewritesTheStoreOnlyWhenItChanges) {
+    class CountCreated : public winglue::WriteSteps {
+    public:
+        void reached(winglue::WriteStep step) override { created += step == winglue::WriteStep::Created; }
+        int created = 0;
+    };
+    const std::string dial = "09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>";
+    const std::string up = "09-01-2000 21:15:30.12 - Connection established at 115200bps.";
+    struct Case {
+        const char* what;
+        std::optional<std::string> store;
+        std::string log;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"every log line already stored", dial + "\r\n" + up + "\r\n", dial + "\r\n" + up + "\r\n", false},
+        {"a log without kept lines", dial + "\r\n", "09-01-2000 21:15:08.00 - Recv: OK<cr>\r\n", false},
+        {"an empty store and an empty log", "", "", false},
+        {"a new line", dial + "\r\n", dial + "\r\n" + up + "\r\n", true},
+        {"LF line ends", dial + "\n" + up + "\n", "", true},
+        {"no line end after the last line", dial + "\r\n" + up, "", true},
+        {"a store line that is no longer kept", dial + "\r\n09-01-2000 21:15:08.00 - Recv: OK<cr>\r\n", "",
+         true},
+        {"no store yet", std::nullopt, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture f;
+        if (c.store)
+            f.writeStore(*c.store);
+        f.writeLog(c.log);
+        CountCreated steps;
+        f.sessionStore.setWriteSteps(&steps);
+        EXPECT_TRUE(f.capture().ok());
+        EXPECT_EQ(steps.created, c.rewritten ? 1 : 0);
+        if (!c.rewritten) {
+            EXPECT_EQ(f.store(), *c.store);
+        }
+    }
+}
