@@ -206,7 +206,7 @@ FileBytes::FileBytes(std::size_t capacity) : m_capacity(capacity) {
 }
 
 FileBytes::~FileBytes() {
-    if (m_mapped)
+    if (m_mapped && m_data)
         ::munmap(m_data, m_capacity);
     else
         delete[] m_data;
