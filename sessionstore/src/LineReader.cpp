@@ -7,9 +7,7 @@ bool LineReader::next(std::string_view& line) {
         return false;
     if (!m_endsKnown) {
         m_endsKnown = true;
-        std::size_t first = m_text.find_first_of("\r\n");
-        m_crEnds = first != std::string_view::npos && m_text[first] == '\r' &&
-                   (first + 1 == m_text.size() || m_text[first + 1] != '\n');
+        m_crEnds = m_text.find('\n') == std::string_view::npos;
     }
     if (m_crEnds) {
         std::size_t end = m_text.find_first_of("\r\n", m_pos);

@@ -64,6 +64,21 @@ bool StoreReader::fill() {
     return true;
 }
 
+bool StoreReader::laterBytesHoldLf(uint64_t from) const {
+    constexpr std::size_t chunk = 64 * 1024;
+    auto bytes = std::make_unique_for_overwrite<char[]>(chunk);
+    for (;;) {
+        ssize_t count = ::pread(m_fd, bytes.get(), chunk, off_t(from));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        if (std::memchr(bytes.get(), '\n', std::size_t(count)))
+            return true;
+        from += uint64_t(count);
+    }
+}
+
 bool StoreReader::next(std::string_view& line) {
     m_carry.clear();
     bool carried = false;
@@ -86,17 +101,12 @@ bool StoreReader::next(std::string_view& line) {
                 continue;
             }
         }
-        // A store whose lines end at CR alone: found once, at the first line end of the file.
+        // A store whose lines end at CR alone has no LF anywhere: decided once, from the first
+        // buffer, and only when that holds no LF from the bytes after it.
         if (!m_endsKnown) {
-            const char* end = start + (m_end - m_begin);
-            const char* first = std::find_if(start, end, [](char c) { return c == '\n' || c == '\r'; });
-            if (first != end && *first == '\n') {
-                m_endsKnown = true;
-            } else if (first != end && first + 1 != end) {
-                m_endsKnown = true;
-                m_crEnds = first[1] != '\n';
-            }
-            // A CR that is the buffer's last byte is decided with the next buffer.
+            m_endsKnown = true;
+            std::size_t left = m_end - m_begin;
+            m_crEnds = std::memchr(start, '\n', left) == nullptr && !laterBytesHoldLf(m_consumed + left);
         }
         std::size_t left = m_end - m_begin;
         const char* found = nullptr;

@@ -39,7 +39,8 @@ TEST(StoreReader, LinesAcrossTheBufferEndComeOutWhole) {
     }
 }
 
-// Lines end at LF, CR LF, or, in a store written with CR alone, at CR.
+// Lines end at LF, CR LF, or, in a store without a single LF, at CR. A CR inside a line of a CR LF
+// store stays in it, also in the first line and when the first LF comes after the reader's buffer.
 TEST(StoreReader, ReadsLinesEndedByCrLfOrCrAlone) {
     const std::string a = "09-01-2000 21:15:07.33 - Send: ATDT1";
     const std::string b = "09-01-2000 21:15:30.12 - Connection established.";
@@ -52,7 +53,10 @@ TEST(StoreReader, ReadsLinesEndedByCrLfOrCrAlone) {
         {a + "\r\n" + b + "\r\n", {a, b}},
         {a + "\r" + b + "\r", {a, b}},
         {a + "\r" + b, {a, b}},
-        {a + "\r\r" + b + "\r\n", {a, "", b}},
+        {a + "\r\r" + b + "\r\n", {a + "\r\r" + b}},
+        {a + "x\ry\r\n" + b + "\r\n", {a + "x\ry", b}},
+        {a + "\r" + std::string(300 * 1024, 'z') + "\r\n" + b, {a + "\r" + std::string(300 * 1024, 'z'), b}},
+        {a + "\r" + std::string(300 * 1024, 'z') + "\r" + b, {a, std::string(300 * 1024, 'z'), b}},
         {a + "\r\n\r\n" + b, {a, "", b}},
         {"\r\n" + a, {"", a}},
         {a + "\r\n" + b + "x\ry\n", {a, b + "x\ry"}}, // a store of CR LF lines keeps a CR inside a line

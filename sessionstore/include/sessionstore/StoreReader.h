@@ -11,9 +11,9 @@
 namespace sessionstore {
 
 // Reads a text file line by line through one fixed buffer: LF or CR LF ends a line, and in a
-// file whose first line ends at a CR alone, CR ends a line as well; the line end is not part of
-// the line, and a last line without a line end is still a line. Bytes are
-// returned exactly as stored.
+// file without a single LF, CR ends a line; the line end is not part of the line, and a last line
+// without a line end is still a line. Bytes are returned exactly as stored. Lines are cut the
+// way sessionstore::LineReader cuts a text in memory.
 class StoreReader {
 public:
     // RuntimeError 53 when the file does not exist, 75 when it cannot be opened or is no regular
@@ -30,6 +30,7 @@ public:
 
 private:
     bool fill();
+    bool laterBytesHoldLf(uint64_t from) const;
 
     int m_fd = -1;
     uint64_t m_size = 0;
@@ -38,7 +39,7 @@ private:
     std::size_t m_begin = 0, m_end = 0;
     std::string m_carry;
     bool m_eof = false;
-    bool m_endsKnown = false; // whether the first line end was seen
+    bool m_endsKnown = false; // whether the kind of line end is known
     bool m_crEnds = false;    // CR alone ends a line too
     bool m_skipLf = false;    // the line before ended at a CR
 };
