@@ -2,7 +2,8 @@
 // store written first, so that a profiler sees only the window:
 //
 //   frmmain_profile [--iterations N]   creates, loads and shows the window N times (200), then
-//                                      prints the mean time of one round
+//                                      prints the mean, minimum, median, 90th percentile and
+//                                      maximum time of one round
 //   frmmain_profile --grab DIR         writes a picture of every page and every menu to DIR,
 //                                      and DIR/controls.txt listing every control, so that two
 //                                      builds of the window can be compared
@@ -28,8 +29,10 @@
 #include <QTextStream>
 #include <QTreeView>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -140,17 +143,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    qint64 nanoseconds = 0;
+    std::vector<qint64> rounds;
     for (int round = 0; round < iterations; ++round) {
         QElapsedTimer timer;
         timer.start();
         auto* window = new ui::frmMain(env.context);
         window->show();
         QCoreApplication::processEvents();
-        nanoseconds += timer.nsecsElapsed();
+        rounds.push_back(timer.nsecsElapsed());
         delete window;
         QCoreApplication::processEvents();
     }
-    std::cout << "create, load and show: " << double(nanoseconds) / iterations / 1e6 << " ms\n";
+    // The spread as well as the mean: on a shared machine a few slow rounds move the mean.
+    std::sort(rounds.begin(), rounds.end());
+    auto at = [&rounds](double share) {
+        return double(rounds[size_t(share * double(rounds.size() - 1))]) / 1e6;
+    };
+    double total = 0;
+    for (qint64 round : rounds)
+        total += double(round);
+    std::cout << "create, load and show (ms): mean " << total / double(rounds.size()) / 1e6 << ", min "
+              << at(0) << ", median " << at(0.5) << ", 90% " << at(0.9) << ", max " << at(1) << '\n';
     return 0;
 }
