@@ -14,6 +14,7 @@
 #include "winglue/Ini.h"
 
 #include "RatioReporter.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -34,6 +35,10 @@
 namespace fs = std::filesystem;
 using logformat::makeDate;
 
+using benchsupport::Directory;
+using benchsupport::QuietDesktop;
+using benchsupport::writeTariff;
+
 namespace {
 
 constexpr int kLines = 1'000'000;
@@ -41,64 +46,6 @@ const char* const kBareSearch = "BareEngineSearch";
 const char* const kWindowSearch = "SearchFromCmdGo";
 const char* const kBareWindow = "BareMainWindowWithFourTabs";
 const char* const kMainWindow = "CreateLoadShowFrmMain";
-
-// Answers nothing: the benchmarks never reach a dialog.
-class QuietDesktop : public ui::UiDesktop {
-public:
-    winglue::MsgResult messageBox(const winglue::Message&) override { return winglue::MsgResult::Ok; }
-    void beep() override {}
-    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-    std::optional<QString> saveFileName(QWidget*, const ui::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::unique_ptr<QPrinter> choosePrinter(QWidget*) override { return nullptr; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override { return std::nullopt; }
-    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-    std::string chooseModemLog(QWidget*, const std::string&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-struct Directory {
-    explicit Directory(const std::string& name) {
-        path = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-        ini.setIniName((path / "Dialmeter.ini").string());
-    }
-    ~Directory() { fs::remove_all(path); }
-    fs::path path;
-    winglue::Ini ini;
-    engine::Settings settings{ini};
-};
-
-void writeTariff(winglue::Ini& ini) {
-    const char* const general[][2] = {
-        {"DllVersion", "5"}, {"PreConnect", "Dialing"}, {"DecNumber", "2"}, {"PhoneMonthly", "12500"},
-        {"FreeTime", "120"}, {"PhoCoIndex", "2"},       {"ISPFeeIdx", "2"}};
-    for (const auto& [key, value] : general)
-        ini.WriteINI("General", key, value);
-    ini.WriteINI("Phone", "FreeTime", "30");
-    ini.WriteINI("Phone", "PreConnectFee", "150");
-    ini.WriteINI("ISP", "PreConnectFee", "75");
-    ini.WriteINI("ISP", "ConnectString", "Connection established");
-    ini.WriteINI("ISP", "DisconnectString", "Hanging up");
-    ini.WriteINI("ISP", "DateFormat", "mm-dd-yyyy");
-    const char* const bands[][4] = {{"Default", "08:00:00", "17:59:59", "4.75"},
-                                    {"Default", "18:00:00", "07:59:59", "2"}};
-    for (int i = 0; i < 2; ++i) {
-        std::string section = std::to_string(i + 1);
-        ini.WriteINI(section, "Name", bands[i][0]);
-        ini.WriteINI(section, "TF", bands[i][1]);
-        ini.WriteINI(section, "TT", bands[i][2]);
-        ini.WriteINI(section, "Cost", bands[i][3]);
-    }
-    const char* const accounts[][3] = {{"HomeNet", "50000", "3600"}, {"CityLink", "0", "4200"}};
-    for (int i = 0; i < 2; ++i) {
-        std::string section = "ISP" + std::to_string(i + 1);
-        ini.WriteINI(section, "Acc", accounts[i][0]);
-        ini.WriteINI(section, "Monthly", accounts[i][1]);
-        ini.WriteINI(section, "Charges", accounts[i][2]);
-    }
-}
 
 // Two years of calls: dial, connect and (mostly) disconnect lines as the tray monitor stores them.
 void writeStore(const fs::path& file) {
@@ -132,9 +79,17 @@ void writeStore(const fs::path& file) {
 struct Environment {
     Environment() : big("dialmeter-ui-bench-big"), empty("dialmeter-ui-bench-empty") {
         writeTariff(big.ini);
-        writeStore(big.path / "Modem.dat");
         writeTariff(empty.ini);
         std::ofstream{empty.path / "Modem.dat"};
+    }
+    // The million-line store is written when a search benchmark first needs it, so that a run
+    // filtered to the window benchmarks (a profile of them, say) goes without it.
+    Directory& bigStore() {
+        if (!m_storeWritten) {
+            writeStore(big.path / "Modem.dat");
+            m_storeWritten = true;
+        }
+        return big;
     }
     Directory big, empty;
     QuietDesktop desktop;
@@ -146,15 +101,19 @@ struct Environment {
     ui::MainContext context(Directory& dir) {
         return {dir.settings, desktop, dialogs, clock, locale, dir.path, QString(), 5, 0, 30};
     }
+
+private:
+    bool m_storeWritten = false;
 };
 
 Environment* g_env = nullptr;
 
 void bareEngineSearch(benchmark::State& state) {
     Environment& env = *g_env;
+    Directory& big = env.bigStore();
     for (auto _ : state) {
-        search::PeriodSearch run(env.big.settings, search::RefreshVar(env.big.settings, 5),
-                                 env.big.path / "Modem.dat", env.period, env.locale);
+        search::PeriodSearch run(big.settings, search::RefreshVar(big.settings, 5), big.path / "Modem.dat",
+                                 env.period, env.locale);
         run.run();
         benchmark::DoNotOptimize(run.totals().total.data());
     }
@@ -162,7 +121,7 @@ void bareEngineSearch(benchmark::State& state) {
 
 void searchFromCmdGo(benchmark::State& state) {
     Environment& env = *g_env;
-    ui::MainContext context = env.context(env.big);
+    ui::MainContext context = env.context(env.bigStore());
     ui::frmMain window(context);
     window.show();
     auto* from = window.findChild<QDateEdit*>(QStringLiteral("DTFrom"));

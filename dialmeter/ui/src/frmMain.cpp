@@ -57,8 +57,13 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     m_tabs->setFont(QFont(QStringLiteral("Verdana"), 8));
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
+    // The tabs are added blank and captioned afterwards: adding a tab lays out the strip at once,
+    // measuring every caption so far, while a caption set on a strip not shown yet waits for the
+    // one layout of the first show.
+    for (int index = 0; index < 4; ++index)
+        m_tabs->addTab(QString());
     for (int index = 0; index < 4; ++index) {
-        m_tabs->addTab(QString::fromLatin1(kTabCaptions[index]));
+        m_tabs->setTabText(index, QString::fromLatin1(kTabCaptions[index]));
         m_tabs->setTabToolTip(index, QString::fromLatin1(kTabCaptions[index]));
     }
     m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
@@ -90,7 +95,7 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     connect(m_cost->cmdGo(), &QPushButton::clicked, this, &frmMain::cmdGo_Click);
     connect(m_cost->cmdShow(), &QPushButton::clicked, this, [this] {
         QPushButton* show = m_cost->cmdShow();
-        m_mnuMenu->popup(show->mapToGlobal(QPoint(show->width() + tw(670) / 10, 0)));
+        periodMenu()->popup(show->mapToGlobal(QPoint(show->width() + tw(670) / 10, 0)));
     });
     connect(m_cost, &CostPage::searchFinished, this, &frmMain::searchFinished);
     m_cost->cmdGo()->setDefault(true);
@@ -140,35 +145,46 @@ void frmMain::buildMenus() {
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, [this] { m_context.dialogs.showAbout(this, m_context); });
 
-    m_mnuMenu = new QMenu(QStringLiteral("menu"), this);
-    m_mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    auto add = [this](QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)()) {
-        QAction* item = menu->addAction(QString::fromLatin1(caption));
-        item->setObjectName(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this, handler);
-    };
-    add(m_mnuMenu, "mnuPreviousMonth", "Previous month", &frmMain::mnuPreviousMonth_Click);
-    add(m_mnuMenu, "mnuCurentMonth", "Current month", &frmMain::mnuCurentMonth_Click);
-    add(m_mnuMenu, "mnuAllMonths", "All Months", &frmMain::mnuAllMonths_Click);
-    m_mnuMenu->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
-    add(m_mnuMenu, "mnuToday", "Today", &frmMain::mnuToday_Click);
-    add(m_mnuMenu, "mnuYesterday", "Yesterday", &frmMain::mnuYesterday_Click);
-    add(m_mnuMenu, "mnuThisWeek", "This week", &frmMain::mnuThisWeek_Click);
-
     // Shift+F1, like the title bar's "?" button, asks what a control is.
     auto* whatsThis = new QAction(this);
     whatsThis->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
     connect(whatsThis, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
     addAction(whatsThis);
+}
 
-    m_mnuDC = new QMenu(QStringLiteral("DC"), this);
-    m_mnuDC->setObjectName(QStringLiteral("mnuDC"));
-    add(m_mnuDC, "mnuFontSize", "Font", &frmMain::mnuFontSize_Click);
+void frmMain::addItem(QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)()) {
+    QAction* item = menu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, handler);
+}
+
+// The pop-up menus are built when first opened: until then the window has no use for them.
+QMenu* frmMain::periodMenu() {
+    if (m_mnuMenu == nullptr) {
+        m_mnuMenu = new QMenu(QStringLiteral("menu"), this);
+        m_mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+        addItem(m_mnuMenu, "mnuPreviousMonth", "Previous month", &frmMain::mnuPreviousMonth_Click);
+        addItem(m_mnuMenu, "mnuCurentMonth", "Current month", &frmMain::mnuCurentMonth_Click);
+        addItem(m_mnuMenu, "mnuAllMonths", "All Months", &frmMain::mnuAllMonths_Click);
+        m_mnuMenu->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
+        addItem(m_mnuMenu, "mnuToday", "Today", &frmMain::mnuToday_Click);
+        addItem(m_mnuMenu, "mnuYesterday", "Yesterday", &frmMain::mnuYesterday_Click);
+        addItem(m_mnuMenu, "mnuThisWeek", "This week", &frmMain::mnuThisWeek_Click);
+    }
+    return m_mnuMenu;
+}
+
+QMenu* frmMain::listMenu() {
+    if (m_mnuDC == nullptr) {
+        m_mnuDC = new QMenu(QStringLiteral("DC"), this);
+        m_mnuDC->setObjectName(QStringLiteral("mnuDC"));
+        addItem(m_mnuDC, "mnuFontSize", "Font", &frmMain::mnuFontSize_Click);
+    }
+    return m_mnuDC;
 }
 
 void frmMain::Form_Load() {
     engine::Settings& settings = m_context.settings;
-    adjustSize();
     setFixedSize(sizeHint());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
@@ -204,20 +220,28 @@ void frmMain::Form_Load() {
 
     logformat::Date today = m_context.clock.today();
     m_cost->setPeriod({today, today});
-    assignHelpTopics();
+    assignHelpTopics(m_cost);
 }
 
-void frmMain::assignHelpTopics() {
-    const std::pair<const char*, int> topics[] = {
+void frmMain::assignHelpTopics(QWidget* page) {
+    static const std::pair<const char*, int> topics[] = {
         {"txtModemlogDir", 1}, {"txtConnectStr", 4},  {"txtDisconnectStr", 5},  {"txtDateFormat", 6},
         {"cmdHollyday", 7},    {"lblTotal", 9},       {"lblTotalHour", 10},     {"txtDecNumber", 11},
         {"txtFreeTime", 12},   {"txtMonthlyFee", 16}, {"txtPhoneFreeTime", 17}, {"txtCallRate", 18},
         {"cmdSpcDay", 19}};
-    for (const auto& [name, topic] : topics)
-        if (auto* control = findChild<QWidget*>(QString::fromLatin1(name))) {
-            control->setProperty("helpTopic", topic);
-            control->setWhatsThis(helpTopicText(topic));
-        }
+    // One walk over the page's controls, rather than a search of the whole window for each name.
+    const QList<QWidget*> controls = page->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const QString& name = control->objectName();
+        if (name.isEmpty())
+            continue;
+        for (const auto& [topicName, topic] : topics)
+            if (name == QLatin1String(topicName)) {
+                control->setProperty("helpTopic", topic);
+                control->setWhatsThis(helpTopicText(topic));
+                break;
+            }
+    }
 }
 
 void frmMain::tbsOptions_Click(int index) {
@@ -249,7 +273,7 @@ GeneralPage* frmMain::generalPage() {
         m_general->restoreFields(m_generalFields);
         m_general->fillAccounts(m_accounts);
         m_general->show();
-        assignHelpTopics();
+        assignHelpTopics(m_general);
     }
     return m_general;
 }
@@ -264,7 +288,7 @@ PhonePage* frmMain::phonePage() {
         for (int column = 0; column < 4; ++column)
             m_phone->feeList()->setColumnWidth(column, tw(m_feeListTwips[column]));
         m_phone->show();
-        assignHelpTopics();
+        assignHelpTopics(m_phone);
     }
     return m_phone;
 }
@@ -427,7 +451,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_cost->dailyCost()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton)
-            m_mnuDC->popup(mouse->globalPosition().toPoint());
+            listMenu()->popup(mouse->globalPosition().toPoint());
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
@@ -448,7 +472,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     // The window's default button: Enter on the Cost page searches.
     if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
         key->modifiers() == Qt::NoModifier && m_cost->cmdGo()->isDefault() && m_cost->cmdGo()->isEnabled() &&
-        qobject_cast<QAbstractButton*>(widget) == nullptr && !m_mnuMenu->isVisible()) {
+        qobject_cast<QAbstractButton*>(widget) == nullptr &&
+        (m_mnuMenu == nullptr || !m_mnuMenu->isVisible())) {
         m_cost->cmdGo()->click();
         return true;
     }

@@ -106,6 +106,34 @@ TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
     }
 }
 
+TEST_F(UiFixture, ShowAndARightClickOnTheListOpenTheirMenusWhoseItemsWork) {
+    ui::frmMain& w = openWindow();
+    QTest::mouseClick(find<QPushButton>("cmdShow"), Qt::LeftButton);
+    auto* period = w.findChild<QMenu*>(QStringLiteral("mnuMenu"));
+    ASSERT_NE(period, nullptr);
+    EXPECT_TRUE(period->isVisible());
+    QStringList items;
+    for (QAction* item : period->actions())
+        items << item->objectName() + QLatin1Char(':') +
+                     (item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(items, (QStringList{"mnuPreviousMonth:Previous month", "mnuCurentMonth:Current month",
+                                  "mnuAllMonths:All Months", "mnuSep1:-", "mnuToday:Today",
+                                  "mnuYesterday:Yesterday", "mnuThisWeek:This week"}));
+    period->findChild<QAction*>(QStringLiteral("mnuYesterday"))->trigger();
+    period->hide();
+    EXPECT_EQ(find<QDateEdit>("DTFrom")->date(), QDate(2000, 9, 12));
+    EXPECT_EQ(find<QDateEdit>("DTTo")->date(), QDate(2000, 9, 12));
+
+    QTest::mouseClick(find<QTreeView>("DailyCost")->viewport(), Qt::RightButton);
+    auto* list = w.findChild<QMenu*>(QStringLiteral("mnuDC"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->actions().size(), 1);
+    EXPECT_EQ(list->actions()[0]->objectName(), QStringLiteral("mnuFontSize"));
+    EXPECT_EQ(list->actions()[0]->text(), QStringLiteral("Font"));
+    list->hide();
+}
+
 TEST_F(UiFixture, EnterSearchesOnlyOnTheCostPage) {
     writeSettings(kSettings);
     writeStore(kStore);

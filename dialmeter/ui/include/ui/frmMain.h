@@ -65,7 +65,11 @@ protected:
 private:
     void Form_Load();
     void buildMenus();
-    void assignHelpTopics();
+    void addItem(QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)());
+    QMenu* periodMenu();
+    QMenu* listMenu();
+    // Gives the controls of a page that have a help topic their topic and their "What's This?" text.
+    void assignHelpTopics(QWidget* page);
     void startupItem_Click(search::StartupChoice choice);
     engine::ReportValues reportValues() const;
     ReportPage* reportPage();
@@ -85,8 +89,8 @@ private:
     std::vector<engine::FeeEntry> m_feeEntries;
     int m_feeListTwips[4] = {};
     ReportPage* m_report;
-    QMenu* m_mnuMenu;
-    QMenu* m_mnuDC;
+    QMenu* m_mnuMenu = nullptr;
+    QMenu* m_mnuDC = nullptr;
     QAction* m_startupItems[4];
     bool m_unloaded = false;
 };
