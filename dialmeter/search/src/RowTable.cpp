@@ -24,7 +24,7 @@ RowTable::~RowTable() {
 void RowTable::release() {
     for (const Chunk& chunk : m_chunks)
         if (chunk.rows)
-            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+            ::munmap(chunk.rows, chunkBytes(chunk.capacity));
     m_chunks.clear();
 }
 
@@ -33,7 +33,7 @@ void RowTable::forgetBefore(std::size_t row) {
         if (chunk.first + chunk.capacity > row || chunk.first + chunk.capacity > m_size)
             break;
         if (chunk.rows) {
-            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+            ::munmap(chunk.rows, chunkBytes(chunk.capacity));
             chunk.rows = nullptr;
         }
     }
@@ -52,17 +52,50 @@ void RowTable::forgetBefore(std::size_t row) {
     }
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Memory for a chunk of rows, its pages all mapped writable before the first row goes in. The
+// first write to a fresh page is dear (on a virtual machine it traps to the host once a page),
+// and a long search writes tens of megabytes of rows: a chunk the size of a huge page is asked
+// for as one where the system allows it, which takes one such trap instead of 512.
+void* mapChunk(std::size_t bytes) {
+    if (bytes == kHugePage) {
+        // A huge page must start on a boundary of its size: map twice as much, keep the aligned
+        // half.
+        void* area =
+            ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            throw std::bad_alloc();
+        auto start = reinterpret_cast<uintptr_t>(area);
+        uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        if (aligned > start)
+            ::munmap(area, aligned - start);
+        if (std::size_t tail = start + kHugePage - aligned)
+            ::munmap(reinterpret_cast<void*>(aligned + kHugePage), tail);
+        void* memory = reinterpret_cast<void*>(aligned);
+        ::madvise(memory, kHugePage, MADV_HUGEPAGE);
+        // On a system too old for this advice the pages fault in as the rows reach them.
+        ::madvise(memory, kHugePage, MADV_POPULATE_WRITE);
+        return memory;
+    }
+    // The pages are mapped in one go rather than faulted in row by row.
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    return memory;
+}
+
+} // namespace
+
 RowTable::Row& RowTable::push() {
     if (m_chunks.empty() || m_size == m_chunks.back().first + m_chunks.back().capacity) {
-        std::size_t capacity =
-            m_chunks.empty() ? kFirstChunkRows : std::min(m_chunks.back().capacity * 2, kLargestChunkRows);
-        // The pages are mapped in one go rather than faulted in row by row: on a long search
-        // that is a large part of the time.
-        void* memory = ::mmap(nullptr, capacity * sizeof(Row), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        m_chunks.push_back({static_cast<Row*>(memory), m_size, capacity});
+        std::size_t capacity = m_chunks.empty()                    ? kFirstChunkRows
+                               : m_chunks.size() < kDoublingChunks ? m_chunks.back().capacity * 2
+                                                                   : kLargestChunkRows;
+        m_chunks.push_back({static_cast<Row*>(mapChunk(chunkBytes(capacity))), m_size, capacity});
     }
     const Chunk& chunk = m_chunks.back();
     std::size_t offset = m_size++ - chunk.first;
@@ -73,18 +106,13 @@ RowTable::Row& RowTable::push() {
 }
 
 const RowTable::Row& RowTable::at(std::size_t row) const {
-    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then fixed sizes.
+    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then the largest.
+    constexpr std::size_t doublingRows = kFirstChunkRows * ((std::size_t(1) << kDoublingChunks) - 1);
     std::size_t index = 0;
-    if (row >= kFirstChunkRows) {
-        std::size_t doublings = 0;
-        for (std::size_t size = kFirstChunkRows; size < kLargestChunkRows; size *= 2)
-            ++doublings;
-        std::size_t doublingRows = kFirstChunkRows * ((std::size_t(1) << doublings) - 1);
-        if (row < doublingRows)
-            index = std::size_t(std::bit_width(row / kFirstChunkRows + 1)) - 1;
-        else
-            index = doublings + (row - doublingRows) / kLargestChunkRows;
-    }
+    if (row < doublingRows)
+        index = std::size_t(std::bit_width(row / kFirstChunkRows + 1)) - 1;
+    else
+        index = kDoublingChunks + (row - doublingRows) / kLargestChunkRows;
     const Chunk& chunk = m_chunks[index];
     return chunk.rows[row - chunk.first];
 }
@@ -317,7 +345,7 @@ std::size_t RowTable::memoryBytes() const {
                         m_textNumbers.capacity() * sizeof(int64_t);
     for (const Chunk& chunk : m_chunks)
         if (chunk.rows)
-            bytes += chunk.capacity * sizeof(Row);
+            bytes += chunkBytes(chunk.capacity);
     for (const auto* texts : {&m_texts, &m_keys})
         for (const std::string& text : *texts)
             bytes += sizeof(std::string) + text.capacity();

@@ -116,13 +116,19 @@ private:
         uint32_t account, speed; // indexes into m_texts
     };
     static constexpr int64_t kNoSpeed = -1;
-    // Rows live in chunks that never move; each chunk is twice the size of the one before, so a
-    // short search stays small and a long one makes few allocations.
+    // Rows live in chunks that never move. The first few chunks double in size, from 1024 rows
+    // to 8192, so that a short search stays small; every chunk after them fills a huge page
+    // (2 MB, a few bytes short of it), so that a long one maps few pages.
     struct Chunk {
         Row* rows;
         std::size_t first, capacity;
     };
-    static constexpr std::size_t kFirstChunkRows = 1024, kLargestChunkRows = 1 << 16;
+    static constexpr std::size_t kFirstChunkRows = 1024, kDoublingChunks = 4;
+    static constexpr std::size_t kLargestChunkRows = (std::size_t(2) << 20) / sizeof(Row);
+    // The bytes a chunk maps: the largest ones a whole huge page.
+    static constexpr std::size_t chunkBytes(std::size_t capacity) {
+        return capacity == kLargestChunkRows ? std::size_t(2) << 20 : capacity * sizeof(Row);
+    }
 
     static uint32_t startKind(logformat::TimeOfDay start, Kind kind) {
         return uint32_t(start.count()) | uint32_t(kind) << 24;
