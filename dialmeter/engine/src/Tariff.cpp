@@ -164,8 +164,16 @@ bool Tariff::isHoliday(Date date) const {
 SnapshotRates::SnapshotRates(const Tariff& tariff, LocaleConventions locale)
     : m_tariff(&tariff), m_locale(std::move(locale)) {}
 
+DayKind SnapshotRates::dayKind(Date date) {
+    if (m_lastDate != date) {
+        m_lastKind = classifyDay(*m_tariff, date, m_locale);
+        m_lastDate = date;
+    }
+    return m_lastKind;
+}
+
 Money SnapshotRates::rate(Date endDate, TimeOfDay startTime) {
-    return engine::BandRate(*m_tariff, classifyDay(*m_tariff, endDate, m_locale), startTime);
+    return engine::BandRate(*m_tariff, dayKind(endDate), startTime);
 }
 
 namespace {

@@ -171,3 +171,29 @@ TEST(TariffFile, HugeListCountsPriceLikeTheEntriesTheFileHolds) {
     EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(3));
     EXPECT_EQ(cache.DayCategory(kSunday), "");
 }
+
+// The rates keep the category of the last date they were asked for: dates in any order, back
+// and forth between categories, give the rate the tariff gives each of them.
+TEST(SnapshotRates, EachDateGetsTheRateOfItsOwnCategory) {
+    Tariff tariff = Tariff::build({{"Default", "00:00:00", "11:59:59", "1"},
+                                   {"Default", "12:00:00", "23:59:59", "2"},
+                                   {"Sunday", "00:00:00", "23:59:59", "3"},
+                                   {"Holiday", "20:00:00", "08:00:00", "4"},
+                                   {"Special Day", "00:00:00", "23:59:59", "5"}},
+                                  {"04/09/2000", "09/09/2000"}, {"Saturday"}, true, false, "/");
+    const LocaleConventions locale = LocaleConventions::english();
+    SnapshotRates rates(tariff, locale);
+    const Date saturday = makeDate(2000, 9, 2), tuesday = makeDate(2000, 9, 5),
+               holidaySaturday = makeDate(2000, 9, 9);
+    const std::pair<Date, TimeOfDay> asked[] = {
+        {tuesday, makeTime(9, 0, 0)},         {tuesday, makeTime(13, 0, 0)},
+        {kMonday, makeTime(21, 0, 0)},        {kMonday, makeTime(12, 0, 0)},
+        {tuesday, makeTime(21, 0, 0)},        {kSunday, makeTime(1, 0, 0)},
+        {saturday, makeTime(1, 0, 0)},        {kSunday, makeTime(1, 0, 0)},
+        {holidaySaturday, makeTime(7, 0, 0)}, {holidaySaturday, makeTime(9, 0, 0)},
+        {kMonday, makeTime(7, 59, 59)},       {tuesday, makeTime(7, 59, 59)},
+    };
+    for (const auto& [date, time] : asked)
+        EXPECT_EQ(rates.rate(date, time), BandRate(tariff, classifyDay(tariff, date, locale), time))
+            << date.time_since_epoch().count() << " " << time.count();
+}

@@ -16,9 +16,9 @@ namespace {
 
 // A setting that is a wildcard pattern, followed by "*"; a pattern the matcher cannot take is
 // reported with the setting it came from rather than failing somewhere in the middle of a search.
-logformat::Pattern settingPattern(std::string_view name, const std::string& value) {
+MessageTest settingPattern(std::string_view name, const std::string& value) {
     try {
-        return logformat::Pattern::forSetting(value);
+        return MessageTest(value);
     } catch (const logformat::FormatError& error) {
         throw winglue::RuntimeError(error.code(), "The " + std::string(name) + " \"" + value +
                                                       "\" is not a valid pattern: " + error.what());
@@ -31,6 +31,13 @@ bool allFigures(std::string_view text) {
 }
 
 } // namespace
+
+MessageTest::MessageTest(const std::string& setting)
+    : m_pattern(logformat::Pattern::forSetting(setting)),
+      // Only "*", "?", "#" and "[" stand for something other than themselves.
+      m_firstByte(setting.empty() || std::string_view("*?#[").find(setting.front()) != std::string_view::npos
+                      ? -1
+                      : static_cast<unsigned char>(setting.front())) {}
 
 CallPairing::CallPairing(const SearchSnapshot& snapshot, Period period, engine::CostCalculator& calculator,
                          RowTable& rows, const engine::LocaleConventions& locale)
@@ -90,6 +97,7 @@ uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& 
 // snapshot and its cell text.
 void CallPairing::useAccount() {
     m_accountKnown = true;
+    m_accountUsed = true;
     for (const KnownAccount& known : m_knownAccounts)
         if (known.name == m_account) {
             m_accountMonthly = known.monthly;
@@ -112,11 +120,16 @@ void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
     }
     if (m_snapshot.input.dllVersion >= 5) {
         // The tray monitor appended "-" and the connection's name to the dial line.
-        m_account = std::string(logformat::dialConnectionName(line));
-    } else if (m_snapshot.accounts.Count() > 0) {
-        m_account = m_snapshot.firstAccount;
+        std::string_view name = logformat::dialConnectionName(line);
+        if (!m_accountUsed || name != m_account) {
+            m_account.assign(name);
+            useAccount();
+        }
+    } else {
+        if (m_snapshot.accounts.Count() > 0)
+            m_account = m_snapshot.firstAccount;
+        useAccount();
     }
-    useAccount();
     Money fee = m_calculator.dialFee();
     if (fee > Money()) {
         m_rows.appendDialFee(cut.date, cut.time, fee);

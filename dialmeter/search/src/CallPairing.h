@@ -18,6 +18,24 @@
 
 namespace search {
 
+// The test of a message against a setting's pattern (the setting followed by "*"), with the
+// first byte every message it matches starts with when the setting starts with an ordinary
+// character: most lines are told apart by that byte alone.
+class MessageTest {
+public:
+    explicit MessageTest(const std::string& setting);
+    bool matches(std::string_view message) const {
+        if (m_firstByte >= 0 &&
+            (message.empty() || static_cast<unsigned char>(message.front()) != m_firstByte))
+            return false;
+        return m_pattern.matches(message);
+    }
+
+private:
+    logformat::Pattern m_pattern;
+    int m_firstByte; // -1 when the setting is empty or starts with a wildcard
+};
+
 // Pairs the dial, connect and disconnect lines of a period into calls: appends the fee and call
 // rows, closes and prices calls, and keeps the running amounts up to date.
 class CallPairing {
@@ -40,7 +58,7 @@ private:
     Period m_period;
     engine::CostCalculator& m_calculator;
     RowTable& m_rows;
-    logformat::Pattern m_dialPattern, m_connectPattern, m_disconnectPattern;
+    MessageTest m_dialPattern, m_connectPattern, m_disconnectPattern;
     engine::NumberFormat m_speedFormat;
 
     bool m_connected = false; // between a connect line and the disconnect line that closes it
@@ -63,6 +81,7 @@ private:
     };
     std::deque<KnownAccount> m_knownAccounts;
     bool m_accountKnown = false;
+    bool m_accountUsed = false; // useAccount has taken m_account as it stands
     uint32_t m_accountText = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "logformat/LogLine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,25 @@ private:
     unsigned m_month = 0;
 };
 
+// The time text of a line: "hh:mm:ss" as the programs write it read directly, any other text
+// the general way (logformat::readTime), which reads those eight characters the same. False when
+// the text names no time of day.
+inline bool readStoredTime(std::string_view text, logformat::TimeOfDay& time) {
+    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
+        auto figure = [&](std::size_t at) { return unsigned(static_cast<unsigned char>(text[at]) - '0'); };
+        const unsigned f[6] = {figure(0), figure(1), figure(3), figure(4), figure(6), figure(7)};
+        if (f[0] < 10 && f[1] < 10 && f[2] < 10 && f[3] < 10 && f[4] < 10 && f[5] < 10) {
+            const unsigned hours = f[0] * 10 + f[1], minutes = f[2] * 10 + f[3], seconds = f[4] * 10 + f[5];
+            time = logformat::TimeOfDay{int64_t(hours * 3600 + minutes * 60 + seconds)};
+            return hours <= 23 && minutes <= 59 && seconds <= 59;
+        }
+    }
+    std::optional<logformat::TimeOfDay> read = logformat::readTime(text);
+    if (read)
+        time = *read;
+    return read.has_value();
+}
+
 // Inline: it runs once for every line of the store.
 inline std::optional<CutLine> LineCutter::cut(std::string_view line) {
     std::size_t blank = line.find(' ');
@@ -49,7 +69,12 @@ inline std::optional<CutLine> LineCutter::cut(std::string_view line) {
         return std::nullopt;
     // The length of the date as the DateFormat writes it depends on the date alone.
     std::string_view dateText = line.substr(0, blank);
-    if (!m_lastDate || dateText != m_lastDateText) {
+    // The usual ten-character date is compared with a fixed length, which takes no call.
+    const bool sameDate =
+        m_lastDate && dateText.size() == m_lastDateText.size() &&
+        (dateText.size() == 10 ? std::memcmp(dateText.data(), m_lastDateText.data(), 10) == 0
+                               : dateText == m_lastDateText);
+    if (!sameDate) {
         std::optional<logformat::Date> date = m_format.read(dateText);
         if (!date)
             return std::nullopt;
@@ -61,11 +86,11 @@ inline std::optional<CutLine> LineCutter::cut(std::string_view line) {
     if (m_dateLength + 1 > point)
         return std::nullopt;
     std::string_view timeText = line.substr(m_dateLength + 1, point - m_dateLength - 1);
-    std::optional<logformat::TimeOfDay> time = logformat::readTime(timeText);
-    if (!time)
+    logformat::TimeOfDay time{};
+    if (!readStoredTime(timeText, time))
         return std::nullopt;
     std::size_t messageAt = logformat::messageStartAfter(m_dateLength, timeText.size());
-    return CutLine{*m_lastDate, *time, m_month, messageAt, line.substr(std::min(messageAt, line.size()))};
+    return CutLine{*m_lastDate, time, m_month, messageAt, line.substr(std::min(messageAt, line.size()))};
 }
 
 } // namespace search

@@ -102,8 +102,13 @@ public:
     std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
+    DayKind dayKind(Date date);
+
     const Tariff* m_tariff;
     LocaleConventions m_locale;
+    // Calls come in runs of one day: the category of the last date asked for is kept.
+    std::optional<Date> m_lastDate;
+    DayKind m_lastKind = DayKind::None;
 };
 
 // The tariff as the settings file holds it now. The snapshot is rebuilt only when the file may have
