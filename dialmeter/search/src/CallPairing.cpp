@@ -75,7 +75,7 @@ void CallPairing::finish() {
 // The cell of a speed text: figures with grouping, anything else unchanged, kept in the rows.
 uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& value) {
     for (const KnownSpeed& known : m_knownSpeeds)
-        if (known.text == speed) {
+        if (sameText(known.text, speed)) {
             value = known.value;
             return known.cell;
         }
@@ -99,7 +99,7 @@ void CallPairing::useAccount() {
     m_accountKnown = true;
     m_accountUsed = true;
     for (const KnownAccount& known : m_knownAccounts)
-        if (known.name == m_account) {
+        if (sameText(known.name, m_account)) {
             m_accountMonthly = known.monthly;
             m_accountCharges = known.charges;
             m_accountText = known.text;
@@ -121,7 +121,7 @@ void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
     if (m_snapshot.input.dllVersion >= 5) {
         // The tray monitor appended "-" and the connection's name to the dial line.
         std::string_view name = logformat::dialConnectionName(line);
-        if (!m_accountUsed || name != m_account) {
+        if (!m_accountUsed || !sameText(name, m_account)) {
             m_account.assign(name);
             useAccount();
         }

@@ -11,12 +11,36 @@
 #include "search/SearchInput.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace search {
+
+// Whether two short texts (speeds, account names) are equal, without a call for the usual ones
+// of up to sixteen bytes.
+inline bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    if (size > 16)
+        return a == b;
+    if (size >= 8) {
+        // The first and the last eight bytes, which overlap below sixteen.
+        uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&a1, a.data() + size - 8, 8);
+        std::memcpy(&b1, b.data() + size - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 // The test of a message against a setting's pattern (the setting followed by "*"), with the
 // first byte every message it matches starts with when the setting starts with an ordinary

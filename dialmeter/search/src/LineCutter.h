@@ -63,9 +63,17 @@ inline bool readStoredTime(std::string_view text, logformat::TimeOfDay& time) {
 
 // Inline: it runs once for every line of the store.
 inline std::optional<CutLine> LineCutter::cut(std::string_view line) {
-    std::size_t blank = line.find(' ');
-    std::size_t point = line.find('.');
-    if (blank == std::string_view::npos || point == std::string_view::npos || point < blank)
+    // One pass up to the first point, the first blank noted on the way: both lie within the
+    // first twenty or so bytes, too few to be worth a call each.
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t blank = none, point = 0;
+    while (point < line.size() && line[point] != '.') {
+        if (line[point] == ' ' && blank == none)
+            blank = point;
+        ++point;
+    }
+    // (A blank only after the first point fails like a missing one.)
+    if (blank == none || point == line.size())
         return std::nullopt;
     // The length of the date as the DateFormat writes it depends on the date alone.
     std::string_view dateText = line.substr(0, blank);

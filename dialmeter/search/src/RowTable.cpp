@@ -159,22 +159,20 @@ void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, u
     uint32_t day = dateIndex(date);
     if (speedValue && speed < m_textNumbers.size())
         m_textNumbers[speed] = *speedValue;
-    Label label{account, speed};
-    // Calls come with few different account and speed pairs; the last ones are looked at first.
-    uint32_t labelIndex = uint32_t(m_labels.size());
-    for (uint32_t i = uint32_t(m_labels.size()), seen = 0; i-- > 0 && seen < 8; ++seen)
-        if (m_labels[i].account == label.account && m_labels[i].speed == label.speed) {
-            labelIndex = i;
-            break;
-        }
-    if (labelIndex == m_labels.size()) {
+    // Calls come with few different account and speed pairs: a small table of recent pairs,
+    // one place per pair, is looked at before the map of them all.
+    const uint64_t key = uint64_t(account) << 32 | speed;
+    RecentLabel& recent = m_recentLabels[(account * 7 + speed) % m_recentLabels.size()];
+    uint32_t labelIndex = recent.label;
+    if (recent.key != key) {
         // Each pair is kept once, so that the labels stay as few as the pairs the store shows.
-        uint64_t key = uint64_t(account) << 32 | speed;
+        labelIndex = uint32_t(m_labels.size());
         auto [found, added] = m_labelIndex.try_emplace(key, labelIndex);
         if (added)
-            m_labels.push_back(label);
+            m_labels.push_back({account, speed});
         else
             labelIndex = found->second;
+        recent = {key, labelIndex};
     }
     push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
 }

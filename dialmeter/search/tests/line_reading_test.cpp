@@ -80,3 +80,19 @@ TEST(LineReading, MessageTestsMatchAsTheirPatterns) {
             EXPECT_EQ(test.matches(message), pattern.matches(message)) << setting << " / " << message;
     }
 }
+
+// Speeds and account names are compared a word at a time up to sixteen bytes: a difference at
+// any place of a text of any length counts.
+TEST(LineReading, ShortTextsDifferAtAnyPlace) {
+    const std::string base = "ABCDEFGHIJKLMNOPQRST";
+    for (std::size_t size = 0; size <= base.size(); ++size) {
+        const std::string text = base.substr(0, size);
+        EXPECT_TRUE(sameText(text, std::string(text))) << size;
+        EXPECT_FALSE(sameText(text, text + "U")) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string other = text;
+            other[at] = 'x';
+            EXPECT_FALSE(sameText(text, other)) << size << " " << at;
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "logformat/Calendar.h"
 #include "settings/Money.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -149,6 +150,11 @@ private:
     std::size_t m_size = 0;
     std::vector<Label> m_labels;
     std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
+    struct RecentLabel {
+        uint64_t key = UINT64_MAX; // as in m_labelIndex; no pair has this key
+        uint32_t label = 0;
+    };
+    std::array<RecentLabel, 64> m_recentLabels{};
     std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
     std::vector<logformat::Date> m_dates; // beside m_dateTexts
