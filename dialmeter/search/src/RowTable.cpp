@@ -102,7 +102,8 @@ RowTable::Row& RowTable::push() {
     // Rows are written once each into fresh memory: ask for the lines a few rows ahead early.
     if (offset + 16 < chunk.capacity)
         __builtin_prefetch(&chunk.rows[offset + 16], 1);
-    return chunk.rows[offset];
+    m_last = &chunk.rows[offset];
+    return *m_last;
 }
 
 const RowTable::Row& RowTable::at(std::size_t row) const {
@@ -144,14 +145,16 @@ uint32_t RowTable::keep(std::string_view text) {
 
 void RowTable::appendDialFee(logformat::Date date, logformat::TimeOfDay time, Money phoneFee) {
     uint32_t day = dateIndex(date);
-    push() = {day, startKind(time, Kind::DialFee), kOpen, 0, 0, 0};
-    setAmounts(m_size - 1, phoneFee, Money());
+    Row& row = push();
+    row = {day, startKind(time, Kind::DialFee), kOpen, 0, 0, 0};
+    setAmounts(row, m_size - 1, phoneFee, Money());
 }
 
 void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time, Money ispFee) {
     uint32_t day = dateIndex(date);
-    push() = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, 0};
-    setAmounts(m_size - 1, Money(), ispFee);
+    Row& row = push();
+    row = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, 0};
+    setAmounts(row, m_size - 1, Money(), ispFee);
 }
 
 void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account,
@@ -177,8 +180,7 @@ void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, u
     push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
 }
 
-void RowTable::setAmounts(std::size_t index, Money phone, Money isp) {
-    Row& row = const_cast<Row&>(at(index));
+void RowTable::setAmounts(Row& row, std::size_t index, Money phone, Money isp) {
     auto fits = [](Money amount) { return amount.units() >= INT32_MIN && amount.units() <= INT32_MAX; };
     if (fits(phone) && fits(isp)) {
         if (row.startKind & kWide) {
@@ -193,8 +195,7 @@ void RowTable::setAmounts(std::size_t index, Money phone, Money isp) {
     }
 }
 
-std::pair<Money, Money> RowTable::amounts(std::size_t index) const {
-    const Row& row = at(index);
+std::pair<Money, Money> RowTable::amounts(const Row& row, std::size_t index) const {
     if (row.startKind & kWide)
         return m_wideAmounts.at(index);
     return {Money::fromUnits(row.phone), Money::fromUnits(row.isp)};
@@ -202,14 +203,14 @@ std::pair<Money, Money> RowTable::amounts(std::size_t index) const {
 
 void RowTable::setLastIspFee(Money ispFee) {
     if (m_size)
-        setAmounts(m_size - 1, amounts(m_size - 1).first, ispFee);
+        setAmounts(last(), m_size - 1, amounts(last(), m_size - 1).first, ispFee);
 }
 
 void RowTable::closeLast(int64_t seconds, Money phone, Money isp) {
     if (!m_size)
         return;
     last().duration = int32_t(seconds);
-    setAmounts(m_size - 1, phone, isp);
+    setAmounts(last(), m_size - 1, phone, isp);
 }
 
 void RowTable::markLastUnknown() {
@@ -261,7 +262,7 @@ void RowTable::appendCell(std::string& out, std::size_t index, int column) const
     }
     if (open)
         return;
-    const auto [phone, isp] = amounts(index);
+    const auto [phone, isp] = amounts(row, index);
     // The amount writer writes into a string of its own; one per thread is kept for it.
     thread_local std::string amount;
     if (column == col::PhoneCost)
@@ -281,7 +282,7 @@ RowValues RowTable::values(std::size_t index) const {
     RowValues v;
     v.date = m_dates[row.date - m_dateBase];
     v.start = logformat::TimeOfDay(row.startKind & 0xFFFFFF);
-    const auto [phone, isp] = amounts(index);
+    const auto [phone, isp] = amounts(row, index);
     if (kind != Kind::Session) {
         v.kind = RowKind::ConnectFee;
         v.phone = phone;

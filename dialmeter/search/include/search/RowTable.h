@@ -135,12 +135,12 @@ private:
         return uint32_t(start.count()) | uint32_t(kind) << 24;
     }
     static Kind kindOf(const Row& row) { return Kind((row.startKind >> 24) & 0x7F); }
-    void setAmounts(std::size_t index, engine::Money phone, engine::Money isp);
-    std::pair<engine::Money, engine::Money> amounts(std::size_t index) const;
+    void setAmounts(Row& row, std::size_t index, engine::Money phone, engine::Money isp);
+    std::pair<engine::Money, engine::Money> amounts(const Row& row, std::size_t index) const;
 
     Row& push();
     const Row& at(std::size_t row) const;
-    Row& last() { return const_cast<Row&>(at(m_size - 1)); }
+    Row& last() { return *m_last; }
     uint32_t dateIndex(logformat::Date date);
     void release();
 
@@ -148,6 +148,7 @@ private:
     engine::LocaleConventions m_locale;
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
+    Row* m_last = nullptr; // the most recent row, in the last chunk, which is never given back
     std::vector<Label> m_labels;
     std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
     struct RecentLabel {
