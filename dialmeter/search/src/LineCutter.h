@@ -42,19 +42,28 @@ private:
     unsigned m_month = 0;
 };
 
-// The time text of a line: "hh:mm:ss" as the programs write it read directly, any other text
-// the general way (logformat::readTime), which reads those eight characters the same. False when
-// the text names no time of day.
+// Whether the eight bytes at text are "hh:mm:ss" (figures and colons), as the programs write
+// every time.
+inline bool isClockText(const char* text) {
+    auto figure = [&](int at) { return unsigned(static_cast<unsigned char>(text[at]) - '0') < 10; };
+    return text[2] == ':' && text[5] == ':' && figure(0) && figure(1) && figure(3) && figure(4) &&
+           figure(6) && figure(7);
+}
+
+// The time of a clock text (isClockText); false when it names no time of day.
+inline bool readClockText(const char* text, logformat::TimeOfDay& time) {
+    auto figures = [&](int at) { return unsigned(text[at] - '0') * 10 + unsigned(text[at + 1] - '0'); };
+    const unsigned hours = figures(0), minutes = figures(3), seconds = figures(6);
+    time = logformat::TimeOfDay{int64_t(hours * 3600 + minutes * 60 + seconds)};
+    return hours <= 23 && minutes <= 59 && seconds <= 59;
+}
+
+// The time text of a line: "hh:mm:ss" read directly, any other text the general way
+// (logformat::readTime), which reads those eight characters the same. False when the text names
+// no time of day.
 inline bool readStoredTime(std::string_view text, logformat::TimeOfDay& time) {
-    if (text.size() == 8 && text[2] == ':' && text[5] == ':') {
-        auto figure = [&](std::size_t at) { return unsigned(static_cast<unsigned char>(text[at]) - '0'); };
-        const unsigned f[6] = {figure(0), figure(1), figure(3), figure(4), figure(6), figure(7)};
-        if (f[0] < 10 && f[1] < 10 && f[2] < 10 && f[3] < 10 && f[4] < 10 && f[5] < 10) {
-            const unsigned hours = f[0] * 10 + f[1], minutes = f[2] * 10 + f[3], seconds = f[4] * 10 + f[5];
-            time = logformat::TimeOfDay{int64_t(hours * 3600 + minutes * 60 + seconds)};
-            return hours <= 23 && minutes <= 59 && seconds <= 59;
-        }
-    }
+    if (text.size() == 8 && isClockText(text.data()))
+        return readClockText(text.data(), time);
     std::optional<logformat::TimeOfDay> read = logformat::readTime(text);
     if (read)
         time = *read;
@@ -63,26 +72,27 @@ inline bool readStoredTime(std::string_view text, logformat::TimeOfDay& time) {
 
 // Inline: it runs once for every line of the store.
 inline std::optional<CutLine> LineCutter::cut(std::string_view line) {
-    // One pass up to the first point, the first blank noted on the way: both lie within the
-    // first twenty or so bytes, too few to be worth a call each.
-    constexpr std::size_t none = std::string_view::npos;
-    std::size_t blank = none, point = 0;
-    while (point < line.size() && line[point] != '.') {
-        if (line[point] == ' ' && blank == none)
-            blank = point;
-        ++point;
+    // The usual line: the date text of the line before (which holds no blank and no point), a
+    // blank, "hh:mm:ss" and the point; its parts lie where they always do, and no search for the
+    // blank and the point is needed.
+    const std::size_t known = m_lastDateText.size();
+    if (m_lastDate && m_dateLength == known && line.size() > known + 9 && line[known] == ' ' &&
+        line[known + 9] == '.' && isClockText(line.data() + known + 1) &&
+        (known == 10 ? std::memcmp(line.data(), m_lastDateText.data(), 10) == 0
+                     : line.substr(0, known) == m_lastDateText)) {
+        logformat::TimeOfDay time{};
+        if (!readClockText(line.data() + known + 1, time))
+            return std::nullopt;
+        std::size_t messageAt = logformat::messageStartAfter(m_dateLength, 8);
+        return CutLine{*m_lastDate, time, m_month, messageAt, line.substr(std::min(messageAt, line.size()))};
     }
-    // (A blank only after the first point fails like a missing one.)
-    if (blank == none || point == line.size())
+    std::size_t blank = line.find(' ');
+    std::size_t point = line.find('.');
+    if (blank == std::string_view::npos || point == std::string_view::npos || point < blank)
         return std::nullopt;
     // The length of the date as the DateFormat writes it depends on the date alone.
     std::string_view dateText = line.substr(0, blank);
-    // The usual ten-character date is compared with a fixed length, which takes no call.
-    const bool sameDate =
-        m_lastDate && dateText.size() == m_lastDateText.size() &&
-        (dateText.size() == 10 ? std::memcmp(dateText.data(), m_lastDateText.data(), 10) == 0
-                               : dateText == m_lastDateText);
-    if (!sameDate) {
+    if (!m_lastDate || dateText != m_lastDateText) {
         std::optional<logformat::Date> date = m_format.read(dateText);
         if (!date)
             return std::nullopt;

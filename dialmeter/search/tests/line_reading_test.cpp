@@ -96,3 +96,39 @@ TEST(LineReading, ShortTextsDifferAtAnyPlace) {
         }
     }
 }
+
+// A line after one of the same date may be cut without searching for its blank and point; it
+// must be cut as a first line, which is searched, is.
+TEST(LineReading, ALineAfterOneOfItsDateIsCutAsAFirstLine) {
+    const char* lines[] = {
+        "01-02-2024 10:00:00.00 - Dialing",
+        "01-02-2024 23:59:59.99 - x",
+        "01-02-2024 24:00:00.00 - x",
+        "01-02-2024 10:60:00.00 - x",
+        "01-02-2024 1:00:00.00 - x",
+        "01-02-2024 10:00:0a.00 - x",
+        "01-02-2024 10.00:00.00 - x",
+        "01-02-2024 10:00:00.",
+        "01-02-2024 10:00:00",
+        "01-02-2024  10:00:00.00 - x",
+        "01-02-2024 10:00:00:00.00 - x",
+        "01-02-2024x10:00:00.00 - x",
+        "01-02-2024 10:00:00.00",
+        "01-02-2024 10:00:00.00 - Hanging.",
+        "01-02-202410:00:00.00 - x",
+        "01-02-2024 10:00:00 .00 - x",
+    };
+    for (const char* text : lines) {
+        LineCutter first("mm-dd-yyyy"), following("mm-dd-yyyy");
+        ASSERT_TRUE(following.cut("01-02-2024 00:00:00.00 - Modem reset."));
+        std::optional<CutLine> expected = first.cut(text), cut = following.cut(text);
+        ASSERT_EQ(cut.has_value(), expected.has_value()) << text;
+        if (!expected)
+            continue;
+        EXPECT_EQ(cut->date, expected->date) << text;
+        EXPECT_EQ(cut->time, expected->time) << text;
+        EXPECT_EQ(cut->month, expected->month) << text;
+        EXPECT_EQ(cut->messageAt, expected->messageAt) << text;
+        EXPECT_EQ(cut->message, expected->message) << text;
+    }
+}
