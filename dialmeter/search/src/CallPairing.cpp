@@ -33,11 +33,12 @@ bool allFigures(std::string_view text) {
 } // namespace
 
 MessageTest::MessageTest(const std::string& setting)
-    : m_pattern(logformat::Pattern::forSetting(setting)),
+    : m_pattern(logformat::Pattern::forSetting(setting)), m_setting(setting),
       // Only "*", "?", "#" and "[" stand for something other than themselves.
       m_firstByte(setting.empty() || std::string_view("*?#[").find(setting.front()) != std::string_view::npos
                       ? -1
-                      : static_cast<unsigned char>(setting.front())) {}
+                      : static_cast<unsigned char>(setting.front())),
+      m_plain(setting.find_first_of("*?#[") == std::string::npos) {}
 
 CallPairing::CallPairing(const SearchSnapshot& snapshot, Period period, engine::CostCalculator& calculator,
                          RowTable& rows, const engine::LocaleConventions& locale)

@@ -19,27 +19,29 @@
 
 namespace search {
 
-// Whether two short texts (speeds, account names) are equal, without a call for the usual ones
-// of up to sixteen bytes.
-inline bool sameText(std::string_view a, std::string_view b) {
-    const std::size_t size = a.size();
-    if (size != b.size())
-        return false;
-    if (size > 16)
-        return a == b;
-    if (size >= 8) {
-        // The first and the last eight bytes, which overlap below sixteen.
-        uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 8);
-        std::memcpy(&b0, b.data(), 8);
-        std::memcpy(&a1, a.data() + size - 8, 8);
-        std::memcpy(&b1, b.data() + size - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+// Whether the size bytes at a and at b are equal, a word at a time and without a call: the texts
+// compared here (speeds, account names, the start of a message) are short.
+inline bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
     }
-    for (std::size_t i = 0; i < size; ++i)
-        if (a[i] != b[i])
+    auto word = [](const char* at) {
+        uint64_t value;
+        std::memcpy(&value, at, 8);
+        return value;
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+        if (word(a + at) != word(b + at))
             return false;
-    return true;
+    // The last eight bytes, which may overlap the words before.
+    return word(a + size - 8) == word(b + size - 8);
+}
+
+inline bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
 
 // The test of a message against a setting's pattern (the setting followed by "*"), with the
@@ -52,12 +54,17 @@ public:
         if (m_firstByte >= 0 &&
             (message.empty() || static_cast<unsigned char>(message.front()) != m_firstByte))
             return false;
+        if (m_plain)
+            return message.size() >= m_setting.size() &&
+                   sameBytes(message.data(), m_setting.data(), m_setting.size());
         return m_pattern.matches(message);
     }
 
 private:
     logformat::Pattern m_pattern;
+    std::string m_setting;
     int m_firstByte; // -1 when the setting is empty or starts with a wildcard
+    bool m_plain;    // no wildcard in the setting: a message matches when it starts with it
 };
 
 // Pairs the dial, connect and disconnect lines of a period into calls: appends the fee and call
