@@ -173,7 +173,31 @@ DayKind SnapshotRates::dayKind(Date date) {
 }
 
 Money SnapshotRates::rate(Date endDate, TimeOfDay startTime) {
-    return engine::BandRate(*m_tariff, dayKind(endDate), startTime);
+    constexpr int64_t kLastSecond = 86399;
+    const DayKind kind = dayKind(endDate);
+    const int64_t t = startTime.count();
+    if (t < 0 || t > kLastSecond)
+        return engine::BandRate(*m_tariff, kind, startTime);
+    if (!m_haveRate || kind != m_rateKind || t < m_rateFrom || t > m_rateTo) {
+        m_rate = engine::BandRate(*m_tariff, kind, startTime);
+        // Which bands contain a time changes only where one starts or where one has ended.
+        m_rateFrom = 0;
+        m_rateTo = kLastSecond;
+        if (kind != DayKind::None)
+            for (const FeeBand& band : m_tariff->bands(kind)) {
+                if (!band.readable)
+                    continue;
+                for (int64_t edge : {band.from.count(), (band.to.count() + 1) % (kLastSecond + 1)}) {
+                    if (edge <= t)
+                        m_rateFrom = std::max(m_rateFrom, edge);
+                    else
+                        m_rateTo = std::min(m_rateTo, edge - 1);
+                }
+            }
+        m_rateKind = kind;
+        m_haveRate = true;
+    }
+    return m_rate;
 }
 
 namespace {
