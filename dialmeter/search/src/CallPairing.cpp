@@ -90,7 +90,7 @@ uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& 
     }
     if (m_knownSpeeds.size() == 16)
         m_knownSpeeds.pop_back();
-    m_knownSpeeds.push_front({std::string(speed), m_rows.keep(cell), value});
+    m_knownSpeeds.insert(m_knownSpeeds.begin(), {std::string(speed), m_rows.keep(cell), value});
     return m_knownSpeeds.front().cell;
 }
 
@@ -111,7 +111,8 @@ void CallPairing::useAccount() {
     m_accountText = m_rows.keep(m_account);
     if (m_knownAccounts.size() == 16)
         m_knownAccounts.pop_back();
-    m_knownAccounts.push_front({m_account, m_accountMonthly, m_accountCharges, m_accountText});
+    m_knownAccounts.insert(m_knownAccounts.begin(),
+                           {m_account, m_accountMonthly, m_accountCharges, m_accountText});
 }
 
 void CallPairing::dialLine(std::string_view line, const CutLine& cut) {

@@ -12,10 +12,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace search {
 
@@ -104,13 +104,13 @@ private:
         uint32_t cell;
         std::optional<int64_t> value;
     };
-    std::deque<KnownSpeed> m_knownSpeeds;
+    std::vector<KnownSpeed> m_knownSpeeds; // newest first, at most 16
     struct KnownAccount {
         std::string name;
         engine::Money monthly, charges;
         uint32_t text;
     };
-    std::deque<KnownAccount> m_knownAccounts;
+    std::vector<KnownAccount> m_knownAccounts; // newest first, at most 16
     bool m_accountKnown = false;
     bool m_accountUsed = false; // useAccount has taken m_account as it stands
     uint32_t m_accountText = 0;
