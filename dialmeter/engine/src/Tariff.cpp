@@ -164,8 +164,40 @@ bool Tariff::isHoliday(Date date) const {
 SnapshotRates::SnapshotRates(const Tariff& tariff, LocaleConventions locale)
     : m_tariff(&tariff), m_locale(std::move(locale)) {}
 
+DayKind SnapshotRates::dayKind(Date date) {
+    if (m_lastDate != date) {
+        m_lastKind = classifyDay(*m_tariff, date, m_locale);
+        m_lastDate = date;
+    }
+    return m_lastKind;
+}
+
 Money SnapshotRates::rate(Date endDate, TimeOfDay startTime) {
-    return engine::BandRate(*m_tariff, classifyDay(*m_tariff, endDate, m_locale), startTime);
+    constexpr int64_t kLastSecond = 86399;
+    const DayKind kind = dayKind(endDate);
+    const int64_t t = startTime.count();
+    if (t < 0 || t > kLastSecond)
+        return engine::BandRate(*m_tariff, kind, startTime);
+    if (!m_haveRate || kind != m_rateKind || t < m_rateFrom || t > m_rateTo) {
+        m_rate = engine::BandRate(*m_tariff, kind, startTime);
+        // Which bands contain a time changes only where one starts or where one has ended.
+        m_rateFrom = 0;
+        m_rateTo = kLastSecond;
+        if (kind != DayKind::None)
+            for (const FeeBand& band : m_tariff->bands(kind)) {
+                if (!band.readable)
+                    continue;
+                for (int64_t edge : {band.from.count(), (band.to.count() + 1) % (kLastSecond + 1)}) {
+                    if (edge <= t)
+                        m_rateFrom = std::max(m_rateFrom, edge);
+                    else
+                        m_rateTo = std::min(m_rateTo, edge - 1);
+                }
+            }
+        m_rateKind = kind;
+        m_haveRate = true;
+    }
+    return m_rate;
 }
 
 namespace {

@@ -171,3 +171,65 @@ TEST(TariffFile, HugeListCountsPriceLikeTheEntriesTheFileHolds) {
     EXPECT_EQ(cache.rate(kMonday, makeTime(12, 0, 0)), Money::whole(3));
     EXPECT_EQ(cache.DayCategory(kSunday), "");
 }
+
+// The rates keep the category of the last date they were asked for: dates in any order, back
+// and forth between categories, give the rate the tariff gives each of them.
+TEST(SnapshotRates, EachDateGetsTheRateOfItsOwnCategory) {
+    Tariff tariff = Tariff::build({{"Default", "00:00:00", "11:59:59", "1"},
+                                   {"Default", "12:00:00", "23:59:59", "2"},
+                                   {"Sunday", "00:00:00", "23:59:59", "3"},
+                                   {"Holiday", "20:00:00", "08:00:00", "4"},
+                                   {"Special Day", "00:00:00", "23:59:59", "5"}},
+                                  {"04/09/2000", "09/09/2000"}, {"Saturday"}, true, false, "/");
+    const LocaleConventions locale = LocaleConventions::english();
+    SnapshotRates rates(tariff, locale);
+    const Date saturday = makeDate(2000, 9, 2), tuesday = makeDate(2000, 9, 5),
+               holidaySaturday = makeDate(2000, 9, 9);
+    const std::pair<Date, TimeOfDay> asked[] = {
+        {tuesday, makeTime(9, 0, 0)},         {tuesday, makeTime(13, 0, 0)},
+        {kMonday, makeTime(21, 0, 0)},        {kMonday, makeTime(12, 0, 0)},
+        {tuesday, makeTime(21, 0, 0)},        {kSunday, makeTime(1, 0, 0)},
+        {saturday, makeTime(1, 0, 0)},        {kSunday, makeTime(1, 0, 0)},
+        {holidaySaturday, makeTime(7, 0, 0)}, {holidaySaturday, makeTime(9, 0, 0)},
+        {kMonday, makeTime(7, 59, 59)},       {tuesday, makeTime(7, 59, 59)},
+    };
+    for (const auto& [date, time] : asked)
+        EXPECT_EQ(rates.rate(date, time), BandRate(tariff, classifyDay(tariff, date, locale), time))
+            << date.time_since_epoch().count() << " " << time.count();
+}
+
+// The rates keep the last rate for the seconds around its time where no band starts or ends:
+// every second of days of each category, asked forwards, backwards and by jumps, gets the rate
+// of its own band, with bands across midnight, overlapping, of one second, to the last second of
+// the day and unreadable.
+TEST(SnapshotRates, EverySecondGetsTheRateOfItsBand) {
+    Tariff tariff = Tariff::build({{"Default", "08:00:00", "17:59:59", "1"},
+                                   {"Default", "18:00:00", "07:59:59", "2"},
+                                   {"Default", "12:00:00", "12:00:00", "3"},
+                                   {"Default", "11:00:00", "13:30:00", "4"},
+                                   {"Default", "25:00:00", "13:00:00", "9"},
+                                   {"Sunday", "22:00:00", "23:59:59", "5"},
+                                   {"Sunday", "00:00:00", "00:00:00", "6"},
+                                   {"Holiday", "06:00:00", "06:00:00", "7"},
+                                   {"Special Day", "23:00:00", "01:00:00", "8"}},
+                                  {"04/09/2000"}, {"Saturday"}, true, true, "/");
+    const LocaleConventions locale = LocaleConventions::english();
+    SnapshotRates rates(tariff, locale);
+    const Date days[] = {kMonday, kSunday, makeDate(2000, 9, 2), makeDate(2000, 9, 5), kMonday};
+    auto check = [&](Date date, int64_t second) {
+        const TimeOfDay time{second};
+        const Money expected = BandRate(tariff, classifyDay(tariff, date, locale), time);
+        const Money rate = rates.rate(date, time);
+        EXPECT_EQ(rate, expected) << date.time_since_epoch().count() << " " << second;
+        return rate == expected;
+    };
+    for (Date date : days) {
+        int failures = 0;
+        for (int64_t second = 0; second < 86400 && failures < 5; ++second)
+            failures += !check(date, second);
+        for (int64_t second = 86399; second >= 0 && failures < 5; --second)
+            failures += !check(date, second);
+        for (int64_t second = 0; second < 86400 * 7 && failures < 5; second += 3607)
+            failures += !check(date, second % 86400);
+    }
+}

@@ -16,9 +16,9 @@ namespace {
 
 // A setting that is a wildcard pattern, followed by "*"; a pattern the matcher cannot take is
 // reported with the setting it came from rather than failing somewhere in the middle of a search.
-logformat::Pattern settingPattern(std::string_view name, const std::string& value) {
+MessageTest settingPattern(std::string_view name, const std::string& value) {
     try {
-        return logformat::Pattern::forSetting(value);
+        return MessageTest(value);
     } catch (const logformat::FormatError& error) {
         throw winglue::RuntimeError(error.code(), "The " + std::string(name) + " \"" + value +
                                                       "\" is not a valid pattern: " + error.what());
@@ -31,6 +31,14 @@ bool allFigures(std::string_view text) {
 }
 
 } // namespace
+
+MessageTest::MessageTest(const std::string& setting)
+    : m_pattern(logformat::Pattern::forSetting(setting)), m_setting(setting),
+      // Only "*", "?", "#" and "[" stand for something other than themselves.
+      m_firstByte(setting.empty() || std::string_view("*?#[").find(setting.front()) != std::string_view::npos
+                      ? -1
+                      : static_cast<unsigned char>(setting.front())),
+      m_plain(setting.find_first_of("*?#[") == std::string::npos) {}
 
 CallPairing::CallPairing(const SearchSnapshot& snapshot, Period period, engine::CostCalculator& calculator,
                          RowTable& rows, const engine::LocaleConventions& locale)
@@ -68,7 +76,7 @@ void CallPairing::finish() {
 // The cell of a speed text: figures with grouping, anything else unchanged, kept in the rows.
 uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& value) {
     for (const KnownSpeed& known : m_knownSpeeds)
-        if (known.text == speed) {
+        if (sameText(known.text, speed)) {
             value = known.value;
             return known.cell;
         }
@@ -82,7 +90,7 @@ uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& 
     }
     if (m_knownSpeeds.size() == 16)
         m_knownSpeeds.pop_back();
-    m_knownSpeeds.push_front({std::string(speed), m_rows.keep(cell), value});
+    m_knownSpeeds.insert(m_knownSpeeds.begin(), {std::string(speed), m_rows.keep(cell), value});
     return m_knownSpeeds.front().cell;
 }
 
@@ -90,8 +98,9 @@ uint32_t CallPairing::speedCell(std::string_view speed, std::optional<int64_t>& 
 // snapshot and its cell text.
 void CallPairing::useAccount() {
     m_accountKnown = true;
+    m_accountUsed = true;
     for (const KnownAccount& known : m_knownAccounts)
-        if (known.name == m_account) {
+        if (sameText(known.name, m_account)) {
             m_accountMonthly = known.monthly;
             m_accountCharges = known.charges;
             m_accountText = known.text;
@@ -102,7 +111,8 @@ void CallPairing::useAccount() {
     m_accountText = m_rows.keep(m_account);
     if (m_knownAccounts.size() == 16)
         m_knownAccounts.pop_back();
-    m_knownAccounts.push_front({m_account, m_accountMonthly, m_accountCharges, m_accountText});
+    m_knownAccounts.insert(m_knownAccounts.begin(),
+                           {m_account, m_accountMonthly, m_accountCharges, m_accountText});
 }
 
 void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
@@ -112,11 +122,16 @@ void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
     }
     if (m_snapshot.input.dllVersion >= 5) {
         // The tray monitor appended "-" and the connection's name to the dial line.
-        m_account = std::string(logformat::dialConnectionName(line));
-    } else if (m_snapshot.accounts.Count() > 0) {
-        m_account = m_snapshot.firstAccount;
+        std::string_view name = logformat::dialConnectionName(line);
+        if (!m_accountUsed || !sameText(name, m_account)) {
+            m_account.assign(name);
+            useAccount();
+        }
+    } else {
+        if (m_snapshot.accounts.Count() > 0)
+            m_account = m_snapshot.firstAccount;
+        useAccount();
     }
-    useAccount();
     Money fee = m_calculator.dialFee();
     if (fee > Money()) {
         m_rows.appendDialFee(cut.date, cut.time, fee);

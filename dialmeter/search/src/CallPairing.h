@@ -11,12 +11,61 @@
 #include "search/SearchInput.h"
 
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace search {
+
+// Whether the size bytes at a and at b are equal, a word at a time and without a call: the texts
+// compared here (speeds, account names, the start of a message) are short.
+inline bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    auto word = [](const char* at) {
+        uint64_t value;
+        std::memcpy(&value, at, 8);
+        return value;
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+        if (word(a + at) != word(b + at))
+            return false;
+    // The last eight bytes, which may overlap the words before.
+    return word(a + size - 8) == word(b + size - 8);
+}
+
+inline bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
+}
+
+// The test of a message against a setting's pattern (the setting followed by "*"), with the
+// first byte every message it matches starts with when the setting starts with an ordinary
+// character: most lines are told apart by that byte alone.
+class MessageTest {
+public:
+    explicit MessageTest(const std::string& setting);
+    bool matches(std::string_view message) const {
+        if (m_firstByte >= 0 &&
+            (message.empty() || static_cast<unsigned char>(message.front()) != m_firstByte))
+            return false;
+        if (m_plain)
+            return message.size() >= m_setting.size() &&
+                   sameBytes(message.data(), m_setting.data(), m_setting.size());
+        return m_pattern.matches(message);
+    }
+
+private:
+    logformat::Pattern m_pattern;
+    std::string m_setting;
+    int m_firstByte; // -1 when the setting is empty or starts with a wildcard
+    bool m_plain;    // no wildcard in the setting: a message matches when it starts with it
+};
 
 // Pairs the dial, connect and disconnect lines of a period into calls: appends the fee and call
 // rows, closes and prices calls, and keeps the running amounts up to date.
@@ -40,7 +89,7 @@ private:
     Period m_period;
     engine::CostCalculator& m_calculator;
     RowTable& m_rows;
-    logformat::Pattern m_dialPattern, m_connectPattern, m_disconnectPattern;
+    MessageTest m_dialPattern, m_connectPattern, m_disconnectPattern;
     engine::NumberFormat m_speedFormat;
 
     bool m_connected = false; // between a connect line and the disconnect line that closes it
@@ -55,14 +104,15 @@ private:
         uint32_t cell;
         std::optional<int64_t> value;
     };
-    std::deque<KnownSpeed> m_knownSpeeds;
+    std::vector<KnownSpeed> m_knownSpeeds; // newest first, at most 16
     struct KnownAccount {
         std::string name;
         engine::Money monthly, charges;
         uint32_t text;
     };
-    std::deque<KnownAccount> m_knownAccounts;
+    std::vector<KnownAccount> m_knownAccounts; // newest first, at most 16
     bool m_accountKnown = false;
+    bool m_accountUsed = false; // useAccount has taken m_account as it stands
     uint32_t m_accountText = 0;
 };
 

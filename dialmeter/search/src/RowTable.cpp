@@ -24,7 +24,7 @@ RowTable::~RowTable() {
 void RowTable::release() {
     for (const Chunk& chunk : m_chunks)
         if (chunk.rows)
-            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+            ::munmap(chunk.rows, chunkBytes(chunk.capacity));
     m_chunks.clear();
 }
 
@@ -33,7 +33,7 @@ void RowTable::forgetBefore(std::size_t row) {
         if (chunk.first + chunk.capacity > row || chunk.first + chunk.capacity > m_size)
             break;
         if (chunk.rows) {
-            ::munmap(chunk.rows, chunk.capacity * sizeof(Row));
+            ::munmap(chunk.rows, chunkBytes(chunk.capacity));
             chunk.rows = nullptr;
         }
     }
@@ -52,39 +52,68 @@ void RowTable::forgetBefore(std::size_t row) {
     }
 }
 
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Memory for a chunk of rows, its pages all mapped writable before the first row goes in. The
+// first write to a fresh page is dear (on a virtual machine it traps to the host once a page),
+// and a long search writes tens of megabytes of rows: a chunk the size of a huge page is asked
+// for as one where the system allows it, which takes one such trap instead of 512.
+void* mapChunk(std::size_t bytes) {
+    if (bytes == kHugePage) {
+        // A huge page must start on a boundary of its size: map twice as much, keep the aligned
+        // half.
+        void* area =
+            ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            throw std::bad_alloc();
+        auto start = reinterpret_cast<uintptr_t>(area);
+        uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        if (aligned > start)
+            ::munmap(area, aligned - start);
+        if (std::size_t tail = start + kHugePage - aligned)
+            ::munmap(reinterpret_cast<void*>(aligned + kHugePage), tail);
+        void* memory = reinterpret_cast<void*>(aligned);
+        ::madvise(memory, kHugePage, MADV_HUGEPAGE);
+        // On a system too old for this advice the pages fault in as the rows reach them.
+        ::madvise(memory, kHugePage, MADV_POPULATE_WRITE);
+        return memory;
+    }
+    // The pages are mapped in one go rather than faulted in row by row.
+    void* memory =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    return memory;
+}
+
+} // namespace
+
 RowTable::Row& RowTable::push() {
     if (m_chunks.empty() || m_size == m_chunks.back().first + m_chunks.back().capacity) {
-        std::size_t capacity =
-            m_chunks.empty() ? kFirstChunkRows : std::min(m_chunks.back().capacity * 2, kLargestChunkRows);
-        // The pages are mapped in one go rather than faulted in row by row: on a long search
-        // that is a large part of the time.
-        void* memory = ::mmap(nullptr, capacity * sizeof(Row), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        m_chunks.push_back({static_cast<Row*>(memory), m_size, capacity});
+        std::size_t capacity = m_chunks.empty()                    ? kFirstChunkRows
+                               : m_chunks.size() < kDoublingChunks ? m_chunks.back().capacity * 2
+                                                                   : kLargestChunkRows;
+        m_chunks.push_back({static_cast<Row*>(mapChunk(chunkBytes(capacity))), m_size, capacity});
     }
     const Chunk& chunk = m_chunks.back();
     std::size_t offset = m_size++ - chunk.first;
     // Rows are written once each into fresh memory: ask for the lines a few rows ahead early.
     if (offset + 16 < chunk.capacity)
         __builtin_prefetch(&chunk.rows[offset + 16], 1);
-    return chunk.rows[offset];
+    m_last = &chunk.rows[offset];
+    return *m_last;
 }
 
 const RowTable::Row& RowTable::at(std::size_t row) const {
-    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then fixed sizes.
+    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then the largest.
+    constexpr std::size_t doublingRows = kFirstChunkRows * ((std::size_t(1) << kDoublingChunks) - 1);
     std::size_t index = 0;
-    if (row >= kFirstChunkRows) {
-        std::size_t doublings = 0;
-        for (std::size_t size = kFirstChunkRows; size < kLargestChunkRows; size *= 2)
-            ++doublings;
-        std::size_t doublingRows = kFirstChunkRows * ((std::size_t(1) << doublings) - 1);
-        if (row < doublingRows)
-            index = std::size_t(std::bit_width(row / kFirstChunkRows + 1)) - 1;
-        else
-            index = doublings + (row - doublingRows) / kLargestChunkRows;
-    }
+    if (row < doublingRows)
+        index = std::size_t(std::bit_width(row / kFirstChunkRows + 1)) - 1;
+    else
+        index = kDoublingChunks + (row - doublingRows) / kLargestChunkRows;
     const Chunk& chunk = m_chunks[index];
     return chunk.rows[row - chunk.first];
 }
@@ -116,14 +145,16 @@ uint32_t RowTable::keep(std::string_view text) {
 
 void RowTable::appendDialFee(logformat::Date date, logformat::TimeOfDay time, Money phoneFee) {
     uint32_t day = dateIndex(date);
-    push() = {day, startKind(time, Kind::DialFee), kOpen, 0, 0, 0};
-    setAmounts(m_size - 1, phoneFee, Money());
+    Row& row = push();
+    row = {day, startKind(time, Kind::DialFee), kOpen, 0, 0, 0};
+    setAmounts(row, m_size - 1, phoneFee, Money());
 }
 
 void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time, Money ispFee) {
     uint32_t day = dateIndex(date);
-    push() = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, 0};
-    setAmounts(m_size - 1, Money(), ispFee);
+    Row& row = push();
+    row = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, 0};
+    setAmounts(row, m_size - 1, Money(), ispFee);
 }
 
 void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account,
@@ -131,28 +162,25 @@ void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, u
     uint32_t day = dateIndex(date);
     if (speedValue && speed < m_textNumbers.size())
         m_textNumbers[speed] = *speedValue;
-    Label label{account, speed};
-    // Calls come with few different account and speed pairs; the last ones are looked at first.
-    uint32_t labelIndex = uint32_t(m_labels.size());
-    for (uint32_t i = uint32_t(m_labels.size()), seen = 0; i-- > 0 && seen < 8; ++seen)
-        if (m_labels[i].account == label.account && m_labels[i].speed == label.speed) {
-            labelIndex = i;
-            break;
-        }
-    if (labelIndex == m_labels.size()) {
+    // Calls come with few different account and speed pairs: a small table of recent pairs,
+    // one place per pair, is looked at before the map of them all.
+    const uint64_t key = uint64_t(account) << 32 | speed;
+    RecentLabel& recent = m_recentLabels[(account * 7 + speed) % m_recentLabels.size()];
+    uint32_t labelIndex = recent.label;
+    if (recent.key != key) {
         // Each pair is kept once, so that the labels stay as few as the pairs the store shows.
-        uint64_t key = uint64_t(account) << 32 | speed;
+        labelIndex = uint32_t(m_labels.size());
         auto [found, added] = m_labelIndex.try_emplace(key, labelIndex);
         if (added)
-            m_labels.push_back(label);
+            m_labels.push_back({account, speed});
         else
             labelIndex = found->second;
+        recent = {key, labelIndex};
     }
     push() = {day, startKind(start, Kind::Session), kOpen, labelIndex, 0, 0};
 }
 
-void RowTable::setAmounts(std::size_t index, Money phone, Money isp) {
-    Row& row = const_cast<Row&>(at(index));
+void RowTable::setAmounts(Row& row, std::size_t index, Money phone, Money isp) {
     auto fits = [](Money amount) { return amount.units() >= INT32_MIN && amount.units() <= INT32_MAX; };
     if (fits(phone) && fits(isp)) {
         if (row.startKind & kWide) {
@@ -167,8 +195,7 @@ void RowTable::setAmounts(std::size_t index, Money phone, Money isp) {
     }
 }
 
-std::pair<Money, Money> RowTable::amounts(std::size_t index) const {
-    const Row& row = at(index);
+std::pair<Money, Money> RowTable::amounts(const Row& row, std::size_t index) const {
     if (row.startKind & kWide)
         return m_wideAmounts.at(index);
     return {Money::fromUnits(row.phone), Money::fromUnits(row.isp)};
@@ -176,14 +203,14 @@ std::pair<Money, Money> RowTable::amounts(std::size_t index) const {
 
 void RowTable::setLastIspFee(Money ispFee) {
     if (m_size)
-        setAmounts(m_size - 1, amounts(m_size - 1).first, ispFee);
+        setAmounts(last(), m_size - 1, amounts(last(), m_size - 1).first, ispFee);
 }
 
 void RowTable::closeLast(int64_t seconds, Money phone, Money isp) {
     if (!m_size)
         return;
     last().duration = int32_t(seconds);
-    setAmounts(m_size - 1, phone, isp);
+    setAmounts(last(), m_size - 1, phone, isp);
 }
 
 void RowTable::markLastUnknown() {
@@ -235,7 +262,7 @@ void RowTable::appendCell(std::string& out, std::size_t index, int column) const
     }
     if (open)
         return;
-    const auto [phone, isp] = amounts(index);
+    const auto [phone, isp] = amounts(row, index);
     // The amount writer writes into a string of its own; one per thread is kept for it.
     thread_local std::string amount;
     if (column == col::PhoneCost)
@@ -255,7 +282,7 @@ RowValues RowTable::values(std::size_t index) const {
     RowValues v;
     v.date = m_dates[row.date - m_dateBase];
     v.start = logformat::TimeOfDay(row.startKind & 0xFFFFFF);
-    const auto [phone, isp] = amounts(index);
+    const auto [phone, isp] = amounts(row, index);
     if (kind != Kind::Session) {
         v.kind = RowKind::ConnectFee;
         v.phone = phone;
@@ -317,7 +344,7 @@ std::size_t RowTable::memoryBytes() const {
                         m_textNumbers.capacity() * sizeof(int64_t);
     for (const Chunk& chunk : m_chunks)
         if (chunk.rows)
-            bytes += chunk.capacity * sizeof(Row);
+            bytes += chunkBytes(chunk.capacity);
     for (const auto* texts : {&m_texts, &m_keys})
         for (const std::string& text : *texts)
             bytes += sizeof(std::string) + text.capacity();

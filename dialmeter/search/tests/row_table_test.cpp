@@ -93,3 +93,41 @@ TEST(RowTable, ForgettingWrittenRowsKeepsTheRest) {
     rows.appendSession(makeDate(2000, 1, 2), logformat::TimeOfDay{0}, account, speed, std::nullopt);
     EXPECT_EQ(rows.cell(count, col::TimeLong), "");
 }
+
+// After four doubling chunks (1024 to 8192 rows) every chunk holds 87381 rows, the rows of one
+// huge page: rows on each side of those boundaries keep their values, also once the rows before
+// them are given back.
+TEST(RowTable, RowsAcrossTheLargestChunksKeepTheirValues) {
+    RowTable rows = makeTable();
+    const std::size_t doubling = 1024 + 2048 + 4096 + 8192, largest = 87381;
+    const std::size_t count = doubling + 2 * largest + 3;
+    const uint32_t account = rows.keep("MyISP"), speed = rows.keep("fast");
+    auto dayOf = [](std::size_t i) { return makeDate(2000, 1, 1) + std::chrono::days{i / 1000}; };
+    for (std::size_t i = 0; i < count; ++i) {
+        rows.appendSession(dayOf(i), logformat::TimeOfDay{int64_t(i % 86400)}, account, speed, std::nullopt);
+        rows.closeLast(int64_t(i), Money::fromUnits(int64_t(i) * 3), Money::fromUnits(1));
+    }
+    const std::size_t boundaries[] = {doubling - 1,
+                                      doubling,
+                                      doubling + largest - 1,
+                                      doubling + largest,
+                                      doubling + 2 * largest - 1,
+                                      doubling + 2 * largest,
+                                      count - 1};
+    auto check = [&](std::size_t i) {
+        RowValues v = rows.values(i);
+        EXPECT_EQ(v.date, dayOf(i)) << i;
+        EXPECT_EQ(v.start.count(), int64_t(i % 86400)) << i;
+        EXPECT_EQ(v.seconds, int64_t(i)) << i;
+        EXPECT_EQ(v.phone, Money::fromUnits(int64_t(i) * 3)) << i;
+    };
+    for (std::size_t i : boundaries)
+        check(i);
+    const std::size_t before = rows.memoryBytes();
+    rows.forgetBefore(doubling + largest);
+    EXPECT_LE(rows.memoryBytes() + largest * 20, before);
+    for (std::size_t i : boundaries)
+        if (i >= doubling + largest)
+            check(i);
+    EXPECT_EQ(rows.cell(count - 1, col::Date), "7/9/2000");
+}

@@ -102,8 +102,19 @@ public:
     std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
+    DayKind dayKind(Date date);
+
     const Tariff* m_tariff;
     LocaleConventions m_locale;
+    // Calls come in runs of one day: the category of the last date asked for is kept.
+    std::optional<Date> m_lastDate;
+    DayKind m_lastKind = DayKind::None;
+    // And at times near each other: the rate of the last call is kept with the seconds of the
+    // day around its start in which no band of its category starts or ends.
+    bool m_haveRate = false;
+    DayKind m_rateKind = DayKind::None;
+    int64_t m_rateFrom = 0, m_rateTo = -1;
+    Money m_rate;
 };
 
 // The tariff as the settings file holds it now. The snapshot is rebuilt only when the file may have

@@ -5,6 +5,7 @@
 #include "logformat/Calendar.h"
 #include "settings/Money.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -116,24 +117,30 @@ private:
         uint32_t account, speed; // indexes into m_texts
     };
     static constexpr int64_t kNoSpeed = -1;
-    // Rows live in chunks that never move; each chunk is twice the size of the one before, so a
-    // short search stays small and a long one makes few allocations.
+    // Rows live in chunks that never move. The first few chunks double in size, from 1024 rows
+    // to 8192, so that a short search stays small; every chunk after them fills a huge page
+    // (2 MB, a few bytes short of it), so that a long one maps few pages.
     struct Chunk {
         Row* rows;
         std::size_t first, capacity;
     };
-    static constexpr std::size_t kFirstChunkRows = 1024, kLargestChunkRows = 1 << 16;
+    static constexpr std::size_t kFirstChunkRows = 1024, kDoublingChunks = 4;
+    static constexpr std::size_t kLargestChunkRows = (std::size_t(2) << 20) / sizeof(Row);
+    // The bytes a chunk maps: the largest ones a whole huge page.
+    static constexpr std::size_t chunkBytes(std::size_t capacity) {
+        return capacity == kLargestChunkRows ? std::size_t(2) << 20 : capacity * sizeof(Row);
+    }
 
     static uint32_t startKind(logformat::TimeOfDay start, Kind kind) {
         return uint32_t(start.count()) | uint32_t(kind) << 24;
     }
     static Kind kindOf(const Row& row) { return Kind((row.startKind >> 24) & 0x7F); }
-    void setAmounts(std::size_t index, engine::Money phone, engine::Money isp);
-    std::pair<engine::Money, engine::Money> amounts(std::size_t index) const;
+    void setAmounts(Row& row, std::size_t index, engine::Money phone, engine::Money isp);
+    std::pair<engine::Money, engine::Money> amounts(const Row& row, std::size_t index) const;
 
     Row& push();
     const Row& at(std::size_t row) const;
-    Row& last() { return const_cast<Row&>(at(m_size - 1)); }
+    Row& last() { return *m_last; }
     uint32_t dateIndex(logformat::Date date);
     void release();
 
@@ -141,8 +148,14 @@ private:
     engine::LocaleConventions m_locale;
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
+    Row* m_last = nullptr; // the most recent row, in the last chunk, which is never given back
     std::vector<Label> m_labels;
     std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
+    struct RecentLabel {
+        uint64_t key = UINT64_MAX; // as in m_labelIndex; no pair has this key
+        uint32_t label = 0;
+    };
+    std::array<RecentLabel, 64> m_recentLabels{};
     std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
     std::vector<logformat::Date> m_dates; // beside m_dateTexts
