@@ -157,44 +157,175 @@ bool OutputSink::flush() {
     return m_error == 0;
 }
 
-void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period) {
-    const search::RowTable& rows = run.rows();
-    std::array<std::size_t, search::ColumnCount> widths{};
-    std::string cell;
-    for (std::size_t c = 0; c < search::ColumnCount; ++c) {
-        widths[c] = displayWidth(kColumnHeaders[c]);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            cell.clear();
-            rows.appendCell(cell, r, int(c));
-            widths[c] = std::max(widths[c], displayWidth(cell));
+namespace {
+
+// The width of search::appendHMS's text.
+std::size_t hmsWidth(int64_t seconds) {
+    std::size_t width = 6; // ":mm:ss"
+    if (seconds < 0) {
+        ++width;
+        seconds = -seconds;
+    }
+    int64_t hours = seconds / 3600;
+    if (hours < 100)
+        return width + 2;
+    for (; hours > 0; hours /= 10)
+        ++width;
+    return width;
+}
+
+constexpr std::string_view kConnectFee = "Connect Fee", kUnknown = "Unknown", kStar = "*";
+
+// Amounts and speeds read best right-aligned, the rest left-aligned.
+constexpr bool rightAligned(std::size_t column) {
+    return column == search::col::Speed || column >= search::col::PhoneCost;
+}
+
+} // namespace
+
+TextTable::TextTable(const search::RowTable& rows)
+    : m_rows(rows), m_amounts(std::make_unique<AmountCells[]>(kAmountSlots)) {
+    for (std::size_t c = 0; c < search::ColumnCount; ++c)
+        m_widths[c] = displayWidth(kColumnHeaders[c]);
+}
+
+bool TextTable::isConnectFee(std::size_t row, const search::RowValues& values) {
+    // A dial line's fee row and a connect line's own fee row differ in their speed cell only.
+    if (values.kind != search::RowKind::ConnectFee)
+        return false;
+    m_scratch.clear();
+    m_rows.appendCell(m_scratch, row, search::col::Speed);
+    return m_scratch == kStar;
+}
+
+const TextTable::AmountCells& TextTable::amounts(std::size_t row, const search::RowValues& values,
+                                                 bool connectFee) {
+    // The cells follow from the two amounts and the kind of row alone; calls repeat few of them.
+    const int64_t phone = values.phone->units(), isp = values.isp->units();
+    uint64_t hash = (uint64_t(phone) * 0x9E3779B97F4A7C15u) ^ (uint64_t(isp) * 0xC2B2AE3D27D4EB4Fu);
+    hash ^= hash >> 29;
+    AmountCells& cells = m_amounts[(hash + connectFee) % kAmountSlots];
+    if (cells.filled && cells.phone == phone && cells.isp == isp && cells.connectFee == connectFee)
+        return cells;
+    cells.phone = phone;
+    cells.isp = isp;
+    cells.connectFee = connectFee;
+    cells.filled = true;
+    for (int i = 0; i < 3; ++i) {
+        cells.text[i].clear();
+        m_rows.appendCell(cells.text[i], row, search::col::PhoneCost + i);
+        cells.width[i] = displayWidth(cells.text[i]);
+    }
+    return cells;
+}
+
+void TextTable::measure(std::size_t upTo) {
+    auto widen = [this](std::size_t column, std::size_t width) {
+        m_widths[column] = std::max(m_widths[column], width);
+    };
+    for (std::size_t r = m_measured; r < upTo; ++r) {
+        const search::RowValues v = m_rows.values(r);
+        if (!m_haveDate || v.date != m_lastDate) {
+            m_scratch.clear();
+            m_rows.appendCell(m_scratch, r, search::col::Date);
+            widen(search::col::Date, displayWidth(m_scratch));
+            m_lastDate = v.date;
+            m_haveDate = true;
+        }
+        widen(search::col::TimeStart, hmsWidth(v.start.count()));
+        const bool fee = v.kind == search::RowKind::ConnectFee;
+        if (fee) {
+            widen(search::col::TimeLong, kConnectFee.size());
+            widen(search::col::Account, kStar.size());
+        } else {
+            widen(search::col::TimeLong, v.kind == search::RowKind::Unknown ? kUnknown.size()
+                                         : v.seconds                        ? hmsWidth(*v.seconds)
+                                                                            : 0);
+            widen(search::col::Account, displayWidth(v.account));
+            widen(search::col::Speed, displayWidth(v.speedText));
+        }
+        if (v.phone) {
+            const bool connectFee = isConnectFee(r, v);
+            if (connectFee)
+                widen(search::col::Speed, kStar.size());
+            const AmountCells& cells = amounts(r, v, connectFee);
+            for (int i = 0; i < 3; ++i)
+                widen(std::size_t(search::col::PhoneCost + i), cells.width[i]);
         }
     }
-    // Amounts and speeds read best right-aligned, the rest left-aligned.
-    auto rightAligned = [](std::size_t column) {
-        return column == search::col::Speed || column >= search::col::PhoneCost;
-    };
+    m_measured = std::max(m_measured, upTo);
+}
+
+void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period) {
+    const std::size_t rowCount = m_rows.size();
+    measure(rowCount);
     std::string& buffer = out.buffer();
-    auto printRow = [&](auto cellOf) {
-        for (std::size_t c = 0; c < search::ColumnCount; ++c) {
-            cell.clear();
-            cellOf(c);
-            std::size_t pad = widths[c] - displayWidth(cell);
-            if (c)
-                buffer.append(2, ' ');
-            if (rightAligned(c))
-                buffer.append(pad, ' ');
-            buffer += cell;
-            if (!rightAligned(c))
-                buffer.append(pad, ' ');
-        }
+    auto cell = [&](std::size_t column, std::string_view text, std::size_t width) {
+        std::size_t pad = m_widths[column] - width;
+        if (column)
+            buffer.append(2, ' ');
+        if (rightAligned(column))
+            buffer.append(pad, ' ');
+        buffer += text;
+        if (!rightAligned(column))
+            buffer.append(pad, ' ');
+    };
+    auto endLine = [&] {
         while (!buffer.empty() && buffer.back() == ' ')
             buffer.pop_back();
         buffer += '\n';
         out.spill();
     };
-    printRow([&](std::size_t c) { cell = kColumnHeaders[c]; });
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        printRow([&](std::size_t c) { rows.appendCell(cell, r, int(c)); });
+    for (std::size_t c = 0; c < search::ColumnCount; ++c)
+        cell(c, kColumnHeaders[c], displayWidth(kColumnHeaders[c]));
+    endLine();
+
+    std::string date, start;
+    std::size_t dateWidth = 0;
+    bool haveDate = false;
+    logformat::Date lastDate{};
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const search::RowValues v = m_rows.values(r);
+        if (!haveDate || v.date != lastDate) {
+            date.clear();
+            m_rows.appendCell(date, r, search::col::Date);
+            dateWidth = displayWidth(date);
+            lastDate = v.date;
+            haveDate = true;
+        }
+        cell(search::col::Date, date, dateWidth);
+        start.clear();
+        search::appendHMS(start, v.start.count());
+        cell(search::col::TimeStart, start, start.size());
+        const bool fee = v.kind == search::RowKind::ConnectFee;
+        const bool connectFee = v.phone && isConnectFee(r, v);
+        if (fee) {
+            cell(search::col::TimeLong, kConnectFee, kConnectFee.size());
+            cell(search::col::Account, kStar, kStar.size());
+            std::string_view speed = connectFee ? kStar : std::string_view();
+            cell(search::col::Speed, speed, speed.size());
+        } else {
+            if (v.kind == search::RowKind::Unknown) {
+                cell(search::col::TimeLong, kUnknown, kUnknown.size());
+            } else {
+                start.clear();
+                if (v.seconds)
+                    search::appendHMS(start, *v.seconds);
+                cell(search::col::TimeLong, start, start.size());
+            }
+            cell(search::col::Account, v.account, displayWidth(v.account));
+            cell(search::col::Speed, v.speedText, displayWidth(v.speedText));
+        }
+        if (v.phone) {
+            const AmountCells& cells = amounts(r, v, connectFee);
+            for (int i = 0; i < 3; ++i)
+                cell(std::size_t(search::col::PhoneCost + i), cells.text[i], cells.width[i]);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                cell(std::size_t(search::col::PhoneCost + i), {}, 0);
+        }
+        endLine();
+    }
 
     const search::SearchTotals& totals = run.totals();
     const std::pair<std::string_view, std::string> lines[] = {{"Total call", std::to_string(run.calls())},

@@ -6,7 +6,9 @@
 #include "search/PeriodSearch.h"
 #include "search/RowTable.h"
 
+#include <array>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,7 +52,37 @@ struct ShownPeriod {
 };
 
 // The session list as aligned columns in the locale, an empty line, the period and the totals.
-void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period);
+// The column widths are taken as the rows become final, so that the rows are read while they are
+// fresh; amounts are written once per different value and kept for their next rows.
+class TextTable {
+public:
+    explicit TextTable(const search::RowTable& rows);
+    // Takes the widths of the rows before `upTo`, which no longer change.
+    void measure(std::size_t upTo);
+    // Writes the whole list, its rows all measured, then the totals.
+    void print(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period);
+
+private:
+    // The three amount cells of the rows with one phone amount, one ISP amount and one kind.
+    struct AmountCells {
+        int64_t phone = 0, isp = 0;
+        bool connectFee = false, filled = false;
+        std::string text[3];
+        std::size_t width[3] = {};
+    };
+    static constexpr std::size_t kAmountSlots = 4096;
+
+    bool isConnectFee(std::size_t row, const search::RowValues& values);
+    const AmountCells& amounts(std::size_t row, const search::RowValues& values, bool connectFee);
+
+    const search::RowTable& m_rows;
+    std::array<std::size_t, search::ColumnCount> m_widths{};
+    std::size_t m_measured = 0;
+    std::unique_ptr<AmountCells[]> m_amounts;
+    std::string m_scratch;
+    logformat::Date m_lastDate{};
+    bool m_haveDate = false;
+};
 
 // The rows of a search as CSV (RFC 4180) or JSON, written one by one as they become final, then
 // the totals. With `totals`, CSV holds the totals alone.
