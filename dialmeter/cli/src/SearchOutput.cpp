@@ -184,7 +184,7 @@ constexpr bool rightAligned(std::size_t column) {
 } // namespace
 
 TextTable::TextTable(const search::RowTable& rows)
-    : m_rows(rows), m_amounts(std::make_unique<AmountCells[]>(kAmountSlots)) {
+    : m_rows(rows), m_amounts(std::make_unique<AmountCell[]>(3 * kAmountSlots)) {
     for (std::size_t c = 0; c < search::ColumnCount; ++c)
         m_widths[c] = displayWidth(kColumnHeaders[c]);
 }
@@ -198,25 +198,32 @@ bool TextTable::isConnectFee(std::size_t row, const search::RowValues& values) {
     return m_scratch == kStar;
 }
 
-const TextTable::AmountCells& TextTable::amounts(std::size_t row, const search::RowValues& values,
-                                                 bool connectFee) {
-    // The cells follow from the two amounts and the kind of row alone; calls repeat few of them.
-    const int64_t phone = values.phone->units(), isp = values.isp->units();
-    uint64_t hash = (uint64_t(phone) * 0x9E3779B97F4A7C15u) ^ (uint64_t(isp) * 0xC2B2AE3D27D4EB4Fu);
-    hash ^= hash >> 29;
-    AmountCells& cells = m_amounts[(hash + connectFee) % kAmountSlots];
-    if (cells.filled && cells.phone == phone && cells.isp == isp && cells.connectFee == connectFee)
-        return cells;
-    cells.phone = phone;
-    cells.isp = isp;
-    cells.connectFee = connectFee;
-    cells.filled = true;
-    for (int i = 0; i < 3; ++i) {
-        cells.text[i].clear();
-        m_rows.appendCell(cells.text[i], row, search::col::PhoneCost + i);
-        cells.width[i] = displayWidth(cells.text[i]);
+TextTable::Cell TextTable::amount(std::size_t row, int which, engine::Money value, bool connectFee) {
+    const int column = search::col::PhoneCost + which;
+    if (connectFee && which == 0) {
+        // Always the same cell: no amount, in the short form.
+        if (m_connectFeePhone.empty())
+            m_rows.appendCell(m_connectFeePhone, row, column);
+        return {m_connectFeePhone, displayWidth(m_connectFeePhone)};
     }
-    return cells;
+    // A column's cell follows from its amount alone; calls repeat few amounts.
+    const int64_t units = value.units();
+    const uint64_t hash = uint64_t(units) * 0x9E3779B97F4A7C15u;
+    AmountCell& cell = m_amounts[std::size_t(which) * kAmountSlots + (hash >> 52) % kAmountSlots];
+    if (cell.filled && cell.units == units)
+        return {std::string_view(cell.text, cell.length), cell.width};
+    std::string& text = m_longAmount[which];
+    text.clear();
+    m_rows.appendCell(text, row, column);
+    const std::size_t width = displayWidth(text);
+    if (text.size() <= sizeof cell.text) {
+        cell.units = units;
+        cell.filled = true;
+        cell.length = uint8_t(text.size());
+        cell.width = uint8_t(width);
+        std::copy(text.begin(), text.end(), cell.text);
+    }
+    return {text, width};
 }
 
 void TextTable::measure(std::size_t upTo) {
@@ -248,9 +255,9 @@ void TextTable::measure(std::size_t upTo) {
             const bool connectFee = isConnectFee(r, v);
             if (connectFee)
                 widen(search::col::Speed, kStar.size());
-            const AmountCells& cells = amounts(r, v, connectFee);
-            for (int i = 0; i < 3; ++i)
-                widen(std::size_t(search::col::PhoneCost + i), cells.width[i]);
+            widen(search::col::PhoneCost, amount(r, 0, *v.phone, connectFee).width);
+            widen(search::col::IspCost, amount(r, 1, *v.isp, connectFee).width);
+            widen(search::col::Total, amount(r, 2, *v.total, connectFee).width);
         }
     }
     m_measured = std::max(m_measured, upTo);
@@ -260,15 +267,19 @@ void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const Sh
     const std::size_t rowCount = m_rows.size();
     measure(rowCount);
     std::string& buffer = out.buffer();
+    // Blanks to pad with, copied rather than filled one by one.
+    const std::string blanks(*std::max_element(m_widths.begin(), m_widths.end()) + 2, ' ');
     auto cell = [&](std::size_t column, std::string_view text, std::size_t width) {
         std::size_t pad = m_widths[column] - width;
-        if (column)
-            buffer.append(2, ' ');
-        if (rightAligned(column))
-            buffer.append(pad, ' ');
-        buffer += text;
-        if (!rightAligned(column))
-            buffer.append(pad, ' ');
+        if (rightAligned(column)) {
+            buffer.append(blanks.data(), pad + (column ? 2 : 0));
+            buffer += text;
+        } else {
+            if (column)
+                buffer.append(blanks.data(), 2);
+            buffer += text;
+            buffer.append(blanks.data(), pad);
+        }
     };
     auto endLine = [&] {
         while (!buffer.empty() && buffer.back() == ' ')
@@ -317,9 +328,11 @@ void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const Sh
             cell(search::col::Speed, v.speedText, displayWidth(v.speedText));
         }
         if (v.phone) {
-            const AmountCells& cells = amounts(r, v, connectFee);
-            for (int i = 0; i < 3; ++i)
-                cell(std::size_t(search::col::PhoneCost + i), cells.text[i], cells.width[i]);
+            const engine::Money values[3] = {*v.phone, *v.isp, *v.total};
+            for (int i = 0; i < 3; ++i) {
+                Cell shown = amount(r, i, values[i], connectFee);
+                cell(std::size_t(search::col::PhoneCost + i), shown.text, shown.width);
+            }
         } else {
             for (int i = 0; i < 3; ++i)
                 cell(std::size_t(search::col::PhoneCost + i), {}, 0);

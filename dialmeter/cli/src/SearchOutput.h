@@ -63,22 +63,30 @@ public:
     void print(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period);
 
 private:
-    // The three amount cells of the rows with one phone amount, one ISP amount and one kind.
-    struct AmountCells {
-        int64_t phone = 0, isp = 0;
-        bool connectFee = false, filled = false;
-        std::string text[3];
-        std::size_t width[3] = {};
+    // An amount cell as written, for the next rows with the same amount in that column. Kept
+    // small, so that many fit in the processor's caches; longer cells are written each time.
+    struct AmountCell {
+        int64_t units = 0;
+        uint8_t length = 0, width = 0;
+        bool filled = false;
+        char text[21];
     };
     static constexpr std::size_t kAmountSlots = 4096;
+    struct Cell {
+        std::string_view text;
+        std::size_t width;
+    };
 
     bool isConnectFee(std::size_t row, const search::RowValues& values);
-    const AmountCells& amounts(std::size_t row, const search::RowValues& values, bool connectFee);
+    // The cell of an amount column (0 phone, 1 ISP, 2 total) of a row that has its amounts.
+    Cell amount(std::size_t row, int which, engine::Money value, bool connectFee);
 
     const search::RowTable& m_rows;
     std::array<std::size_t, search::ColumnCount> m_widths{};
     std::size_t m_measured = 0;
-    std::unique_ptr<AmountCells[]> m_amounts;
+    std::unique_ptr<AmountCell[]> m_amounts; // kAmountSlots for each amount column
+    std::string m_connectFeePhone;
+    std::string m_longAmount[3];
     std::string m_scratch;
     logformat::Date m_lastDate{};
     bool m_haveDate = false;
