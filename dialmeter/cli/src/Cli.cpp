@@ -387,10 +387,9 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
         writeFinal(run.rows().size());
         stream.finish(run.exactTotals(), run.passedOver().count);
     } else {
-        // The report shows totals only: the rows are given back as the search goes.
-        while (run.step(1 << 14))
-            if (!run.rows().empty())
-                run.releaseRowsBefore(run.rows().size() - 1);
+        // The report shows totals only: no rows are made.
+        run.makeNoRows();
+        run.run();
         const search::SearchTotals& t = run.totals();
         engine::ReportValues values{shown.fromText, shown.toText, run.calls(), t.totalHour, t.telponMonthly,
                                     t.telponUsage,  t.ispMonthly, t.ispUsage,  t.total,     input.decNumber};

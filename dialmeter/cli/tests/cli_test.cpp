@@ -248,6 +248,30 @@ TEST_F(CliTest, ReportPrintsAndSavesTheUsageReport) {
     EXPECT_EQ(text.substr(0, 21), "PHONE USAGE REPORT.\r\n");
 }
 
+// The report makes no rows, yet counts and prices every call the search lists, an unended one
+// among them.
+TEST_F(CliTest, ReportTotalsAreTheSearchsTotals) {
+    write("Modem.dat",
+          {"09-01-2000 10:00:00.10 - Dialing.-My, ISP",
+           "09-01-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-01-2000 10:30:30.10 - Hanging up the modem.", "09-02-2000 08:00:00.10 - Dialing.-My, ISP",
+           "09-02-2000 08:00:10.10 - Connection established at 9600bps.",
+           "09-03-2000 23:00:00.10 - Dialing.-My, ISP",
+           "09-03-2000 23:00:20.10 - Connection established at 9600bps.",
+           "09-04-2000 00:10:20.10 - Hanging up the modem."});
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
+    const std::string search = out.str();
+    ASSERT_NE(search.find("Unknown"), std::string::npos) << search;
+    ASSERT_EQ(run({"report", "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
+    const std::string report = out.str();
+    EXPECT_NE(search.find("Total call:         3\n"), std::string::npos) << search;
+    EXPECT_NE(report.find("Total call: 3\n"), std::string::npos) << report;
+    const std::string hours = search.substr(search.find("Total hour:") + 20, 8);
+    EXPECT_NE(report.find("Total Hour: " + hours + "\n"), std::string::npos) << hours << "\n" << report;
+    const std::string total = search.substr(search.rfind("T O T A L:") + 20);
+    EXPECT_NE(report.find("T O T A L:   " + total), std::string::npos) << total << report;
+}
+
 TEST_F(CliTest, BadCommandLinesGetOneLineAndStatusTwoAndCreateNothing) {
     struct Case {
         std::vector<std::string> arguments;

@@ -85,6 +85,10 @@ public:
     // The most recent row's call never logged its end: "Unknown" and zero amounts.
     void markLastUnknown();
 
+    // From now on rows are not made at all (texts are still kept): for a reader of the totals
+    // alone. The row operations then do nothing and the table stays empty.
+    void keepNoRows() { m_noRows = true; }
+
     bool empty() const { return m_size == 0; }
     std::size_t size() const { return m_size; }
     std::string cell(std::size_t row, int column) const;
@@ -141,6 +145,7 @@ private:
     engine::LocaleConventions m_locale;
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
+    bool m_noRows = false;
     std::vector<Label> m_labels;
     std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
     std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
