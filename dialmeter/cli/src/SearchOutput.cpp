@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 
 namespace cli {
@@ -267,31 +268,44 @@ void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const Sh
     const std::size_t rowCount = m_rows.size();
     measure(rowCount);
     std::string& buffer = out.buffer();
-    // Blanks to pad with, copied rather than filled one by one.
-    const std::string blanks(*std::max_element(m_widths.begin(), m_widths.end()) + 2, ' ');
-    auto cell = [&](std::size_t column, std::string_view text, std::size_t width) {
-        std::size_t pad = m_widths[column] - width;
-        if (rightAligned(column)) {
-            buffer.append(blanks.data(), pad + (column ? 2 : 0));
-            buffer += text;
-        } else {
-            if (column)
-                buffer.append(blanks.data(), 2);
-            buffer += text;
-            buffer.append(blanks.data(), pad);
+    // A line is sized once and filled in place: many small appends cost more than the bytes.
+    auto writeLine = [&](const Cell(&cells)[search::ColumnCount]) {
+        std::size_t bytes = 2 * (search::ColumnCount - 1) + 1;
+        for (std::size_t c = 0; c < search::ColumnCount; ++c)
+            bytes += m_widths[c] - cells[c].width + cells[c].text.size();
+        const std::size_t at = buffer.size();
+        buffer.resize(at + bytes);
+        char* const start = buffer.data() + at;
+        char* p = start;
+        for (std::size_t c = 0; c < search::ColumnCount; ++c) {
+            if (c) {
+                p[0] = p[1] = ' ';
+                p += 2;
+            }
+            const std::size_t pad = m_widths[c] - cells[c].width;
+            if (rightAligned(c)) {
+                std::memset(p, ' ', pad);
+                p += pad;
+            }
+            std::memcpy(p, cells[c].text.data(), cells[c].text.size());
+            p += cells[c].text.size();
+            if (!rightAligned(c)) {
+                std::memset(p, ' ', pad);
+                p += pad;
+            }
         }
-    };
-    auto endLine = [&] {
-        while (!buffer.empty() && buffer.back() == ' ')
-            buffer.pop_back();
-        buffer += '\n';
+        while (p > start && p[-1] == ' ')
+            --p;
+        *p++ = '\n';
+        buffer.resize(std::size_t(p - buffer.data()));
         out.spill();
     };
+    Cell cells[search::ColumnCount];
     for (std::size_t c = 0; c < search::ColumnCount; ++c)
-        cell(c, kColumnHeaders[c], displayWidth(kColumnHeaders[c]));
-    endLine();
+        cells[c] = {kColumnHeaders[c], displayWidth(kColumnHeaders[c])};
+    writeLine(cells);
 
-    std::string date, start;
+    std::string date, start, length;
     std::size_t dateWidth = 0;
     bool haveDate = false;
     logformat::Date lastDate{};
@@ -304,40 +318,36 @@ void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const Sh
             lastDate = v.date;
             haveDate = true;
         }
-        cell(search::col::Date, date, dateWidth);
+        cells[search::col::Date] = {date, dateWidth};
         start.clear();
         search::appendHMS(start, v.start.count());
-        cell(search::col::TimeStart, start, start.size());
-        const bool fee = v.kind == search::RowKind::ConnectFee;
+        cells[search::col::TimeStart] = {start, start.size()};
         const bool connectFee = v.phone && isConnectFee(r, v);
-        if (fee) {
-            cell(search::col::TimeLong, kConnectFee, kConnectFee.size());
-            cell(search::col::Account, kStar, kStar.size());
-            std::string_view speed = connectFee ? kStar : std::string_view();
-            cell(search::col::Speed, speed, speed.size());
+        if (v.kind == search::RowKind::ConnectFee) {
+            cells[search::col::TimeLong] = {kConnectFee, kConnectFee.size()};
+            cells[search::col::Account] = {kStar, kStar.size()};
+            cells[search::col::Speed] = connectFee ? Cell{kStar, kStar.size()} : Cell{{}, 0};
         } else {
             if (v.kind == search::RowKind::Unknown) {
-                cell(search::col::TimeLong, kUnknown, kUnknown.size());
+                cells[search::col::TimeLong] = {kUnknown, kUnknown.size()};
             } else {
-                start.clear();
+                length.clear();
                 if (v.seconds)
-                    search::appendHMS(start, *v.seconds);
-                cell(search::col::TimeLong, start, start.size());
+                    search::appendHMS(length, *v.seconds);
+                cells[search::col::TimeLong] = {length, length.size()};
             }
-            cell(search::col::Account, v.account, displayWidth(v.account));
-            cell(search::col::Speed, v.speedText, displayWidth(v.speedText));
+            cells[search::col::Account] = {v.account, displayWidth(v.account)};
+            cells[search::col::Speed] = {v.speedText, displayWidth(v.speedText)};
         }
         if (v.phone) {
             const engine::Money values[3] = {*v.phone, *v.isp, *v.total};
-            for (int i = 0; i < 3; ++i) {
-                Cell shown = amount(r, i, values[i], connectFee);
-                cell(std::size_t(search::col::PhoneCost + i), shown.text, shown.width);
-            }
+            for (int i = 0; i < 3; ++i)
+                cells[search::col::PhoneCost + i] = amount(r, i, values[i], connectFee);
         } else {
             for (int i = 0; i < 3; ++i)
-                cell(std::size_t(search::col::PhoneCost + i), {}, 0);
+                cells[search::col::PhoneCost + i] = {{}, 0};
         }
-        endLine();
+        writeLine(cells);
     }
 
     const search::SearchTotals& totals = run.totals();
