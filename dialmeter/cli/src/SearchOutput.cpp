@@ -287,7 +287,9 @@ void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const Sh
                 std::memset(p, ' ', pad);
                 p += pad;
             }
-            std::memcpy(p, cells[c].text.data(), cells[c].text.size());
+            // An empty cell may have no bytes at all to point at.
+            if (!cells[c].text.empty())
+                std::memcpy(p, cells[c].text.data(), cells[c].text.size());
             p += cells[c].text.size();
             if (!rightAligned(c)) {
                 std::memset(p, ' ', pad);
