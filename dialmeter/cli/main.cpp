@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 
 #ifdef DIALMETER_NETWORK_MANAGER
-#include "winglue/NetworkManagerDialup.h"
+#include "winglue/NetworkManagerPlugin.h"
 #endif
 #include "winglue/ProgramDirectory.h"
 
@@ -12,9 +12,12 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     logformat::SystemClock clock;
     cli::Environment env{clock, cli::localeFromEnvironment()};
-    env.programDirectory = cli::defaultProgramDirectory(winglue::executableDirectory());
+    const std::filesystem::path executableDirectory = winglue::executableDirectory();
+    env.programDirectory = cli::defaultProgramDirectory(executableDirectory);
 #ifdef DIALMETER_NETWORK_MANAGER
-    env.networkManager = winglue::networkManagerHooks();
+    // Loaded only when a dial-up query is made: a search or report never maps Qt and D-Bus.
+    env.networkManager =
+        winglue::lazyNetworkManagerHooks(winglue::networkManagerPluginCandidates(executableDirectory));
 #endif
     return cli::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, env);
 }

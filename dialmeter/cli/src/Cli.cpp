@@ -363,8 +363,12 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
                       engine::formatShortDate(period->to, env.locale), input.decNumber};
 
     if (search && format == "text") {
-        run.run();
-        printText(out, run, shown);
+        // The rows are all kept for the column widths, which are taken while each row is fresh.
+        TextTable table(run.rows());
+        while (run.step(1 << 14))
+            if (!run.rows().empty())
+                table.measure(run.rows().size() - 1);
+        table.print(out, run, shown);
     } else if (search) {
         // Every row but the last is final as soon as it is made: written and forgotten at once,
         // so that memory stays flat whatever the store's size.
@@ -383,10 +387,9 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
         writeFinal(run.rows().size());
         stream.finish(run.exactTotals(), run.passedOver().count);
     } else {
-        // The report shows totals only: the rows are given back as the search goes.
-        while (run.step(1 << 14))
-            if (!run.rows().empty())
-                run.releaseRowsBefore(run.rows().size() - 1);
+        // The report shows totals only: no rows are made.
+        run.makeNoRows();
+        run.run();
         const search::SearchTotals& t = run.totals();
         engine::ReportValues values{shown.fromText, shown.toText, run.calls(), t.totalHour, t.telponMonthly,
                                     t.telponUsage,  t.ispMonthly, t.ispUsage,  t.total,     input.decNumber};

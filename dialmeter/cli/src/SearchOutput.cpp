@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 
 namespace cli {
@@ -157,44 +158,199 @@ bool OutputSink::flush() {
     return m_error == 0;
 }
 
-void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period) {
-    const search::RowTable& rows = run.rows();
-    std::array<std::size_t, search::ColumnCount> widths{};
-    std::string cell;
-    for (std::size_t c = 0; c < search::ColumnCount; ++c) {
-        widths[c] = displayWidth(kColumnHeaders[c]);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            cell.clear();
-            rows.appendCell(cell, r, int(c));
-            widths[c] = std::max(widths[c], displayWidth(cell));
+namespace {
+
+// The width of search::appendHMS's text.
+std::size_t hmsWidth(int64_t seconds) {
+    std::size_t width = 6; // ":mm:ss"
+    if (seconds < 0) {
+        ++width;
+        seconds = -seconds;
+    }
+    int64_t hours = seconds / 3600;
+    if (hours < 100)
+        return width + 2;
+    for (; hours > 0; hours /= 10)
+        ++width;
+    return width;
+}
+
+constexpr std::string_view kConnectFee = "Connect Fee", kUnknown = "Unknown", kStar = "*";
+
+// Amounts and speeds read best right-aligned, the rest left-aligned.
+constexpr bool rightAligned(std::size_t column) {
+    return column == search::col::Speed || column >= search::col::PhoneCost;
+}
+
+} // namespace
+
+TextTable::TextTable(const search::RowTable& rows)
+    : m_rows(rows), m_amounts(std::make_unique<AmountCell[]>(3 * kAmountSlots)) {
+    for (std::size_t c = 0; c < search::ColumnCount; ++c)
+        m_widths[c] = displayWidth(kColumnHeaders[c]);
+}
+
+bool TextTable::isConnectFee(std::size_t row, const search::RowValues& values) {
+    // A dial line's fee row and a connect line's own fee row differ in their speed cell only.
+    if (values.kind != search::RowKind::ConnectFee)
+        return false;
+    m_scratch.clear();
+    m_rows.appendCell(m_scratch, row, search::col::Speed);
+    return m_scratch == kStar;
+}
+
+TextTable::Cell TextTable::amount(std::size_t row, int which, engine::Money value, bool connectFee) {
+    const int column = search::col::PhoneCost + which;
+    if (connectFee && which == 0) {
+        // Always the same cell: no amount, in the short form.
+        if (m_connectFeePhone.empty())
+            m_rows.appendCell(m_connectFeePhone, row, column);
+        return {m_connectFeePhone, displayWidth(m_connectFeePhone)};
+    }
+    // A column's cell follows from its amount alone; calls repeat few amounts.
+    const int64_t units = value.units();
+    const uint64_t hash = uint64_t(units) * 0x9E3779B97F4A7C15u;
+    AmountCell& cell = m_amounts[std::size_t(which) * kAmountSlots + (hash >> 52) % kAmountSlots];
+    if (cell.filled && cell.units == units)
+        return {std::string_view(cell.text, cell.length), cell.width};
+    std::string& text = m_longAmount[which];
+    text.clear();
+    m_rows.appendCell(text, row, column);
+    const std::size_t width = displayWidth(text);
+    if (text.size() <= sizeof cell.text) {
+        cell.units = units;
+        cell.filled = true;
+        cell.length = uint8_t(text.size());
+        cell.width = uint8_t(width);
+        std::copy(text.begin(), text.end(), cell.text);
+    }
+    return {text, width};
+}
+
+void TextTable::measure(std::size_t upTo) {
+    auto widen = [this](std::size_t column, std::size_t width) {
+        m_widths[column] = std::max(m_widths[column], width);
+    };
+    for (std::size_t r = m_measured; r < upTo; ++r) {
+        const search::RowValues v = m_rows.values(r);
+        if (!m_haveDate || v.date != m_lastDate) {
+            m_scratch.clear();
+            m_rows.appendCell(m_scratch, r, search::col::Date);
+            widen(search::col::Date, displayWidth(m_scratch));
+            m_lastDate = v.date;
+            m_haveDate = true;
+        }
+        widen(search::col::TimeStart, hmsWidth(v.start.count()));
+        const bool fee = v.kind == search::RowKind::ConnectFee;
+        if (fee) {
+            widen(search::col::TimeLong, kConnectFee.size());
+            widen(search::col::Account, kStar.size());
+        } else {
+            widen(search::col::TimeLong, v.kind == search::RowKind::Unknown ? kUnknown.size()
+                                         : v.seconds                        ? hmsWidth(*v.seconds)
+                                                                            : 0);
+            widen(search::col::Account, displayWidth(v.account));
+            widen(search::col::Speed, displayWidth(v.speedText));
+        }
+        if (v.phone) {
+            const bool connectFee = isConnectFee(r, v);
+            if (connectFee)
+                widen(search::col::Speed, kStar.size());
+            widen(search::col::PhoneCost, amount(r, 0, *v.phone, connectFee).width);
+            widen(search::col::IspCost, amount(r, 1, *v.isp, connectFee).width);
+            widen(search::col::Total, amount(r, 2, *v.total, connectFee).width);
         }
     }
-    // Amounts and speeds read best right-aligned, the rest left-aligned.
-    auto rightAligned = [](std::size_t column) {
-        return column == search::col::Speed || column >= search::col::PhoneCost;
-    };
+    m_measured = std::max(m_measured, upTo);
+}
+
+void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period) {
+    const std::size_t rowCount = m_rows.size();
+    measure(rowCount);
     std::string& buffer = out.buffer();
-    auto printRow = [&](auto cellOf) {
+    // A line is sized once and filled in place: many small appends cost more than the bytes.
+    auto writeLine = [&](const Cell(&cells)[search::ColumnCount]) {
+        std::size_t bytes = 2 * (search::ColumnCount - 1) + 1;
+        for (std::size_t c = 0; c < search::ColumnCount; ++c)
+            bytes += m_widths[c] - cells[c].width + cells[c].text.size();
+        const std::size_t at = buffer.size();
+        buffer.resize(at + bytes);
+        char* const start = buffer.data() + at;
+        char* p = start;
         for (std::size_t c = 0; c < search::ColumnCount; ++c) {
-            cell.clear();
-            cellOf(c);
-            std::size_t pad = widths[c] - displayWidth(cell);
-            if (c)
-                buffer.append(2, ' ');
-            if (rightAligned(c))
-                buffer.append(pad, ' ');
-            buffer += cell;
-            if (!rightAligned(c))
-                buffer.append(pad, ' ');
+            if (c) {
+                p[0] = p[1] = ' ';
+                p += 2;
+            }
+            const std::size_t pad = m_widths[c] - cells[c].width;
+            if (rightAligned(c)) {
+                std::memset(p, ' ', pad);
+                p += pad;
+            }
+            // An empty cell may have no bytes at all to point at.
+            if (!cells[c].text.empty())
+                std::memcpy(p, cells[c].text.data(), cells[c].text.size());
+            p += cells[c].text.size();
+            if (!rightAligned(c)) {
+                std::memset(p, ' ', pad);
+                p += pad;
+            }
         }
-        while (!buffer.empty() && buffer.back() == ' ')
-            buffer.pop_back();
-        buffer += '\n';
+        while (p > start && p[-1] == ' ')
+            --p;
+        *p++ = '\n';
+        buffer.resize(std::size_t(p - buffer.data()));
         out.spill();
     };
-    printRow([&](std::size_t c) { cell = kColumnHeaders[c]; });
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        printRow([&](std::size_t c) { rows.appendCell(cell, r, int(c)); });
+    Cell cells[search::ColumnCount];
+    for (std::size_t c = 0; c < search::ColumnCount; ++c)
+        cells[c] = {kColumnHeaders[c], displayWidth(kColumnHeaders[c])};
+    writeLine(cells);
+
+    std::string date, start, length;
+    std::size_t dateWidth = 0;
+    bool haveDate = false;
+    logformat::Date lastDate{};
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const search::RowValues v = m_rows.values(r);
+        if (!haveDate || v.date != lastDate) {
+            date.clear();
+            m_rows.appendCell(date, r, search::col::Date);
+            dateWidth = displayWidth(date);
+            lastDate = v.date;
+            haveDate = true;
+        }
+        cells[search::col::Date] = {date, dateWidth};
+        start.clear();
+        search::appendHMS(start, v.start.count());
+        cells[search::col::TimeStart] = {start, start.size()};
+        const bool connectFee = v.phone && isConnectFee(r, v);
+        if (v.kind == search::RowKind::ConnectFee) {
+            cells[search::col::TimeLong] = {kConnectFee, kConnectFee.size()};
+            cells[search::col::Account] = {kStar, kStar.size()};
+            cells[search::col::Speed] = connectFee ? Cell{kStar, kStar.size()} : Cell{{}, 0};
+        } else {
+            if (v.kind == search::RowKind::Unknown) {
+                cells[search::col::TimeLong] = {kUnknown, kUnknown.size()};
+            } else {
+                length.clear();
+                if (v.seconds)
+                    search::appendHMS(length, *v.seconds);
+                cells[search::col::TimeLong] = {length, length.size()};
+            }
+            cells[search::col::Account] = {v.account, displayWidth(v.account)};
+            cells[search::col::Speed] = {v.speedText, displayWidth(v.speedText)};
+        }
+        if (v.phone) {
+            const engine::Money values[3] = {*v.phone, *v.isp, *v.total};
+            for (int i = 0; i < 3; ++i)
+                cells[search::col::PhoneCost + i] = amount(r, i, values[i], connectFee);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                cells[search::col::PhoneCost + i] = {{}, 0};
+        }
+        writeLine(cells);
+    }
 
     const search::SearchTotals& totals = run.totals();
     const std::pair<std::string_view, std::string> lines[] = {{"Total call", std::to_string(run.calls())},

@@ -6,7 +6,9 @@
 #include "search/PeriodSearch.h"
 #include "search/RowTable.h"
 
+#include <array>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,7 +52,45 @@ struct ShownPeriod {
 };
 
 // The session list as aligned columns in the locale, an empty line, the period and the totals.
-void printText(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period);
+// The column widths are taken as the rows become final, so that the rows are read while they are
+// fresh; amounts are written once per different value and kept for their next rows.
+class TextTable {
+public:
+    explicit TextTable(const search::RowTable& rows);
+    // Takes the widths of the rows before `upTo`, which no longer change.
+    void measure(std::size_t upTo);
+    // Writes the whole list, its rows all measured, then the totals.
+    void print(OutputSink& out, const search::PeriodSearch& run, const ShownPeriod& period);
+
+private:
+    // An amount cell as written, for the next rows with the same amount in that column. Kept
+    // small, so that many fit in the processor's caches; longer cells are written each time.
+    struct AmountCell {
+        int64_t units = 0;
+        uint8_t length = 0, width = 0;
+        bool filled = false;
+        char text[21];
+    };
+    static constexpr std::size_t kAmountSlots = 4096;
+    struct Cell {
+        std::string_view text;
+        std::size_t width;
+    };
+
+    bool isConnectFee(std::size_t row, const search::RowValues& values);
+    // The cell of an amount column (0 phone, 1 ISP, 2 total) of a row that has its amounts.
+    Cell amount(std::size_t row, int which, engine::Money value, bool connectFee);
+
+    const search::RowTable& m_rows;
+    std::array<std::size_t, search::ColumnCount> m_widths{};
+    std::size_t m_measured = 0;
+    std::unique_ptr<AmountCell[]> m_amounts; // kAmountSlots for each amount column
+    std::string m_connectFeePhone;
+    std::string m_longAmount[3];
+    std::string m_scratch;
+    logformat::Date m_lastDate{};
+    bool m_haveDate = false;
+};
 
 // The rows of a search as CSV (RFC 4180) or JSON, written one by one as they become final, then
 // the totals. With `totals`, CSV holds the totals alone.

@@ -2,6 +2,11 @@
 #include "testsupport/FakeClock.h"
 #include "testsupport/TempDir.h"
 
+#include "search/PeriodSearch.h"
+#include "search/SearchInput.h"
+#include "settings/Settings.h"
+#include "winglue/Ini.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -142,6 +147,95 @@ TEST_F(CliTest, SearchPrintsAlignedRowsAndTotals) {
     EXPECT_EQ(err.str(), "");
 }
 
+// Every row of the list shows the cells the search's rows write, padded to the widest cell of
+// its column: fee rows of both kinds, a call that never logged its end, and more different
+// amounts than the list keeps written at once.
+TEST_F(CliTest, SearchTextRowsShowTheirCellsAligned) {
+    write("Dialmeter.ini", {"[General]",
+                            "DllVersion=5",
+                            "PreConnect=Dialing",
+                            "DecNumber=2",
+                            "FormatNumber=#,##0.##",
+                            "ShortNumber=#0.##",
+                            "PhoCoIndex=1",
+                            "ISPFeeIdx=1",
+                            "[Phone]",
+                            "PreConnectFee=0.05",
+                            "[ISP]",
+                            "ConnectString=Connection established",
+                            "DisconnectString=Hanging up",
+                            "DateFormat=mm-dd-yyyy",
+                            "PreConnectFee=0.5",
+                            "[1]",
+                            "Name=Default",
+                            "TF=00:00:00",
+                            "TT=00:00:00",
+                            "Cost=0.0137",
+                            "[ISP1]",
+                            "Acc=Caf\xc3\xa9 Net",
+                            "Monthly=10",
+                            "Charges=1.7"});
+    std::vector<std::string> lines;
+    char text[96];
+    for (int i = 0; i < 6000; ++i) {
+        // 17 calls a day, each of its own length.
+        auto ymd = logformat::ymd(makeDate(2000, 1, 1) + std::chrono::days{i / 17});
+        int slot = i % 17 * 80 * 60, length = 1 + i * 7 % 4700;
+        auto at = [&](int seconds) {
+            int s = slot + seconds;
+            std::snprintf(text, sizeof text, "%02u-%02u-2000 %02d:%02d:%02d.10 - ", unsigned(ymd.month()),
+                          unsigned(ymd.day()), s / 3600, s / 60 % 60, s % 60);
+            return std::string(text);
+        };
+        if (i % 1000 != 7)
+            lines.push_back(at(0) + "Dialing.-Caf\xc3\xa9 Net");
+        lines.push_back(at(20) + "Connection established at " + std::to_string(9600 + i % 7 * 4800) + "bps.");
+        if (i % 1000 != 500)
+            lines.push_back(at(20 + length) + "Hanging up the modem.");
+    }
+    write("Modem.dat", lines);
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--from=2000-01-01", "--to=2000-12-31"}), 0) << err.str();
+
+    winglue::Ini ini;
+    ini.setIniName((dir / "Dialmeter.ini").string());
+    engine::Settings settings(ini);
+    search::PeriodSearch reference(settings, search::RefreshVar(settings, 5), dir / "Modem.dat",
+                                   {makeDate(2000, 1, 1), makeDate(2000, 12, 31)},
+                                   engine::LocaleConventions::english());
+    reference.run();
+    const search::RowTable& rows = reference.rows();
+    ASSERT_GT(rows.size(), 2 * std::size_t(4096));
+    auto width = [](const std::string& cell) {
+        return std::size_t(
+            std::count_if(cell.begin(), cell.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    std::vector<std::vector<std::string>> cells = {
+        {"Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"}};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        cells.emplace_back();
+        for (int c = 0; c < int(search::ColumnCount); ++c)
+            cells.back().push_back(rows.cell(r, c));
+    }
+    std::size_t widths[search::ColumnCount] = {};
+    for (const auto& row : cells)
+        for (std::size_t c = 0; c < search::ColumnCount; ++c)
+            widths[c] = std::max(widths[c], width(row[c]));
+    std::string expected;
+    for (const auto& row : cells) {
+        std::string line;
+        for (std::size_t c = 0; c < search::ColumnCount; ++c) {
+            std::string pad(widths[c] - width(row[c]), ' ');
+            bool right = c == search::col::Speed || c >= search::col::PhoneCost;
+            line += (c ? "  " : "") + (right ? pad + row[c] : row[c] + pad);
+        }
+        expected += line.substr(0, line.find_last_not_of(' ') + 1) + '\n';
+    }
+    EXPECT_EQ(out.str().substr(0, out.str().find("\n\nPeriod: ") + 1), expected);
+    // A connect line's own fee row and a call that never logged its end.
+    for (const char* shown : {R"(  Connect Fee  \* +\* )", "  Unknown  "})
+        EXPECT_TRUE(std::regex_search(expected, std::regex(shown))) << shown;
+}
+
 TEST_F(CliTest, ReportPrintsAndSavesTheUsageReport) {
     fs::path saved = dir / "report.txt";
     ASSERT_EQ(run({"report", "--dir", dir.string(), "--period", "today", "--save", saved.string()}), 0)
@@ -152,6 +246,30 @@ TEST_F(CliTest, ReportPrintsAndSavesTheUsageReport) {
     std::ifstream file(saved, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.substr(0, 21), "PHONE USAGE REPORT.\r\n");
+}
+
+// The report makes no rows, yet counts and prices every call the search lists, an unended one
+// among them.
+TEST_F(CliTest, ReportTotalsAreTheSearchsTotals) {
+    write("Modem.dat",
+          {"09-01-2000 10:00:00.10 - Dialing.-My, ISP",
+           "09-01-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-01-2000 10:30:30.10 - Hanging up the modem.", "09-02-2000 08:00:00.10 - Dialing.-My, ISP",
+           "09-02-2000 08:00:10.10 - Connection established at 9600bps.",
+           "09-03-2000 23:00:00.10 - Dialing.-My, ISP",
+           "09-03-2000 23:00:20.10 - Connection established at 9600bps.",
+           "09-04-2000 00:10:20.10 - Hanging up the modem."});
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
+    const std::string search = out.str();
+    ASSERT_NE(search.find("Unknown"), std::string::npos) << search;
+    ASSERT_EQ(run({"report", "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
+    const std::string report = out.str();
+    EXPECT_NE(search.find("Total call:         3\n"), std::string::npos) << search;
+    EXPECT_NE(report.find("Total call: 3\n"), std::string::npos) << report;
+    const std::string hours = search.substr(search.find("Total hour:") + 20, 8);
+    EXPECT_NE(report.find("Total Hour: " + hours + "\n"), std::string::npos) << hours << "\n" << report;
+    const std::string total = search.substr(search.rfind("T O T A L:") + 20);
+    EXPECT_NE(report.find("T O T A L:   " + total), std::string::npos) << total << report;
 }
 
 TEST_F(CliTest, BadCommandLinesGetOneLineAndStatusTwoAndCreateNothing) {

@@ -145,6 +145,10 @@ engine::Totals PeriodSearch::exactTotals() const {
     exact.hours = m_state->totalValues.hours;
     return exact;
 }
+void PeriodSearch::makeNoRows() {
+    m_state->rows.keepNoRows();
+}
+
 void PeriodSearch::releaseRowsBefore(std::size_t row) {
     m_state->rows.forgetBefore(row);
 }

@@ -144,6 +144,8 @@ uint32_t RowTable::keep(std::string_view text) {
 }
 
 void RowTable::appendDialFee(logformat::Date date, logformat::TimeOfDay time, Money phoneFee) {
+    if (m_noRows)
+        return;
     uint32_t day = dateIndex(date);
     Row& row = push();
     row = {day, startKind(time, Kind::DialFee), kOpen, 0, 0, 0};
@@ -151,6 +153,8 @@ void RowTable::appendDialFee(logformat::Date date, logformat::TimeOfDay time, Mo
 }
 
 void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time, Money ispFee) {
+    if (m_noRows)
+        return;
     uint32_t day = dateIndex(date);
     Row& row = push();
     row = {day, startKind(time, Kind::ConnectFee), kOpen, 0, 0, 0};
@@ -159,6 +163,8 @@ void RowTable::appendConnectFee(logformat::Date date, logformat::TimeOfDay time,
 
 void RowTable::appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account,
                              uint32_t speed, std::optional<int64_t> speedValue) {
+    if (m_noRows)
+        return;
     uint32_t day = dateIndex(date);
     if (speedValue && speed < m_textNumbers.size())
         m_textNumbers[speed] = *speedValue;

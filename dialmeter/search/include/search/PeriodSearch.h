@@ -71,6 +71,8 @@ public:
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
     // Without it the rows are all kept, as a window that shows them needs.
     void releaseRowsBefore(std::size_t row);
+    // For a reader of the totals alone, before the first step: no rows are made at all.
+    void makeNoRows();
 
 private:
     struct State;

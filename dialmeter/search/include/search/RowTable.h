@@ -86,6 +86,10 @@ public:
     // The most recent row's call never logged its end: "Unknown" and zero amounts.
     void markLastUnknown();
 
+    // From now on rows are not made at all (texts are still kept): for a reader of the totals
+    // alone. The row operations then do nothing and the table stays empty.
+    void keepNoRows() { m_noRows = true; }
+
     bool empty() const { return m_size == 0; }
     std::size_t size() const { return m_size; }
     std::string cell(std::size_t row, int column) const;
@@ -149,6 +153,7 @@ private:
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
     Row* m_last = nullptr; // the most recent row, in the last chunk, which is never given back
+    bool m_noRows = false;
     std::vector<Label> m_labels;
     std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
     struct RecentLabel {
