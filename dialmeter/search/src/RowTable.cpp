@@ -26,14 +26,26 @@ void RowTable::release() {
         if (chunk.rows)
             ::munmap(chunk.rows, chunkBytes(chunk.capacity));
     m_chunks.clear();
+    if (m_spare)
+        ::munmap(m_spare, chunkBytes(m_lastChunkRows));
+    m_spare = nullptr;
+}
+
+void RowTable::unmapChunk(Row* rows, std::size_t capacity) {
+    // A small chunk is kept for the next one: mapping it anew would fault its pages in again.
+    if (capacity == kSmallChunkRows && capacity == m_lastChunkRows && !m_spare)
+        m_spare = rows;
+    else
+        ::munmap(rows, chunkBytes(capacity));
 }
 
 void RowTable::forgetBefore(std::size_t row) {
+    m_givingBack = true;
     for (Chunk& chunk : m_chunks) {
         if (chunk.first + chunk.capacity > row || chunk.first + chunk.capacity > m_size)
             break;
         if (chunk.rows) {
-            ::munmap(chunk.rows, chunkBytes(chunk.capacity));
+            unmapChunk(chunk.rows, chunk.capacity);
             chunk.rows = nullptr;
         }
     }
@@ -92,10 +104,17 @@ void* mapChunk(std::size_t bytes) {
 
 RowTable::Row& RowTable::push() {
     if (m_chunks.empty() || m_size == m_chunks.back().first + m_chunks.back().capacity) {
+        if (m_chunks.size() == kDoublingChunks && m_givingBack)
+            m_lastChunkRows = kSmallChunkRows;
         std::size_t capacity = m_chunks.empty()                    ? kFirstChunkRows
                                : m_chunks.size() < kDoublingChunks ? m_chunks.back().capacity * 2
-                                                                   : kLargestChunkRows;
-        m_chunks.push_back({static_cast<Row*>(mapChunk(chunkBytes(capacity))), m_size, capacity});
+                                                                   : m_lastChunkRows;
+        Row* rows = nullptr;
+        if (capacity == m_lastChunkRows && m_spare)
+            std::swap(rows, m_spare);
+        else
+            rows = static_cast<Row*>(mapChunk(chunkBytes(capacity)));
+        m_chunks.push_back({rows, m_size, capacity});
     }
     const Chunk& chunk = m_chunks.back();
     std::size_t offset = m_size++ - chunk.first;
@@ -107,13 +126,13 @@ RowTable::Row& RowTable::push() {
 }
 
 const RowTable::Row& RowTable::at(std::size_t row) const {
-    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then the largest.
+    // Chunk k holds rows from kFirstChunkRows * (2^k - 1) while chunks double; then the last size.
     constexpr std::size_t doublingRows = kFirstChunkRows * ((std::size_t(1) << kDoublingChunks) - 1);
     std::size_t index = 0;
     if (row < doublingRows)
         index = std::size_t(std::bit_width(row / kFirstChunkRows + 1)) - 1;
     else
-        index = kDoublingChunks + (row - doublingRows) / kLargestChunkRows;
+        index = kDoublingChunks + (row - doublingRows) / m_lastChunkRows;
     const Chunk& chunk = m_chunks[index];
     return chunk.rows[row - chunk.first];
 }
@@ -351,6 +370,8 @@ std::size_t RowTable::memoryBytes() const {
     for (const Chunk& chunk : m_chunks)
         if (chunk.rows)
             bytes += chunkBytes(chunk.capacity);
+    if (m_spare)
+        bytes += chunkBytes(m_lastChunkRows);
     for (const auto* texts : {&m_texts, &m_keys})
         for (const std::string& text : *texts)
             bytes += sizeof(std::string) + text.capacity();

@@ -131,3 +131,25 @@ TEST(RowTable, RowsAcrossTheLargestChunksKeepTheirValues) {
             check(i);
     EXPECT_EQ(rows.cell(count - 1, col::Date), "7/9/2000");
 }
+
+// A table whose rows are given back as they are read, the way a streaming writer reads them,
+// keeps small chunks and reuses the one it gave back: its memory stays within a few chunks of 8192
+// rows however many rows pass, and every row reads back right until it is given back.
+TEST(RowTable, RowsGivenBackAsReadKeepTheTableSmall) {
+    RowTable rows = makeTable();
+    const uint32_t account = rows.keep("MyISP"), speed = rows.keep("fast");
+    const std::size_t count = 300000;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        rows.appendSession(makeDate(2000, 1, 1) + std::chrono::days{i / 500},
+                           logformat::TimeOfDay{int64_t(i % 86400)}, account, speed, std::nullopt);
+        rows.closeLast(int64_t(i), Money::fromUnits(int64_t(i) * 7), Money::fromUnits(1));
+        ASSERT_EQ(rows.values(i).seconds, int64_t(i));
+        ASSERT_EQ(rows.values(i).phone, Money::fromUnits(int64_t(i) * 7));
+        if (i % 1000 == 999)
+            rows.forgetBefore(i);
+        largest = std::max(largest, rows.memoryBytes());
+    }
+    EXPECT_LT(largest, std::size_t(1) << 20);
+    EXPECT_EQ(rows.cell(count - 1, col::Date), "8/22/2001");
+}

@@ -123,17 +123,21 @@ private:
     static constexpr int64_t kNoSpeed = -1;
     // Rows live in chunks that never move. The first few chunks double in size, from 1024 rows
     // to 8192, so that a short search stays small; every chunk after them fills a huge page
-    // (2 MB, a few bytes short of it), so that a long one maps few pages.
+    // (2 MB, a few bytes short of it), so that a long one maps few pages. A table whose rows are
+    // given back as they are read (forgetBefore) before it gets that far keeps chunks of 8192
+    // rows instead, and reuses a chunk it gave back, so that it stays small however long it runs.
     struct Chunk {
         Row* rows;
         std::size_t first, capacity;
     };
     static constexpr std::size_t kFirstChunkRows = 1024, kDoublingChunks = 4;
-    static constexpr std::size_t kLargestChunkRows = (std::size_t(2) << 20) / sizeof(Row);
-    // The bytes a chunk maps: the largest ones a whole huge page.
+    static constexpr std::size_t kHugeChunkRows = (std::size_t(2) << 20) / sizeof(Row);
+    static constexpr std::size_t kSmallChunkRows = kFirstChunkRows << (kDoublingChunks - 1);
+    // The bytes a chunk maps: the huge ones a whole huge page.
     static constexpr std::size_t chunkBytes(std::size_t capacity) {
-        return capacity == kLargestChunkRows ? std::size_t(2) << 20 : capacity * sizeof(Row);
+        return capacity == kHugeChunkRows ? std::size_t(2) << 20 : capacity * sizeof(Row);
     }
+    void unmapChunk(Row* rows, std::size_t capacity);
 
     static uint32_t startKind(logformat::TimeOfDay start, Kind kind) {
         return uint32_t(start.count()) | uint32_t(kind) << 24;
@@ -154,6 +158,9 @@ private:
     std::size_t m_size = 0;
     Row* m_last = nullptr; // the most recent row, in the last chunk, which is never given back
     bool m_noRows = false;
+    bool m_givingBack = false;                    // forgetBefore was called
+    std::size_t m_lastChunkRows = kHugeChunkRows; // the rows of every chunk after the doubling ones
+    Row* m_spare = nullptr;                       // a small chunk given back, for reuse
     std::vector<Label> m_labels;
     std::unordered_map<uint64_t, uint32_t> m_labelIndex; // account << 32 | speed to its label
     struct RecentLabel {
