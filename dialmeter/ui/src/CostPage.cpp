@@ -9,7 +9,6 @@
 
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTimer>
@@ -70,23 +69,39 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     m_frame1 = new QGroupBox(QStringLiteral("Online Cost"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setGeometry(256, 0, 329, 122);
-    auto* grid = new QGridLayout(m_frame1);
-    grid->setContentsMargins(8, 4, 8, 6);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(QStringLiteral("Phone")), 0, 1, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("ISP")), 0, 2, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Monthly")), 1, 0);
-    grid->addWidget(totalLabel(m_frame1, "lblTelponMonthly"), 1, 1);
-    grid->addWidget(totalLabel(m_frame1, "lblISPMonthly"), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Usage")), 2, 0);
-    grid->addWidget(totalLabel(m_frame1, "lblTelponUsage"), 2, 1);
-    grid->addWidget(totalLabel(m_frame1, "lblISPUsage"), 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("TOTAL")), 3, 0);
-    grid->addWidget(totalLabel(m_frame1, "lblTotal"), 3, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("TOTAL HOUR")), 4, 0);
-    QLabel* hours = totalLabel(m_frame1, "lblTotalHour");
-    hours->setText(QStringLiteral("00:00:00"));
-    grid->addWidget(hours, 4, 1, 1, 2);
+    // The totals stand in a fixed grid of three columns and five rows, like every other control of
+    // the window: placed once, with no layout to measure the labels again at each show.
+    constexpr int kColumnX[3] = {11, 115, 220}, kColumnWidth[3] = {98, 99, 98};
+    constexpr int kRowY[5] = {24, 42, 60, 79, 97}, kRowHeight[5] = {16, 16, 17, 16, 16};
+    auto cell = [&](int row, int column, int columnSpan = 1) {
+        int right = kColumnX[column + columnSpan - 1] + kColumnWidth[column + columnSpan - 1];
+        return QRect(kColumnX[column], kRowY[row], right - kColumnX[column], kRowHeight[row]);
+    };
+    // The column heads keep their own size, centred in their cells.
+    auto head = [&](const QString& text, int column) {
+        auto* label = new QLabel(text, m_frame1);
+        QRect box = cell(0, column);
+        QSize size = label->sizeHint().boundedTo(box.size());
+        label->setGeometry(box.x() + (box.width() - size.width()) / 2,
+                           box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
+    };
+    auto total = [&](const char* name, int row, int column, int columnSpan = 1) {
+        QLabel* label = totalLabel(m_frame1, name);
+        label->setGeometry(cell(row, column, columnSpan));
+        return label;
+    };
+    head(QStringLiteral("Phone"), 1);
+    head(QStringLiteral("ISP"), 2);
+    makeLabel(m_frame1, QStringLiteral("Monthly"), cell(1, 0));
+    total("lblTelponMonthly", 1, 1);
+    total("lblISPMonthly", 1, 2);
+    makeLabel(m_frame1, QStringLiteral("Usage"), cell(2, 0));
+    total("lblTelponUsage", 2, 1);
+    total("lblISPUsage", 2, 2);
+    makeLabel(m_frame1, QStringLiteral("TOTAL"), cell(3, 0));
+    total("lblTotal", 3, 1, 2);
+    makeLabel(m_frame1, QStringLiteral("TOTAL HOUR"), cell(4, 0));
+    total("lblTotalHour", 4, 1, 2)->setText(QStringLiteral("00:00:00"));
 
     m_model = new DailyCostModel(this);
     m_dailyCost = new QTreeView(this);

@@ -99,6 +99,34 @@ void UpDown::step(int by) {
     m_buddy->setText(QString::number(value));
 }
 
+QSize MeasuredTabBar::tabSizeHint(int index) const {
+    if (index < 0 || index >= count())
+        return QTabBar::tabSizeHint(index);
+    if (m_measures.size() != size_t(count()))
+        m_measures.resize(size_t(count()));
+    Measure& measure = m_measures[size_t(index)];
+    QString text = tabText(index);
+    if (!measure.size.isValid() || measure.text != text || measure.shape != shape())
+        measure = {text, shape(), QTabBar::tabSizeHint(index)};
+    return measure.size;
+}
+
+void MeasuredTabBar::tabInserted(int index) {
+    m_measures.clear();
+    QTabBar::tabInserted(index);
+}
+
+void MeasuredTabBar::tabRemoved(int index) {
+    m_measures.clear();
+    QTabBar::tabRemoved(index);
+}
+
+void MeasuredTabBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measures.clear();
+    QTabBar::changeEvent(event);
+}
+
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
     if (settings.text(key) != value)
         settings.write(key, value);

@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace ui {
 
@@ -43,6 +45,28 @@ public:
 private:
     QLineEdit* m_buddy;
     int m_minimum, m_maximum;
+};
+
+// A tab strip that measures each caption once: the strip asks for the size of every tab at each
+// layout and paint, while a caption changes only when a tab is added or renamed, or with the shape,
+// the font or the style.
+class MeasuredTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Measure {
+        QString text;
+        Shape shape = RoundedNorth;
+        QSize size;
+    };
+    mutable std::vector<Measure> m_measures;
 };
 
 // Writes a key only when the file does not already hold that value, so that filling the boxes

@@ -51,7 +51,7 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     client->setFixedSize(tw(kClientWidth), tw(kClientHeight));
     setCentralWidget(client);
 
-    m_tabs = new QTabBar(client);
+    m_tabs = new MeasuredTabBar(client);
     m_tabs->setObjectName(QStringLiteral("tbsOptions"));
     m_tabs->setShape(QTabBar::RoundedWest);
     m_tabs->setFont(QFont(QStringLiteral("Verdana"), 8));

@@ -106,6 +106,28 @@ TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
     }
 }
 
+// The option tabs keep the sizes of their captions: a renamed tab, a new font and a new shape must
+// each be measured again rather than keep the size measured before.
+TEST_F(UiFixture, OptionTabsMeasureACaptionAgainWhenItsTextFontOrShapeChanges) {
+    openWindow();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    QCoreApplication::processEvents();
+    const int general = tabs->tabRect(1).height();
+    EXPECT_GT(general, tabs->tabRect(0).height()); // "General option" is longer than "Cost"
+
+    tabs->setTabText(1, QStringLiteral("General option, longer"));
+    const int renamed = tabs->tabRect(1).height();
+    EXPECT_GT(renamed, general);
+
+    QFont larger = tabs->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    tabs->setFont(larger);
+    EXPECT_GT(tabs->tabRect(1).height(), renamed);
+
+    tabs->setShape(QTabBar::RoundedNorth);
+    EXPECT_GT(tabs->tabRect(1).width(), tabs->tabRect(1).height());
+}
+
 TEST_F(UiFixture, ShowAndARightClickOnTheListOpenTheirMenusWhoseItemsWork) {
     ui::frmMain& w = openWindow();
     QTest::mouseClick(find<QPushButton>("cmdShow"), Qt::LeftButton);
