@@ -30,7 +30,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using logformat::makeDate;
@@ -198,11 +200,21 @@ int main(int argc, char** argv) {
     // Long runs: the machine is shared, and a ratio of two short runs swings with its load.
     benchmark::RegisterBenchmark(kBareSearch, bareEngineSearch)->Unit(benchmark::kMillisecond)->MinTime(3);
     benchmark::RegisterBenchmark(kWindowSearch, searchFromCmdGo)->Unit(benchmark::kMillisecond)->MinTime(3);
-    benchmark::RegisterBenchmark(kBareWindow, bareMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2);
+    // The two windows in 15 repetitions each, interleaved in a random order, compared by their
+    // medians: a swing of the machine's load then falls on both alike.
+    benchmark::RegisterBenchmark(kBareWindow, bareMainWindow)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3)
+        ->Repetitions(15);
     benchmark::RegisterBenchmark(kMainWindow, createLoadShowFrmMain)
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(2);
-    benchmark::Initialize(&argc, argv);
+        ->MinTime(0.3)
+        ->Repetitions(15);
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
