@@ -112,6 +112,10 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     m_dailyCost->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dailyCost->setModel(m_model);
     m_dailyCost->header()->setStretchLastSection(false);
+    // A click on a header sorts by that column; a third click gives back the order of the store.
+    m_dailyCost->header()->setSortIndicatorClearable(true);
+    m_dailyCost->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_dailyCost->setSortingEnabled(true);
     m_dailyCost->setGeometry(0, 128, 585, 217);
 
     m_layar = new QLabel(this);

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -220,6 +221,50 @@ TEST_F(UiFixture, SortRoleGivesTheValuesBehindTheCells) {
     EXPECT_EQ(sortValue(1, 3).toString(), QStringLiteral("HomeNet"));
     EXPECT_GT(sortValue(3, 7).toLongLong(), 0);
     EXPECT_FALSE(sortValue(0, 4).isValid()); // a fee row has no speed
+}
+
+// Clicks on a header sort the list by that column's values, ascending then descending, and a third
+// click gives back the store's order; rows of equal value keep the store's order, the selected call
+// stays selected, and the next search comes sorted the same way.
+TEST_F(UiFixture, HeaderClicksSortTheListByTheColumnsValues) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    openWindow();
+    find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
+    search();
+    auto* view = find<QTreeView>("DailyCost");
+    QAbstractItemModel* model = view->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model->rowCount(), 4);
+    auto column = [model](int c) {
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, c).data().toString();
+        return texts.join(QLatin1Char('|'));
+    };
+    auto clickHeader = [view](int section) {
+        QHeaderView* header = view->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    const QString storeOrder = column(2);
+    EXPECT_EQ(storeOrder, QStringLiteral("Connect Fee|00:49:32|Connect Fee|01:10:28"));
+    view->setCurrentIndex(model->index(1, 0)); // the call of 49 minutes
+
+    clickHeader(2); // lengths as numbers, the fee rows apart from every length
+    EXPECT_EQ(column(2), QStringLiteral("Connect Fee|Connect Fee|00:49:32|01:10:28"));
+    EXPECT_EQ(column(0), QStringLiteral("9/12/2000|9/13/2000|9/12/2000|9/13/2000"));
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    clickHeader(2);
+    EXPECT_EQ(column(2), QStringLiteral("01:10:28|00:49:32|Connect Fee|Connect Fee"));
+    EXPECT_EQ(column(0), QStringLiteral("9/13/2000|9/12/2000|9/12/2000|9/13/2000"));
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    search();
+    EXPECT_EQ(column(2), QStringLiteral("01:10:28|00:49:32|Connect Fee|Connect Fee"));
+    clickHeader(2);
+    EXPECT_EQ(column(2), storeOrder);
+    clickHeader(4); // speeds as numbers: 33,600 before 115,200
+    EXPECT_EQ(column(4), QStringLiteral("||33,600|115,200"));
 }
 
 TEST(DailyCostModelTest, PassesTheModelTesterEmptyAndAfterASearch) {
