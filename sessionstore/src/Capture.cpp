@@ -257,34 +257,40 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
         }
     };
 
+    // Every line of the log, counted, the unreadable ones passed over: the kept ones go to onKept
+    // with their date and time, and whether the dial-up connection's name goes with them.
+    auto readLog = [&](auto onKept) {
+        logformat::StampReader stamps(format);
+        LineReader reader(log);
+        for (std::string_view line; reader.next(line);) {
+            ++counts.linesRead;
+            logformat::StampResult stamp = stamps.read(line);
+            if (!readable(stamp, line)) {
+                passedOver(counts, reader.number(), line);
+                continue;
+            }
+            LineClass lineClass = classify(line);
+            if (!lineClass.kept())
+                continue;
+            ++counts.linesMatched;
+            const bool named = lineClass.dial && nameDials;
+            // Asked once per capture: a capture takes a moment, and a dial-up service may be slow
+            // to answer (a D-Bus round trip), while a log can hold thousands of dials.
+            if (named && names.empty())
+                names.push_back(m_dialup.state().name);
+            onKept(line, stampKey(stamp.stamp), lineClass.dial, named);
+        }
+    };
+
     if (!m_generalCapture) {
         const LogCheckResult before = counts;
         bool inOrder = true;
         std::uint64_t lastKey = 0, earliest = UINT64_MAX;
-        {
-            logformat::StampReader stamps(format);
-            LineReader reader(log);
-            for (std::string_view line; reader.next(line);) {
-                ++counts.linesRead;
-                logformat::StampResult stamp = stamps.read(line);
-                if (!readable(stamp, line)) {
-                    passedOver(counts, reader.number(), line);
-                    continue;
-                }
-                LineClass lineClass = classify(line);
-                if (!lineClass.kept())
-                    continue;
-                ++counts.linesMatched;
-                // Asked once per capture: a capture takes a moment, and a dial-up service may be
-                // slow to answer (a D-Bus round trip), while a log can hold thousands of dials.
-                if (lineClass.dial && nameDials && names.empty())
-                    names.push_back(m_dialup.state().name);
-                std::uint64_t key = stampKey(stamp.stamp);
-                inOrder = inOrder && lastKey <= key;
-                lastKey = key;
-                earliest = std::min(earliest, key / 86400u);
-            }
-        }
+        readLog([&](std::string_view, std::uint64_t key, bool, bool) {
+            inOrder = inOrder && lastKey <= key;
+            lastKey = key;
+            earliest = std::min(earliest, key / 86400u);
+        });
         if (inOrder) {
             // The dates and times of the store lines that may match a new line: those from the
             // earliest new line's day on, few when the store ends where the log begins.
@@ -327,29 +333,9 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             ++lines;
         fresh.reserve(lines);
     }
-    {
-        logformat::StampReader stamps(format);
-        LineReader reader(log);
-        for (std::string_view line; reader.next(line);) {
-            ++counts.linesRead;
-            logformat::StampResult stamp = stamps.read(line);
-            if (!readable(stamp, line)) {
-                passedOver(counts, reader.number(), line);
-                continue;
-            }
-            LineClass lineClass = classify(line);
-            if (!lineClass.kept())
-                continue;
-            ++counts.linesMatched;
-            bool named = false;
-            if (lineClass.dial && nameDials) {
-                if (names.empty())
-                    names.push_back(m_dialup.state().name);
-                named = true;
-            }
-            fresh.emplace_back(line, stampKey(stamp.stamp), lineClass.dial, named);
-        }
-    }
+    readLog([&](std::string_view line, std::uint64_t key, bool dial, bool named) {
+        fresh.emplace_back(line, key, dial, named);
+    });
 
     DuplicateMarks marks(fresh);
     std::uint64_t earliest = UINT64_MAX;

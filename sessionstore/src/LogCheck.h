@@ -159,18 +159,24 @@ private:
     mutable std::optional<logformat::Date> m_lastDate;
 };
 
+// A line of `source` with its CR LF: the line's own when it has one, so that runs of lines go out
+// as they lie in the source; otherwise a CR LF after it.
+template <typename Append> void appendLine(std::string_view text, std::string_view source, Append append) {
+    std::size_t end = std::size_t(text.data() - source.data()) + text.size();
+    if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n') {
+        append({text.data(), text.size() + 2});
+    } else {
+        append(text);
+        append(std::string_view("\r\n"));
+    }
+}
+
 // The pieces of the new store: runs of lines that lie one after the other, line ends included,
 // in the text they were read from go out as one piece.
 class Pieces {
 public:
     void line(std::string_view text, std::string_view source) {
-        std::size_t end = std::size_t(text.data() - source.data()) + text.size();
-        if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n')
-            append({text.data(), text.size() + 2});
-        else {
-            append(text);
-            append(CrLf);
-        }
+        appendLine(text, source, [this](std::string_view piece) { append(piece); });
     }
     void append(std::string_view piece) {
         if (!m_pieces.empty() && m_pieces.back().data() + m_pieces.back().size() == piece.data())
@@ -187,7 +193,6 @@ public:
     }
 
 private:
-    static constexpr std::string_view CrLf = "\r\n";
     std::vector<std::string_view> m_pieces;
 };
 
@@ -218,13 +223,7 @@ public:
     }
     // A line of another text (the modem log), as Pieces::line takes it.
     void line(std::string_view text, std::string_view source) {
-        std::size_t end = std::size_t(text.data() - source.data()) + text.size();
-        if (end + 1 < source.size() && source[end] == '\r' && source[end + 1] == '\n')
-            append({text.data(), text.size() + 2});
-        else {
-            append(text);
-            append(CrLf);
-        }
+        appendLine(text, source, [this](std::string_view piece) { append(piece); });
     }
     void append(std::string_view piece) {
         if (m_same)
@@ -252,7 +251,6 @@ public:
     }
 
 private:
-    static constexpr std::string_view CrLf = "\r\n";
     static constexpr std::size_t Size = 1 << 16;
     // The new store departs from the old: the file is made and given the part they share.
     void part() {

@@ -15,31 +15,8 @@ namespace {
 constexpr std::array<std::string_view, search::ColumnCount> kHeaders = {
     "Date", "Time start", "Time long", "Account", "Speed", "Phone cost", "ISP cost", "T O T A L"};
 
-// A cell's value as a variant a proxy model compares: numbers for dates, times, speeds and
-// amounts, the text for accounts; cells without a value sort before every other.
-QVariant sortValue(const search::CellValue& value) {
-    return std::visit(
-        [](const auto& v) -> QVariant {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return {};
-            else if constexpr (std::is_same_v<T, logformat::Date>)
-                return QVariant::fromValue(qint64(v.time_since_epoch().count()));
-            else if constexpr (std::is_same_v<T, search::Seconds>)
-                return QVariant::fromValue(qint64(v.count));
-            else if constexpr (std::is_same_v<T, search::RowKind>)
-                return QVariant::fromValue(-1 - int(v));
-            else if constexpr (std::is_same_v<T, std::string_view>)
-                return QString::fromUtf8(v.data(), qsizetype(v.size()));
-            else if constexpr (std::is_same_v<T, search::Speed>)
-                return QVariant::fromValue(qint64(v.bitsPerSecond));
-            else
-                return QVariant::fromValue(qint64(v.units()));
-        },
-        value);
-}
-// The same order as sortValue, without building a QVariant for every row: cells without a value
-// first, then numbers, then texts.
+// The order of a column's cells: cells without a value first, then numbers (dates, times, lengths,
+// speeds and amounts; a fee row's length below every length), then texts (accounts).
 struct SortKey {
     int rank = 0;
     int64_t number = 0;
@@ -69,6 +46,16 @@ SortKey sortKey(const search::CellValue& value) {
                 return {1, int64_t(v.units()), {}};
         },
         value);
+}
+
+// The same as a variant, for a view or proxy model that sorts by the sort role.
+QVariant sortValue(const search::CellValue& value) {
+    SortKey key = sortKey(value);
+    if (key.rank == 0)
+        return {};
+    if (key.rank == 1)
+        return QVariant::fromValue(qint64(key.number));
+    return QString::fromUtf8(key.text.data(), qsizetype(key.text.size()));
 }
 
 // "Phone cost", "ISP cost" and "T O T A L" are right-aligned.
