@@ -339,7 +339,7 @@ void BM_LogCheck(benchmark::State& state) {
 }
 
 // The capture and the one-pass log check of the same lines with the log in date order.
-void BM_CaptureLogInOrder(benchmark::State& state) {
+template <bool OnePass> void logInOrder(benchmark::State& state) {
     Files& f = files();
     NamedDialup dialup;
     testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
@@ -349,26 +349,20 @@ void BM_CaptureLogInOrder(benchmark::State& state) {
         state.PauseTiming();
         f.resetStore();
         state.ResumeTiming();
-        if (!sessionStore.Get_Log_Contents(settings).ok())
-            state.SkipWithError("the capture failed");
-    }
-}
-
-void BM_LogCheckLogInOrder(benchmark::State& state) {
-    Files& f = files();
-    NamedDialup dialup;
-    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
-    const sessionstore::SettingsSnapshot settings = f.inOrder();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.resetStore();
-        state.ResumeTiming();
-        sessionstore::LogCheckResult checked = sessionStore.checkLog(settings);
+        sessionstore::LogCheckResult checked =
+            OnePass ? sessionStore.checkLog(settings) : sessionStore.Get_Log_Contents(settings);
         if (!checked.ok())
             state.SkipWithError("the log check failed");
         benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
     }
+}
+
+void BM_CaptureLogInOrder(benchmark::State& state) {
+    logInOrder<false>(state);
+}
+
+void BM_LogCheckLogInOrder(benchmark::State& state) {
+    logInOrder<true>(state);
 }
 
 BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);

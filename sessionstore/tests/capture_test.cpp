@@ -144,30 +144,20 @@ TEST(Capture, WritesAnEmptyStoreWhenThereIsNeitherStoreNorLog) {
     EXPECT_EQ(f.status, "");
 }
 
+// Also when a stray CR inside the log's first line makes it the store's first line: the next
+// capture still reads that line whole, so it neither splits it nor stores the lines again.
 TEST(Capture, SecondCaptureOfTheSameLogAddsNothing) {
-    StoreFixture f;
-    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
-                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
-                     "09-01-2000 22:01:10.50 - Hanging up the modem."}));
-    f.capture();
-    std::string first = f.store();
-    EXPECT_EQ(first, f.read(f.logPath()));
-    f.capture();
-    EXPECT_EQ(f.store(), first);
-}
-
-// A stray CR inside the first line of the log becomes the store's first line: the next capture
-// still reads that line whole, so it neither splits it nor stores its lines again.
-TEST(Capture, CrInsideTheStoresFirstLineKeepsItWhole) {
-    StoreFixture f;
-    f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234\r<cr>-Home",
-                     "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
-                     "09-01-2000 22:01:10.50 - Hanging up the modem."}));
-    f.capture();
-    std::string first = f.store();
-    EXPECT_EQ(first, f.read(f.logPath()));
-    f.capture();
-    EXPECT_EQ(f.store(), first);
+    for (const char* dial : {"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
+                             "09-01-2000 21:15:07.33 - Send: ATDT5551234\r<cr>-Home"}) {
+        StoreFixture f;
+        f.writeLog(crlf({dial, "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
+                         "09-01-2000 22:01:10.50 - Hanging up the modem."}));
+        f.capture();
+        std::string first = f.store();
+        EXPECT_EQ(first, f.read(f.logPath())) << dial;
+        f.capture();
+        EXPECT_EQ(f.store(), first) << dial;
+    }
 }
 
 TEST(Capture, LogThatStartsAnewKeepsTheStoredLines) {
