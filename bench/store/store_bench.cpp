@@ -233,7 +233,9 @@ void BM_RawSplitStoreAndLog(benchmark::State& state) {
     }
 }
 
-void BM_Capture(benchmark::State& state) {
+// Runs a log check over a fresh copy of the store at every iteration, as the tray and the command
+// line run it: `check` answers the counts of one check.
+template <typename Check> void timeLogCheck(benchmark::State& state, Check check) {
     Files& f = files();
     NamedDialup dialup;
     testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
@@ -242,9 +244,17 @@ void BM_Capture(benchmark::State& state) {
         state.PauseTiming();
         f.resetStore();
         state.ResumeTiming();
-        if (!sessionStore.Get_Log_Contents(f.settings).ok())
-            state.SkipWithError("the capture failed");
+        sessionstore::LogCheckResult checked = check(sessionStore, f);
+        if (!checked.ok())
+            state.SkipWithError("the log check failed");
+        benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
     }
+}
+
+void BM_Capture(benchmark::State& state) {
+    timeLogCheck(state, [](sessionstore::SessionStore& store, Files& f) {
+        return store.Get_Log_Contents(f.settings);
+    });
 }
 
 void BM_BareReadMerged(benchmark::State& state) {
@@ -305,64 +315,33 @@ void BM_WriteMergedUnsynced(benchmark::State& state) {
 // The log check as the tray and the command line ran it: the capture, then the pruning, each
 // reading and writing the store, and the counts they answer.
 void BM_CaptureThenPrune(benchmark::State& state) {
-    Files& f = files();
-    NamedDialup dialup;
-    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.resetStore();
-        state.ResumeTiming();
-        sessionstore::LogCheckResult captured = sessionStore.Get_Log_Contents(f.settings);
-        sessionstore::LogCheckResult pruned = sessionStore.Keep_The_Last_Months(f.settings);
-        if (!captured.ok() || !pruned.ok())
-            state.SkipWithError("the log check failed");
-        benchmark::DoNotOptimize(captured.linesStored + pruned.linesPruned + pruned.storeLines);
-    }
+    timeLogCheck(state, [](sessionstore::SessionStore& store, Files& f) {
+        sessionstore::LogCheckResult captured = store.Get_Log_Contents(f.settings);
+        sessionstore::LogCheckResult pruned = store.Keep_The_Last_Months(f.settings);
+        if (!captured.ok())
+            return captured;
+        pruned.linesStored = captured.linesStored;
+        return pruned;
+    });
 }
 
 // The log check in one pass: capture and pruning over one read of each file, one write.
 void BM_LogCheck(benchmark::State& state) {
-    Files& f = files();
-    NamedDialup dialup;
-    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.resetStore();
-        state.ResumeTiming();
-        sessionstore::LogCheckResult checked = sessionStore.checkLog(f.settings);
-        if (!checked.ok())
-            state.SkipWithError("the log check failed");
-        benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
-    }
+    timeLogCheck(state,
+                 [](sessionstore::SessionStore& store, Files& f) { return store.checkLog(f.settings); });
 }
 
 // The capture and the one-pass log check of the same lines with the log in date order.
-template <bool OnePass> void logInOrder(benchmark::State& state) {
-    Files& f = files();
-    NamedDialup dialup;
-    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
-    const sessionstore::SettingsSnapshot settings = f.inOrder();
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.resetStore();
-        state.ResumeTiming();
-        sessionstore::LogCheckResult checked =
-            OnePass ? sessionStore.checkLog(settings) : sessionStore.Get_Log_Contents(settings);
-        if (!checked.ok())
-            state.SkipWithError("the log check failed");
-        benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
-    }
-}
-
 void BM_CaptureLogInOrder(benchmark::State& state) {
-    logInOrder<false>(state);
+    timeLogCheck(state, [settings = files().inOrder()](sessionstore::SessionStore& store, Files&) {
+        return store.Get_Log_Contents(settings);
+    });
 }
 
 void BM_LogCheckLogInOrder(benchmark::State& state) {
-    logInOrder<true>(state);
+    timeLogCheck(state, [settings = files().inOrder()](sessionstore::SessionStore& store, Files&) {
+        return store.checkLog(settings);
+    });
 }
 
 BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);

@@ -20,12 +20,6 @@ namespace ui {
 namespace keys = engine::keys;
 
 namespace {
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string ss(const QString& text) {
-    return text.toStdString();
-}
 
 // The list shows the whole-number part of a stored amount, as an integer read gives it.
 QString wholePart(const std::string& stored) {

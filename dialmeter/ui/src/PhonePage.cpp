@@ -21,12 +21,6 @@ namespace ui {
 namespace keys = engine::keys;
 
 namespace {
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string ss(const QString& text) {
-    return text.toStdString();
-}
 
 constexpr int kCollapsed = 1005, kExpanded = 2910;
 constexpr int kPicAddLeft = 5025, kPicAddTop = 4110, kPicEditLeft = 5865, kPicEditTop = 4080,

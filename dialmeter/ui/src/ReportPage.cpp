@@ -17,9 +17,6 @@ namespace ui {
 namespace keys = engine::keys;
 
 namespace {
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 const char* trueFalse(bool value) {
     return value ? "True" : "False";
 }

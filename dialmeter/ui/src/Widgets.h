@@ -13,9 +13,18 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ui {
+
+// Texts between the settings (UTF-8) and the widgets.
+inline QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+inline std::string ss(const QString& text) {
+    return text.toStdString();
+}
 
 // Positions in the window's design unit: 15 twips to the pixel.
 constexpr int tw(int twips) {
