@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QLockFile>
 
-#include <fstream>
 #include <ostream>
 
 namespace ui {
@@ -71,7 +70,6 @@ frmMain* Startup::window() const {
 
 Startup::Outcome Startup::begin() {
     State& s = *m_state;
-    namespace fs = std::filesystem;
     s.lock = std::make_unique<QLockFile>(
         QString::fromStdString((s.options.programDirectory / ".dialmeter.lock").string()));
     s.lock->setStaleLockTime(0);
@@ -90,9 +88,11 @@ Startup::Outcome Startup::begin() {
         return Outcome::NoDllVersion;
     }
 
-    fs::path store = s.options.programDirectory / "Modem.dat";
-    if (!fs::exists(store))
-        std::ofstream{store, std::ios::binary};
+    try {
+        sessionstore::createStoreIfMissing(s.options.programDirectory, s.options.storeLockWait);
+    } catch (const winglue::RuntimeError&) {
+        // The first search says what keeps the store from being read.
+    }
 
     if (s.settings.lenientNumber(keys::OldUser) == 0) {
         s.dialogs.showFirstRunAbout(s.settings, [this, dllVersion] {

@@ -127,8 +127,11 @@ void TrayMonitor::Form_Load() {
         m_env.desktop.messageBox({"Dialmeter",
                                   "Modem log file could not be found! Please recheck the file...",
                                   MsgIcon::Critical, MsgButtons::Ok});
-    if (!fs::exists(storePath(), error))
-        std::ofstream(storePath(), std::ios::binary);
+    try {
+        sessionstore::createStoreIfMissing(m_env.programDir, m_env.storeLockWait);
+    } catch (const winglue::RuntimeError&) {
+        // A store that cannot be made now is made by the first capture, which says what fails.
+    }
     if (m_snapshot.InternetMajorVersion >= 5 && logExists)
         recoverLastSeen();
 }

@@ -2,9 +2,11 @@
 
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
+#include "sessionstore/StoreLock.h"
 
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -21,6 +23,8 @@ struct StartupOptions {
     QString helpDirectory;
     engine::LocaleConventions locale;
     int unrollMilliseconds = 250;
+    // How long start-up waits for the store's lock to make a missing store.
+    std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
 };
 
 // The start-up of the main program: one copy at a time, the settings file, the Internet library
