@@ -318,6 +318,12 @@ void TrayMonitor::captureDone(const LogCheckResult& result) {
                                       MsgIcon::Critical, MsgButtons::Ok});
     }
     m_env.windows.closeOptions();
+    // After a wait for the store's lock that ran out, the pruning would only wait as long again:
+    // the next log check prunes.
+    if (result.error == sessionstore::StoreInUse) {
+        pruneDone({});
+        return;
+    }
     setBothTips(QString::fromLatin1(PruneTip));
     refreshToolTip();
     m_env.logCheck.prune(m_snapshot, [this](const LogCheckResult& pruned) { pruneDone(pruned); });

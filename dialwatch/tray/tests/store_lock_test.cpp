@@ -59,4 +59,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreAtStartUp,
                                                       true, std::nullopt}),
                          [](const testing::TestParamInfo<StoreAtStart>& param) { return param.param.name; });
 
+// A capture that gave up waiting for the store's lock is shown and retried; the pruning, which
+// would wait as long again, is left to the next log check.
+TEST_F(TrayFixture, ACaptureThatGaveUpWaitingForTheLockSkipsThePruning) {
+    startTray();
+    tick(10);
+    tray::LogCheckResult failed;
+    failed.error = sessionstore::StoreInUse;
+    failed.description = "File already open: the session store is in use";
+    ASSERT_TRUE(logCheck.finish(failed));
+    EXPECT_EQ(logCheck.started, std::vector<std::string>{"capture"});
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Error '55', File already open: the session store is in use");
+    EXPECT_EQ(monitor.shared().Status, "");
+    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
+    EXPECT_TRUE(windows.menuEnabled);
+    EXPECT_EQ(tip(), "Dialmeter");
+    tick(10);
+    EXPECT_EQ(logCheck.waiting, "capture");
+}
+
 } // namespace
