@@ -484,6 +484,8 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     // hooks' time limit) or SIGINT, it leaves no half-written store behind.
     winglue::RemoveReplacementsOnSignals removeOnSignals;
     sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);
+    if (!captured.notice.empty())
+        err << "dialmeter-cli: capture: warning: " << captured.notice << '\n';
     if (!captured.ok())
         throw WorkError{failureText(captured)};
     if (captured.linesPassedOver > 0) {
