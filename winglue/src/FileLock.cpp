@@ -54,7 +54,7 @@ bool FileLock::lock(std::chrono::milliseconds limit) {
         return true;
     // flock has no time limit of its own: the lock is tried at growing intervals until it is
     // taken or the time is up.
-    std::chrono::milliseconds pause(1);
+    std::chrono::microseconds pause(100);
     std::optional<Clock::time_point> deadline;
     while (true) {
         if (::flock(m_fd.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -73,7 +73,7 @@ bool FileLock::lock(std::chrono::milliseconds limit) {
         if (now >= *deadline)
             return false;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, *deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
     }
 }
 
