@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("dialwatch"));
     QApplication::setApplicationVersion(QStringLiteral(DIALMETER_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(tray::trayIcon());
 
     const winglue::CommandLine line = qtdesktop::applicationCommandLine(program);
     if (line.action != winglue::CommandLine::Action::Run)
@@ -83,7 +84,6 @@ int main(int argc, char* argv[]) {
     Tray.setMessageHandler([&desktop](const QString& text) {
         desktop.messageBox({"", text.toStdString(), winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
     });
-    QApplication::setWindowIcon(Tray.Icon1());
 
     tray::TrayApp windows(Tray);
     tray::TrayMonitor monitor({programDir, exeDir / "dialmeter", mainArguments, ini, desktop, clock, dialup,

@@ -60,6 +60,9 @@ void HelpWindow::showTopic(int topic) {
                                           "holds no index.html. Reinstall Dialmeter to get them back.</p>")
                                .arg(QDir::toNativeSeparators(m_helpDirectory).toHtmlEscaped()));
     }
+    // When it opens, over the middle of the window that asked.
+    if (!isVisible() && parentWidget() != nullptr)
+        move(parentWidget()->window()->geometry().center() - rect().center());
     show();
     raise();
     activateWindow();
