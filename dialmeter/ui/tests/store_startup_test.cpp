@@ -20,8 +20,12 @@ class StoreAtStartUp : public UiFixture {};
 TEST_F(StoreAtStartUp, MakesTheStoreOnlyIfAbsentAndUnderTheLock) {
     writeSettings("[General]\nDllVersion=5\n");
     std::filesystem::path programDir = dir.path().toStdString();
-    ui::StartupOptions options{programDir, dir.filePath(QStringLiteral("help")),
-                               engine::LocaleConventions::english(), 0, std::chrono::milliseconds(0)};
+    ui::StartupOptions options;
+    options.programDirectory = programDir;
+    options.helpDirectory = dir.filePath(QStringLiteral("help"));
+    options.locale = engine::LocaleConventions::english();
+    options.unrollMilliseconds = 0;
+    options.storeLockWait = std::chrono::milliseconds(0);
     std::ostringstream errors;
     {
         winglue::FileLock held(sessionstore::storeLockPath(programDir), "the lock");
