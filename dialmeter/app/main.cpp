@@ -6,6 +6,9 @@
 #include "ui/UiDesktop.h"
 
 #include "winglue/ProgramDirectory.h"
+#ifdef DIALMETER_NETWORK_MANAGER
+#include "winglue/NetworkManagerDialup.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +49,11 @@ int main(int argc, char** argv) {
     options.locale = ui::localeConventions(QLocale::system());
 
     ui::QtUiDesktop desktop;
+#ifdef DIALMETER_NETWORK_MANAGER
+    ui::QtMainDialogs dialogs(winglue::networkManagerHooks().connectionNames);
+#else
     ui::QtMainDialogs dialogs;
+#endif
     logformat::SystemClock clock;
     ui::Startup startup(options, desktop, dialogs, clock, std::cerr);
     switch (startup.begin()) {
