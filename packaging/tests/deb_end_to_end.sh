@@ -13,14 +13,10 @@
 set -eu
 build=$(cd "$1" && pwd)
 
-if [ "${DM_IN_NAMESPACE-}" != yes ]; then
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing the package needs root"; exit 77; }
-    [ -x /etc/ppp/ip-up ] && [ -x /etc/ppp/ip-pre-up ] && [ -x /etc/ppp/ip-down ] ||
-        { echo "SKIP: Debian's ppp package is not installed"; exit 77; }
-    unshare -m true 2>/dev/null || { echo "SKIP: no private mount namespace (unshare -m)"; exit 77; }
-    DM_IN_NAMESPACE=yes exec unshare -m sh "$0" "$@"
-fi
-mount --make-rprivate /
+[ -x /etc/ppp/ip-up ] && [ -x /etc/ppp/ip-pre-up ] && [ -x /etc/ppp/ip-down ] ||
+    { echo "SKIP: Debian's ppp package is not installed"; exit 77; }
+. "$(dirname "$0")/namespace.sh"
+in_private_namespace "$0" "$@"
 
 tmp=$(mktemp -d)
 trap 'umount -l /usr /etc /run /var/log 2>/dev/null; rm -rf "$tmp"' EXIT

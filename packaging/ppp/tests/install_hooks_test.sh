@@ -9,12 +9,8 @@ set -eu
 src=$(cd "$1" && pwd)
 bin=$(cd "$2" && pwd)
 
-if [ "${DM_IN_NAMESPACE-}" != yes ]; then
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: install-hooks runs as root; this test needs root"; exit 77; }
-    unshare -m true 2>/dev/null || { echo "SKIP: no private mount namespace (unshare -m)"; exit 77; }
-    DM_IN_NAMESPACE=yes exec unshare -m sh "$0" "$@"
-fi
-mount --make-rprivate /
+. "$src/packaging/tests/namespace.sh"
+in_private_namespace "$0" "$@"
 
 tmp=$(mktemp -d)
 trap 'umount /etc/passwd /etc/group 2>/dev/null; rm -rf "$tmp"' EXIT
