@@ -115,7 +115,7 @@ Startup::Outcome Startup::begin() {
     s.createWindow(dllVersion);
     s.window->runStartupCommand();
     if (s.settings.text(keys::LogFile).empty()) {
-        std::string chosen = s.desktop.chooseModemLog(nullptr, "Select modem:");
+        std::string chosen = s.desktop.chooseModemLog(nullptr, "Select modem:", {});
         s.settings.write(keys::LogFile, chosen);
     }
     s.showWindowWhenSearched({});

@@ -43,8 +43,9 @@ public:
         return fontAnswer;
     }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return colorAnswer; }
-    std::string chooseModemLog(QWidget*, const std::string& prompt) override {
+    std::string chooseModemLog(QWidget*, const std::string& prompt, const std::string& current) override {
         chooserPrompts.push_back(prompt);
+        chooserCurrent.push_back(current);
         return chooserAnswer;
     }
     bool openUrl(const QUrl& url) override {
@@ -69,6 +70,7 @@ public:
     std::optional<QColor> colorAnswer;
     std::string chooserAnswer;
     std::vector<std::string> chooserPrompts;
+    std::vector<std::string> chooserCurrent; // the log in use at each question
     std::vector<QUrl> opened;
 };
 
