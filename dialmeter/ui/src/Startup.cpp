@@ -40,7 +40,7 @@ struct Startup::State {
     void createWindow(int dllVersion) {
         context.reset(new MainContext{settings, desktop, dialogs, clock, options.locale,
                                       options.programDirectory, options.helpDirectory, dllVersion,
-                                      options.unrollMilliseconds, 30});
+                                      options.unrollMilliseconds});
         window = std::make_unique<frmMain>(*context);
     }
 

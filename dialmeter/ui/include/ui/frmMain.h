@@ -54,6 +54,8 @@ public:
     void buildPages();
     void mnuFontSize_Click();
     void mnuContents_Click();
+    // "Modem.dat" has changed: the list's search runs again (after the one running, if any).
+    void storeChanged();
 
 signals:
     void searchFinished();
@@ -93,6 +95,7 @@ private:
     QMenu* m_mnuDC = nullptr;
     QAction* m_startupItems[4];
     bool m_unloaded = false;
+    bool m_refreshWaiting = false;
 };
 
 } // namespace ui

@@ -23,6 +23,23 @@
 
 namespace uitest {
 
+// The settings of the usual modem log, dates as mm-dd-yyyy: one tariff band, one account and the
+// phone's dial fee.
+inline const std::string kSettings = "[General]\n"
+                                     "PreConnect=Dialing\n"
+                                     "PhoneMonthly=15\n"
+                                     "DecNumber=2\n"
+                                     "ISPFeeIdx=1\n"
+                                     "PhoCoIndex=1\n"
+                                     "[ISP]\n"
+                                     "ConnectString=Connection established\n"
+                                     "DisconnectString=Hanging up\n"
+                                     "DateFormat=mm-dd-yyyy\n"
+                                     "[Phone]\n"
+                                     "PreConnectFee=0.05\n"
+                                     "[1]\nName=Default\nTF=00:00:00\nTT=23:59:59\nCost=0.002\n"
+                                     "[ISP1]\nAcc=HomeNet\nMonthly=10\nCharges=1\n";
+
 // The desktop with every answer scripted ahead and every question recorded.
 class ScriptedDesktop : public ui::UiDesktop {
 public:
