@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,8 +136,8 @@ void cliSearchText(benchmark::State& state) {
     }
 }
 
-// The longest time the window's event loop stood still, in seconds, over every search run.
-double g_longestStall = 0;
+// The longest time the window's event loop stood still during each search run, in seconds.
+std::vector<double> g_stalls;
 
 void bareEngineSearch(benchmark::State& state) {
     Environment& env = *g_env;
@@ -188,11 +189,13 @@ void searchFromCmdGo(benchmark::State& state) {
         searchOnce();
         longest = std::max(longest, clock.nsecsElapsed() - lastTurn);
         watch.stop();
+        g_stalls.push_back(double(longest) / 1e9);
+        state.counters["longest_stall_ms"] =
+            std::max(state.counters["longest_stall_ms"].value, double(longest) / 1e6);
+        longest = 0;
         if (total->text().isEmpty())
             state.SkipWithError("the search left no total");
     }
-    g_longestStall = std::max(g_longestStall, double(longest) / 1e9);
-    state.counters["longest_stall_ms"] = double(longest) / 1e6;
     state.counters["rows"] =
         double(window.findChild<QTreeView*>(QStringLiteral("DailyCost"))->model()->rowCount());
 }
@@ -282,10 +285,14 @@ int main(int argc, char** argv) {
     };
     ratio(kWindowSearch, kCliSearch, 1.5);
     ratio(kWindowSearch, kBareSearch, 1.5);
-    if (reporter.seconds.count(kWindowSearch)) {
-        std::printf("%s: the event loop stood still at most %.1f ms (limit 100)\n", kWindowSearch,
-                    g_longestStall * 1e3);
-        if (g_longestStall > 0.1)
+    if (!g_stalls.empty()) {
+        std::sort(g_stalls.begin(), g_stalls.end());
+        double longest = g_stalls.back(), median = g_stalls[g_stalls.size() / 2];
+        std::printf(
+            "%s: the event loop stood still at most %.1f ms (limit 100); in the median search at most "
+            "%.1f ms, over %zu searches\n",
+            kWindowSearch, longest * 1e3, median * 1e3, g_stalls.size());
+        if (longest > 0.1)
             status = 2;
     }
     ratio(kMainWindow, kBareWindow, 3.0);

@@ -13,12 +13,14 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 namespace ui {
 
 namespace {
 constexpr int kUnixEpochJulianDay = 2440588;
+constexpr int kRowsEveryMilliseconds = 100;
 
 QLabel* totalLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -254,8 +256,10 @@ void CostPage::stopSearch() {
 void CostPage::rowsReady(const std::shared_ptr<SearchRun>& run) {
     if (run != m_running)
         return;
-    run->takeRowsNotice();
     m_model->showRows(run->finalRows);
+    // Each new lot of rows lays the whole list out again: the next lot comes a moment later, so
+    // that the window spends its time on the user rather than on the list.
+    QTimer::singleShot(kRowsEveryMilliseconds, this, [run] { run->takeRowsNotice(); });
 }
 
 void CostPage::searchEnded(const std::shared_ptr<SearchRun>& run) {
