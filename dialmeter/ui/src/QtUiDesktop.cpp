@@ -66,8 +66,4 @@ std::string QtUiDesktop::chooseModemLog(QWidget* owner, const std::string& promp
     return qtdesktop::chooseModemLog(owner, prompt, current);
 }
 
-bool QtUiDesktop::openUrl(const QUrl& url) {
-    return qtdesktop::DesktopUrlOpener().openUrl(url);
-}
-
 } // namespace ui

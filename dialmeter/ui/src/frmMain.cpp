@@ -4,6 +4,7 @@
 #include "ui/CostPage.h"
 #include "ui/GeneralPage.h"
 #include "ui/HelpTopics.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainContext.h"
 #include "ui/MainDialogs.h"
 #include "ui/PhonePage.h"
@@ -444,7 +445,13 @@ void frmMain::mnuFontSize_Click() {
 }
 
 void frmMain::mnuContents_Click() {
-    m_context.desktop.openUrl(QUrl(helpPageUrl(m_context.helpDirectory)));
+    showHelp(0);
+}
+
+void frmMain::showHelp(int topic) {
+    if (m_help == nullptr)
+        m_help = new HelpWindow(m_context.helpDirectory, this);
+    m_help->showTopic(topic);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -471,6 +478,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() == Qt::RightButton)
             listMenu()->popup(mouse->globalPosition().toPoint());
         return false;
+    }
+    // "What's This?" on a control with a help topic opens the help window on that topic.
+    if (event->type() == QEvent::WhatsThis) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        QVariant topic =
+            control != nullptr && control->window() == this ? control->property("helpTopic") : QVariant();
+        if (!topic.isValid())
+            return false;
+        // As the pop-up text would, the answer ends the "What's This?" mode.
+        QWhatsThis::leaveWhatsThisMode();
+        showHelp(topic.toInt());
+        return true;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -24,8 +23,9 @@ struct SaveFileRequest {
 };
 
 // The desktop as the main window meets it: the message boxes, beep and program starts of
-// winglue::DesktopServices, plus the file, font, colour and print dialogs, the modem log chooser
-// and the help viewer. The program uses the Qt implementation; tests script the answers.
+// winglue::DesktopServices, plus the file, font, colour and print dialogs and the modem log
+// chooser (the help window is the main window's own). The program uses the Qt implementation;
+// tests script the answers.
 class UiDesktop : public winglue::DesktopServices {
 public:
     // The chosen file name; nothing when cancelled. Does not ask about an existing file.
@@ -38,7 +38,6 @@ public:
     // in use, listed and selected ("" when none).
     virtual std::string chooseModemLog(QWidget* owner, const std::string& prompt,
                                        const std::string& current) = 0;
-    virtual bool openUrl(const QUrl& url) = 0;
 };
 
 // The real desktop: Qt's dialogs and message boxes.
@@ -53,7 +52,6 @@ public:
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
     std::string chooseModemLog(QWidget* owner, const std::string& prompt,
                                const std::string& current) override;
-    bool openUrl(const QUrl& url) override;
 };
 
 } // namespace ui

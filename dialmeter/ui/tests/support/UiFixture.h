@@ -65,10 +65,6 @@ public:
         chooserCurrent.push_back(current);
         return chooserAnswer;
     }
-    bool openUrl(const QUrl& url) override {
-        opened.push_back(url);
-        return true;
-    }
 
     const std::vector<winglue::Message>& messages() const { return recorder.messages; }
     int beeps() const { return recorder.beeps; }
@@ -88,7 +84,6 @@ public:
     std::string chooserAnswer;
     std::vector<std::string> chooserPrompts;
     std::vector<std::string> chooserCurrent; // the log in use at each question
-    std::vector<QUrl> opened;
 };
 
 // Records which dialog the main window opened, in order.
