@@ -10,6 +10,9 @@
 #include "qtdesktop/QtDesktop.h"
 #include "winglue/CommandLine.h"
 #include "winglue/ProgramDirectory.h"
+#ifdef DIALMETER_NETWORK_MANAGER
+#include "winglue/NetworkManagerDialup.h"
+#endif
 
 #include <QApplication>
 
@@ -42,7 +45,11 @@ int main(int argc, char** argv) {
         options.trayArguments = {"--dir", line.programDirectory.string()};
 
     ui::QtUiDesktop desktop;
+#ifdef DIALMETER_NETWORK_MANAGER
+    ui::QtMainDialogs dialogs(winglue::networkManagerHooks().connectionNames);
+#else
     ui::QtMainDialogs dialogs;
+#endif
     logformat::SystemClock clock;
     ui::Startup startup(options, desktop, dialogs, clock, std::cerr);
     startup.setGiveUpHandler([] { QCoreApplication::exit(1); });

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class QFileDialog;
+class QFontDialog;
 class QPrinter;
 class QWidget;
 
@@ -20,6 +22,7 @@ struct SaveFileRequest {
     QString defaultSuffix; // without the dot
     QString filter;        // Qt filter text, choices separated by ";;"
     QString fileName;      // proposed name
+    QString directory;     // the folder the dialog opens in
 };
 
 // The desktop as the main window meets it: the message boxes, beep and program starts of
@@ -39,6 +42,13 @@ public:
     virtual std::string chooseModemLog(QWidget* owner, const std::string& prompt,
                                        const std::string& current) = 0;
 };
+
+// The save dialog the program shows for a request.
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const SaveFileRequest& request);
+// The font dialog the program shows, preset with `current`: the family it shows when the dialog
+// lists it, with the style of that family that matches current's weight and slant (a family
+// whose first style is slanted would otherwise come up slanted), and current's size.
+std::unique_ptr<QFontDialog> makeFontDialog(QWidget* owner, const QFont& current, bool fixedPitchOnly);
 
 // The real desktop: Qt's dialogs and message boxes.
 class QtUiDesktop : public UiDesktop {

@@ -93,6 +93,7 @@ private:
     PhonePage::Fields m_phoneFields;
     std::vector<engine::FeeEntry> m_feeEntries;
     int m_feeListTwips[4] = {};
+    bool m_feeListFitted = false;
     ReportPage* m_report;
     QMenu* m_mnuMenu = nullptr;
     QMenu* m_mnuDC = nullptr;

@@ -155,6 +155,7 @@ protected:
     engine::Settings settings{ini};
     ScriptedDesktop desktop;
     RecordingDialogs dialogs;
+    engine::LocaleConventions locale = engine::LocaleConventions::english();
     testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 13), logformat::makeTime(10, 0, 0)}};
     std::unique_ptr<ui::MainContext> context;
     std::unique_ptr<ui::frmMain> window;
