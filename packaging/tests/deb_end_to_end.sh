@@ -27,7 +27,7 @@ fail() {
 }
 
 # The package.
-(cd "$build" && cpack -G DEB -B "$tmp/package" >"$tmp/cpack.out" 2>&1) || fail "cpack: $(cat "$tmp/cpack.out")"
+(cd "$build" && cpack -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip -B "$tmp/package" >"$tmp/cpack.out" 2>&1) || fail "cpack: $(cat "$tmp/cpack.out")"
 deb=$(ls "$tmp"/package/dialmeter_*.deb)
 dpkg-deb -x "$deb" "$tmp/root"
 dpkg-deb -e "$deb" "$tmp/control"
