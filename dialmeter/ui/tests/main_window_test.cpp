@@ -170,8 +170,7 @@ TEST_F(UiFixture, EnterSearchesOnlyOnTheCostPage) {
     EXPECT_TRUE(w.searching());
     EXPECT_FALSE(find<QPushButton>("cmdGo")->isEnabled());
     EXPECT_EQ(labelText(w, "Layar"), QStringLiteral("   Wait while in progress..."));
-    while (w.searching())
-        QCoreApplication::processEvents();
+    testsupport::waitUntil([&w] { return !w.searching(); }, "the search to end");
     EXPECT_TRUE(find<QPushButton>("cmdGo")->isEnabled());
     EXPECT_TRUE(find<QTreeView>("DailyCost")->isVisible());
 }

@@ -23,8 +23,12 @@ protected:
         return std::make_unique<ui::Startup>(options, desktop, dialogs, clock, errors);
     }
     void waitForWindow(ui::Startup& startup) {
-        while (startup.window() == nullptr || startup.window()->searching() || !startup.window()->isVisible())
-            QCoreApplication::processEvents();
+        testsupport::waitUntil(
+            [&startup] {
+                return startup.window() != nullptr && !startup.window()->searching() &&
+                       startup.window()->isVisible();
+            },
+            "the main window's first search");
     }
     std::ostringstream errors;
 };
