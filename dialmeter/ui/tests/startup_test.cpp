@@ -147,8 +147,7 @@ TEST_F(StartupTest, TrayMonitorThatNeverRecordsTheVersionEndsTheStartWithABox) {
     bool gaveUp = false;
     startup->setGiveUpHandler([&gaveUp] { gaveUp = true; });
     EXPECT_EQ(startup->begin(), ui::Startup::Outcome::WaitingForTray);
-    while (!gaveUp)
-        QCoreApplication::processEvents();
+    testsupport::waitUntil([&gaveUp] { return gaveUp; }, "the start to give up");
     ASSERT_EQ(desktop.messages().size(), 2u);
     const winglue::Message& box = desktop.messages()[1];
     EXPECT_EQ(box.title, "Dialmeter");
