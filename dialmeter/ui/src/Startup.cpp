@@ -45,7 +45,7 @@ struct Startup::State {
     void createWindow(int dllVersion) {
         context.reset(new MainContext{settings, desktop, dialogs, clock, options.locale,
                                       options.programDirectory, options.helpDirectory, dllVersion,
-                                      options.unrollMilliseconds, 30});
+                                      options.unrollMilliseconds});
         window = std::make_unique<frmMain>(*context);
     }
 
@@ -160,7 +160,7 @@ Startup::Outcome Startup::State::carryOn(int dllVersion) {
     createWindow(dllVersion);
     window->runStartupCommand();
     if (settings.text(keys::LogFile).empty()) {
-        std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:");
+        std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:", {});
         settings.write(keys::LogFile, chosen);
     }
     showWindowWhenSearched({});
