@@ -37,4 +37,8 @@ void SystemTrayHost::notify(TrayOperation operation, const QIcon& icon, const QS
     }
 }
 
+void SystemTrayHost::showMessage(const QString& title, const QString& text) {
+    m_icon.showMessage(title, text, QSystemTrayIcon::Information);
+}
+
 } // namespace iconbar

@@ -29,6 +29,11 @@ class TrayHost {
 public:
     virtual ~TrayHost() = default;
     virtual void notify(TrayOperation operation, const QIcon& icon, const QString& tip) = 0;
+    // A desktop notification beside the icon; a host without one shows nothing.
+    virtual void showMessage(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+    }
 
     void setMouseListener(std::function<void(int message)> listener) { m_listener = std::move(listener); }
     void mouseMessage(int message) {

@@ -20,11 +20,15 @@ public:
         if (operation != TrayOperation::Modify)
             shown = operation == TrayOperation::Add;
     }
+    void showMessage(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+    }
     // The tooltip the notification area shows now.
     QString tip() const { return calls.empty() ? QString() : calls.back().tip; }
     qint64 icon() const { return calls.empty() ? 0 : calls.back().icon; }
 
     std::vector<Call> calls;
+    std::vector<QString> messages; // "title: text"
     bool shown = false;
 };
 

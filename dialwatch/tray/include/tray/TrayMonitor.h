@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
+#include "search/MonthMeter.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
 #include "tray/DialupWatch.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ struct TrayEnvironment {
     QObject& Tray; // the tray icon control, called by its member names
     // The major version of the file at a path (the file version reader's third number).
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
+    // How amounts are written in the tooltip and the budget's notices.
+    engine::LocaleConventions locale = engine::LocaleConventions::english();
 };
 
 // State the tray's forms share.
@@ -54,6 +59,7 @@ struct TickState {
     bool CountdownShown = false;
     std::int16_t HeartbeatTicks = 0;
     bool lastConnectRunning = false; // tmrLastConnect
+    bool budgetCountdown = false;    // the used-up budget started the countdown of this connection
 };
 
 // The hidden form of the tray monitor: start-up, the one-second tick with the connection watch,
@@ -85,6 +91,10 @@ public:
     void mnuRefresh_Click();
     void mnuExit_Click();
 
+    // Reads the current month's cost from the store afresh (after a capture, at a new month).
+    void refreshMeter();
+    const search::MonthMeter* meter() const { return m_meter.get(); }
+
     // The countdown dialog.
     std::int32_t countdownRemaining() const;
     void infosOk();
@@ -111,6 +121,10 @@ private:
     void captureDone(const LogCheckResult& result);
     void pruneDone(const LogCheckResult& result);
     void writeLastSeen();
+    void watchCost();
+    void checkBudget(engine::Money spent, logformat::Date today);
+    void readBudget();
+    QString money(engine::Money value) const;
     void recoverLastSeen();
     void startMainProgram();
     bool mainProgramExists() const;
@@ -129,6 +143,13 @@ private:
     QString m_keptTip;
     std::uintmax_t m_checkLength = 0;
     bool m_checking = false;
+
+    // The month's cost as of the last capture; a tick adds the call in progress to it.
+    std::unique_ptr<search::MonthMeter> m_meter;
+    logformat::Date m_meterTried{}; // the last day of the month the meter was last read for
+    int m_decimals = 0;
+    search::Budget m_budget;
+    std::string m_warnedMonth, m_usedUpMonth; // "yyyy-mm" of the notices given
 };
 
 } // namespace tray
