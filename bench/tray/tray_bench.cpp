@@ -2,6 +2,8 @@
 // connect line stored (the tooltip's second line priced afresh at every tick) against a store
 // whose last call has ended (the tick as it always was). Limit: 1.05.
 #include "tray/TrayMonitor.h"
+#include "tray/Workers.h"
+#include "winglue/SimulatedDialup.h"
 
 #include "iconbar/Iconbar.h"
 #include "logformat/DateFormat.h"
@@ -11,6 +13,7 @@
 #include "RatioReporter.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -29,15 +32,6 @@ namespace {
 constexpr int kLines = 100'000;
 const char* const kToday = "TickWithCallUpLastCallEnded";
 const char* const kRunning = "TickWithCallUpRunningCost";
-
-class UpDialup : public tray::DialupWatch {
-public:
-    bool IADConnectState(std::string& name) override {
-        name = "HomeNet";
-        return true;
-    }
-    void IADDisconnect() override {}
-};
 
 class NoLogCheck : public tray::LogCheckRunner {
 public:
@@ -135,6 +129,10 @@ struct TrayRun {
         writer.WriteINI("General", "LogFile", (dir / "modem.log").string());
         std::ofstream(dir / "modem.log") << "12-17-2026 09:00:00.00 - Dialing.\r\n";
         writeStore(dir / "Modem.dat", lastCallUp);
+        std::ofstream(dir / "dialup-sim.state") << "connected=yes\nname=HomeNet\n";
+        std::string name;
+        while (!dialup.IADConnectState(name))
+            QThread::msleep(1);
         monitor.Form_Load();
         monitor.refreshMeter();
     }
@@ -144,7 +142,8 @@ struct TrayRun {
     winglue::Ini writer, ini;
     testsupport::FakeClock clock{{makeDate(2026, 12, 17), makeTime(10, 0, 0)}};
     testsupport::RecordingDesktop desktop;
-    UpDialup dialup;
+    // The program's own dial-up watch over the simulated back end: asked on a thread of its own.
+    tray::ThreadedDialup dialup{std::make_unique<winglue::SimulatedDialup>(dir / "dialup-sim.state")};
     NoLogCheck logCheck;
     NoWindows windows;
     NoHost host;

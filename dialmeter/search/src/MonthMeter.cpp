@@ -60,7 +60,7 @@ MonthMeter::Reading MonthMeter::at(logformat::LocalDateTime now) const {
     if (!m_month->openCall() && !before)
         return {total(), std::nullopt};
     HangUpAt month = m_month->hangUpAt(now.date, now.time);
-    Reading reading{month.totals.period, std::nullopt};
+    Reading reading{month.period, std::nullopt};
     if (month.closesCall)
         reading.call = month;
     else

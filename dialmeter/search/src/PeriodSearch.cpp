@@ -70,6 +70,7 @@ struct PeriodSearch::State {
     engine::Totals totalValues;
     PassedOverLines passed;
     std::optional<OpenCall> open;
+    std::optional<engine::CostCalculator> scratch; // for hangUpAt
     std::size_t lineNumber = 0;
     bool done = false;
 };
@@ -158,8 +159,13 @@ const std::optional<OpenCall>& PeriodSearch::openCall() const {
     return m_state->open;
 }
 HangUpAt PeriodSearch::hangUpAt(logformat::Date date, logformat::TimeOfDay time) const {
-    const State& s = *m_state;
-    engine::CostCalculator calculator = s.calculator;
+    State& s = *m_state;
+    // A calculator of the same inputs, set to the search's running amounts: the inputs are copied
+    // once, not at every moment asked.
+    if (!s.scratch)
+        s.scratch.emplace(s.calculator);
+    engine::CostCalculator& calculator = *s.scratch;
+    calculator.setRunning(s.calculator.running());
     HangUpAt result;
     // As CallPairing::line takes a disconnect line: outside the period it only closes the open call.
     const bool inside = date >= s.period.from && date <= s.period.to;
@@ -173,8 +179,7 @@ HangUpAt PeriodSearch::hangUpAt(logformat::Date date, logformat::TimeOfDay time)
     }
     if (s.open || inside)
         calculator.monthChange(unsigned(logformat::ymd(date).month()));
-    result.totals = calculator.finalTotals();
-    result.exact = exactOf(calculator);
+    result.period = calculator.periodTotal();
     return result;
 }
 

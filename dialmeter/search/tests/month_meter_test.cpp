@@ -157,7 +157,7 @@ TEST_P(MonthMeterCase, PricesTheRunningCallAsTheSearchWill) {
     EXPECT_EQ(reading.call->seconds, row.seconds);
     EXPECT_EQ(reading.call->phone, row.phone);
     EXPECT_EQ(reading.call->isp, row.isp);
-    EXPECT_EQ(reading.call->totals.period, callMonth.totalValues().period);
+    EXPECT_EQ(reading.call->period, callMonth.totalValues().period);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, MonthMeterCase, testing::ValuesIn(cases()),

@@ -59,7 +59,12 @@ winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
 
 } // namespace
 
-TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {}
+TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {
+    // Looked up once: the tick calls them every second while a call is up.
+    const QMetaObject* meta = m_env.Tray.metaObject();
+    m_refreshToolTip = meta->method(meta->indexOfMethod("RefreshToolTip()"));
+    m_toolTipExtra = meta->property(meta->indexOfProperty("ToolTipExtra"));
+}
 
 QString TrayMonitor::tip1() const {
     return m_env.Tray.property("ToolTipIcon1").toString();
@@ -75,7 +80,7 @@ void TrayMonitor::setBothTips(const QString& text) {
 }
 
 void TrayMonitor::refreshToolTip() {
-    QMetaObject::invokeMethod(&m_env.Tray, "RefreshToolTip");
+    m_refreshToolTip.invoke(&m_env.Tray);
 }
 
 void TrayMonitor::setAnimation(bool on) {
@@ -389,10 +394,10 @@ QString TrayMonitor::money(engine::Money value) const {
 // While a call is up the tooltip's second line shows its running cost and the month's total,
 // from the meter of the last capture: no tick reads the store, but the first of a new month.
 void TrayMonitor::watchCost() {
-    const QString shown = m_env.Tray.property("ToolTipExtra").toString();
     if (!m_tick.Connected) {
-        if (!shown.isEmpty()) {
-            m_env.Tray.setProperty("ToolTipExtra", QString());
+        if (!m_costLine.isEmpty()) {
+            m_costLine.clear();
+            m_toolTipExtra.write(&m_env.Tray, m_costLine);
             refreshToolTip();
         }
         return;
@@ -404,12 +409,15 @@ void TrayMonitor::watchCost() {
         return;
     search::MonthMeter::Reading reading = m_meter->at(now);
     // Until a capture has stored the call's connect line the store knows no call in progress.
-    QString line = reading.call
-                       ? QStringLiteral("Call %1, month %2")
-                             .arg(money(reading.call->phone + reading.call->isp), money(reading.monthTotal))
-                       : QString();
-    if (line != shown) {
-        m_env.Tray.setProperty("ToolTipExtra", line);
+    QString line;
+    if (reading.call)
+        line = QString::fromStdString(
+            "Call " +
+            engine::formatCurrency(reading.call->phone + reading.call->isp, m_decimals, m_env.locale) +
+            ", month " + engine::formatCurrency(reading.monthTotal, m_decimals, m_env.locale));
+    if (line != m_costLine) {
+        m_costLine = line;
+        m_toolTipExtra.write(&m_env.Tray, m_costLine);
         refreshToolTip();
     }
     checkBudget(reading.monthTotal, now.date);

@@ -48,8 +48,7 @@ struct HangUpAt {
     bool closesCall = false; // there was an open call for the line to close
     int64_t seconds = 0;
     engine::Money phone, isp; // exact, as the call's row would hold them
-    engine::Totals totals;    // as the labels would show them (each rounded to the decimals)
-    engine::Totals exact;     // before any rounding
+    engine::Money period;     // the period's total as its label would show it
 };
 
 // One search of the session store over a period: pairs dial, connect and disconnect lines into
@@ -91,7 +90,8 @@ public:
     const std::optional<OpenCall>& openCall() const;
     // The amounts as they would be had the store one more line, a disconnect line at `date`
     // `time`: it closes the open call, and like any line of the period it may change the month.
-    // This search stays as it is. Filled when the search has finished.
+    // This search stays as it is. Filled when the search has finished. Not for two threads at once:
+    // it prices on a calculator the search keeps for it.
     HangUpAt hangUpAt(logformat::Date date, logformat::TimeOfDay time) const;
     // For a reader that writes each row once it is final (every row but the last one): gives back
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).

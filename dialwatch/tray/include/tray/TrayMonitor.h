@@ -12,6 +12,8 @@
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QObject>
 #include <QString>
 
@@ -148,6 +150,9 @@ private:
     std::unique_ptr<search::MonthMeter> m_meter;
     logformat::Date m_meterTried{}; // the last day of the month the meter was last read for
     int m_decimals = 0;
+    QString m_costLine; // the tooltip's second line as set
+    QMetaMethod m_refreshToolTip;
+    QMetaProperty m_toolTipExtra;
     search::Budget m_budget;
     std::string m_warnedMonth, m_usedUpMonth; // "yyyy-mm" of the notices given
 };
