@@ -1,4 +1,5 @@
 #include "ui/GeneralPage.h"
+#include "ui/frmBudget.h"
 
 #include "Widgets.h"
 #include "ui/MainContext.h"
@@ -170,6 +171,8 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     m_txtDecNumber =
         makeEdit(general, "txtDecNumber", {140, 78, 50, 24}, QStringLiteral("The number of decimal placed."));
     new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
+    QPushButton* budget = makeButton(general, QStringLiteral("B&udget..."), "cmdBudget", {483, 77, 90, 26});
+    connect(budget, &QPushButton::clicked, this, &GeneralPage::cmdBudget_Click);
 
     connect(m_txtDecNumber, &QLineEdit::textChanged, this, &GeneralPage::txtDecNumber_Change);
     connect(m_txtFreeTime, &QLineEdit::textChanged, this, &GeneralPage::txtFreeTime_Change);
@@ -313,6 +316,12 @@ void GeneralPage::cmdISPFee_Click(int index) {
         window(), m_context,
         {current->text(0), current->text(1), current->text(2), m_ispFee->indexOfTopLevelItem(current) + 1});
     fillAccounts();
+}
+
+void GeneralPage::cmdBudget_Click() {
+    auto* dialog = new frmBudget(m_context, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void GeneralPage::cmdPreConnect_Click() {
