@@ -49,18 +49,8 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     selectAllOnClick(m_txtWarnAt);
 }
 
-// As the monthly fee box: a number is taken, an empty box becomes 0, anything else beeps and
-// puts back the last number.
 void frmBudget::txtBudget_Change() {
-    QString text = m_txtBudget->text();
-    if (numericValue(text)) {
-        m_lastBudget = text;
-    } else if (text.isEmpty()) {
-        m_txtBudget->setText(QStringLiteral("0"));
-    } else {
-        m_context.desktop.beep();
-        m_txtBudget->setText(m_lastBudget);
-    }
+    takeAmountText(m_txtBudget, m_lastBudget, m_context.desktop);
 }
 
 void frmBudget::txtWarnAt_Change() {
