@@ -41,4 +41,8 @@ void SystemTrayHost::showMessage(const QString& title, const QString& text) {
     m_icon.showMessage(title, text, QSystemTrayIcon::Information);
 }
 
+bool SystemTrayHost::available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 } // namespace iconbar

@@ -16,6 +16,7 @@ public:
     explicit SystemTrayHost(QObject* parent = nullptr);
     void notify(TrayOperation operation, const QIcon& icon, const QString& tip) override;
     void showMessage(const QString& title, const QString& text) override;
+    bool available() const override;
 
     // The mouse notification an activation stands for.
     static int messageFor(QSystemTrayIcon::ActivationReason reason);

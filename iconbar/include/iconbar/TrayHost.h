@@ -34,6 +34,8 @@ public:
         (void)title;
         (void)text;
     }
+    // Whether a notification area runs now; an icon added without one shows when one starts.
+    virtual bool available() const { return true; }
 
     void setMouseListener(std::function<void(int message)> listener) { m_listener = std::move(listener); }
     void mouseMessage(int message) {
