@@ -207,6 +207,8 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
                         QStringLiteral("The number of decimals of money amounts, 0 to 4"));
     new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
     QPushButton* budget = makeButton(general, QStringLiteral("B&udget..."), "cmdBudget", {483, 77, 90, 26});
+    budget->setAccessibleDescription(
+        QStringLiteral("Opens the month's budget: its amount, the warning level and the hang-up."));
     connect(budget, &QPushButton::clicked, this, &GeneralPage::cmdBudget_Click);
 
     connect(m_txtDecNumber, &QLineEdit::textChanged, this, &GeneralPage::txtDecNumber_Change);

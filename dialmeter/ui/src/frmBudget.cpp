@@ -32,6 +32,12 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     QPushButton* ok = makeButton(this, QStringLiteral("&Ok"), "cmdOk", {96, 110, 90, 28});
     QPushButton* cancel = makeButton(this, QStringLiteral("&Cancel"), "cmdCancel", {196, 110, 90, 28});
     ok->setDefault(true);
+    m_txtWarnAt->setAccessibleDescription(
+        QStringLiteral("The share of the budget, in percent, that raises a warning."));
+    m_chkHangUp->setAccessibleDescription(
+        QStringLiteral("The tray counts down and hangs up a call once the month's budget is used up."));
+    ok->setAccessibleDescription(QStringLiteral("Keeps the budget and closes."));
+    cancel->setAccessibleDescription(QStringLiteral("Closes without keeping anything."));
 
     const search::Budget budget = search::readBudget(context.settings);
     const std::string stored = context.settings.text(keys::BudgetMonthly);
