@@ -8,6 +8,7 @@
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
 #include "sessionstore/SessionStore.h"
+#include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
 #include "winglue/DialupFactory.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -66,6 +68,11 @@ Options (--opt VALUE or --opt=VALUE):
   --save FILE        report: also write the report to FILE
   --log FILE         capture: the modem log to read (default: LogFile of the settings)
   --quiet            capture: no line on success
+  --connection NAME  capture: the name of the dial-up connection that the dial lines
+                     stored now go with (default: the connection that is up)
+  --lock-wait SECONDS
+                     capture: how long to wait for another process's lock on the session
+                     store before giving up with status 1 (default 60, 0: do not wait)
   --version          print the version and exit
   -h, --help         show this help and exit
 
@@ -89,7 +96,7 @@ struct WorkError {
 const std::map<std::string, std::vector<std::string>, std::less<>> kCommandOptions = {
     {"search", {"dir", "period", "from", "to", "format", "totals"}},
     {"report", {"dir", "period", "from", "to", "save"}},
-    {"capture", {"dir", "log", "quiet"}},
+    {"capture", {"dir", "log", "quiet", "connection", "lock-wait"}},
     {"status", {"dir", "format"}},
 };
 
@@ -99,7 +106,7 @@ bool isFlag(std::string_view name) {
 
 bool takesValue(std::string_view name) {
     return name == "dir" || name == "period" || name == "from" || name == "to" || name == "format" ||
-           name == "save" || name == "log";
+           name == "save" || name == "log" || name == "connection" || name == "lock-wait";
 }
 
 struct Options {
@@ -174,9 +181,29 @@ Options parseArguments(const std::vector<std::string>& arguments) {
     }
     if (options.command == "status" && options.get("format") == "csv")
         throw UsageError{"status writes text or json, not csv"};
+    if (options.has("connection")) {
+        const std::string name = options.get("connection");
+        if (std::any_of(name.begin(), name.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }))
+            throw UsageError{"--connection must be one line without control characters"};
+    }
     if (options.has("totals") && options.get("format") != "csv")
         throw UsageError{"--totals goes with --format csv only"};
     return options;
+}
+
+constexpr int LongestLockWait = 86400;
+
+// --lock-wait: whole seconds from 0 to a day.
+std::chrono::milliseconds lockWait(const Options& options) {
+    if (!options.has("lock-wait"))
+        return sessionstore::DefaultLockWait;
+    const std::string text = options.get("lock-wait");
+    int seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > LongestLockWait)
+        throw UsageError{"--lock-wait '" + text + "' is not a whole number of seconds from 0 to " +
+                         std::to_string(LongestLockWait)};
+    return std::chrono::seconds(seconds);
 }
 
 // YYYY-MM-DD with a four-figure year from 0100 to 9999.
@@ -434,8 +461,21 @@ std::string counted(std::size_t count, std::string_view rest) {
     return std::to_string(count) + (count == 1 ? " line" : " lines") + std::string(rest);
 }
 
+// The connection a capture was told about: up, under the given name.
+class NamedConnection : public winglue::DialupService {
+public:
+    explicit NamedConnection(std::string name) : m_name(std::move(name)) {}
+    winglue::DialupState state() override { return {true, m_name}; }
+    bool hangUp() override { return false; }
+    bool usable() override { return true; }
+
+private:
+    std::string m_name;
+};
+
 int capture(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
             const Environment& env) {
+    std::chrono::milliseconds wait = lockWait(options);
     fs::path iniPath = requireSettings(dir);
     checkRegularFile(sessionstore::storePath(dir), "the session store");
     winglue::Ini ini;
@@ -462,10 +502,17 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
             << " does not exist; only the store is pruned\n";
     }
 
+    // The hooks know the connection they were run for, so they name it rather than leave the
+    // name to whichever back end is visible at this moment.
     std::unique_ptr<winglue::DialupService> dialup =
-        winglue::makeDialupService(dir, {{}, env.networkManager});
+        options.has("connection") ? std::make_unique<NamedConnection>(options.get("connection"))
+                                  : winglue::makeDialupService(dir, {{}, env.networkManager});
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
-    // Capture and pruning in one pass over the store, as one write.
+    sessions.setLockWait(wait);
+    sessions.setWriteSteps(env.storeWriteSteps);
+    // Capture and pruning in one pass over the store, as one write. Stopped by SIGTERM (the
+    // hooks' time limit) or SIGINT, it leaves no half-written store behind.
+    winglue::RemoveReplacementsOnSignals removeOnSignals;
     sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);
     if (!captured.notice.empty())
         err << "dialmeter-cli: capture: warning: " << captured.notice << '\n';

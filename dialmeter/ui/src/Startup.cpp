@@ -15,7 +15,6 @@
 #include <QLockFile>
 #include <QTimer>
 
-#include <fstream>
 #include <optional>
 #include <ostream>
 
@@ -45,7 +44,7 @@ struct Startup::State {
     void createWindow(int dllVersion) {
         context.reset(new MainContext{settings, desktop, dialogs, clock, options.locale,
                                       options.programDirectory, options.helpDirectory, dllVersion,
-                                      options.unrollMilliseconds, 30});
+                                      options.unrollMilliseconds});
         window = std::make_unique<frmMain>(*context);
     }
 
@@ -135,10 +134,11 @@ struct Startup::State {
 };
 
 Startup::Outcome Startup::State::carryOn(int dllVersion) {
-    namespace fs = std::filesystem;
-    fs::path store = options.programDirectory / "Modem.dat";
-    if (!fs::exists(store))
-        std::ofstream{store, std::ios::binary};
+    try {
+        sessionstore::createStoreIfMissing(options.programDirectory, options.storeLockWait);
+    } catch (const winglue::RuntimeError&) {
+        // The first search says what keeps the store from being read.
+    }
 
     if (settings.lenientNumber(keys::OldUser) == 0) {
         dialogs.showFirstRunAbout(settings, [this, dllVersion] {
@@ -160,7 +160,7 @@ Startup::Outcome Startup::State::carryOn(int dllVersion) {
     createWindow(dllVersion);
     window->runStartupCommand();
     if (settings.text(keys::LogFile).empty()) {
-        std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:");
+        std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:", {});
         settings.write(keys::LogFile, chosen);
     }
     showWindowWhenSearched({});

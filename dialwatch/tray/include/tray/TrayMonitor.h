@@ -3,6 +3,7 @@
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
 #include "search/MonthMeter.h"
+#include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
 #include "tray/DialupWatch.h"
@@ -17,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,8 @@ struct TrayEnvironment {
     QObject& Tray; // the tray icon control, called by its member names
     // The major version of the file at a path (the file version reader's third number).
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
+    // How long start-up waits for the store's lock to make a missing store.
+    std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
     // How amounts are written in the tooltip and the budget's notices.
     engine::LocaleConventions locale = engine::LocaleConventions::english();
 };
