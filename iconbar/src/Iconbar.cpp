@@ -87,7 +87,7 @@ void Iconbar::trayNotify(TrayOperation operation, const QString& tip) {
         else if (m_current == handleOf(m_icon[1]))
             icon = m_icon[1];
     }
-    m_host.notify(operation, icon, shellTip(tip));
+    m_host.notify(operation, icon, m_extra.isEmpty() ? shellTip(tip) : shellTip(tip) + u'\n' + m_extra);
 }
 
 void Iconbar::AddIcon() {
@@ -106,6 +106,10 @@ void Iconbar::RefreshToolTip() {
         trayNotify(TrayOperation::Modify, m_tip[0]);
     else if (m_current == handleOf(m_icon[1]))
         trayNotify(TrayOperation::Modify, m_tip[1]);
+}
+
+void Iconbar::ShowBalloon(const QString& title, const QString& text) {
+    m_host.showMessage(title, text);
 }
 
 void Iconbar::ChangeIcon() {

@@ -37,6 +37,10 @@ void SystemTrayHost::notify(TrayOperation operation, const QIcon& icon, const QS
     }
 }
 
+void SystemTrayHost::showMessage(const QString& title, const QString& text) {
+    m_icon.showMessage(title, text, QSystemTrayIcon::Information);
+}
+
 bool SystemTrayHost::available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "SearchOutput.h"
+#include "Status.h"
 
 #include "engine/DateText.h"
 #include "engine/Report.h"
@@ -51,6 +52,8 @@ Commands:
   report     print the usage report of a period
   capture    copy new dial, connect and hang-up lines of the modem log into the
              session store and prune it to the kept months, as dialwatch does
+  status     the current month's cost so far, the budget and what is left of it,
+             and the call in progress with its running cost
 
 Options (--opt VALUE or --opt=VALUE):
   --dir DIR          directory holding Dialmeter.ini and Modem.dat (default: the
@@ -59,7 +62,8 @@ Options (--opt VALUE or --opt=VALUE):
                      previous-month or all-months (default: the StartUp setting)
   --from DATE        search, report: first day of the period, YYYY-MM-DD (with --to)
   --to DATE          search, report: last day of the period, YYYY-MM-DD (with --from)
-  --format FORMAT    search: text (default, in the locale), csv or json
+  --format FORMAT    search: text (default, in the locale), csv or json;
+                     status: text or json
   --totals           search --format csv: the totals of the period instead of the calls
   --save FILE        report: also write the report to FILE
   --log FILE         capture: the modem log to read (default: LogFile of the settings)
@@ -73,7 +77,8 @@ Options (--opt VALUE or --opt=VALUE):
   -h, --help         show this help and exit
 
 Text follows the locale (LC_ALL, LC_NUMERIC, LC_MONETARY, LC_TIME, LANG); csv and json
-do not. Exit status: 0 done, 1 failed while working, 2 bad command line.
+do not. Exit status: 0 done, 1 failed while working, 2 bad command line, 3 (status)
+the month's budget is used up.
 See man dialmeter-cli and man dialmeter.ini.
 )";
 
@@ -92,6 +97,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kCommandOptio
     {"search", {"dir", "period", "from", "to", "format", "totals"}},
     {"report", {"dir", "period", "from", "to", "save"}},
     {"capture", {"dir", "log", "quiet", "connection", "lock-wait"}},
+    {"status", {"dir", "format"}},
 };
 
 bool isFlag(std::string_view name) {
@@ -173,6 +179,8 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         if (format != "text" && format != "csv" && format != "json")
             throw UsageError{"unknown format '" + format + "' (text, csv, json)"};
     }
+    if (options.command == "status" && options.get("format") == "csv")
+        throw UsageError{"status writes text or json, not csv"};
     if (options.has("connection")) {
         const std::string name = options.get("connection");
         if (std::any_of(name.begin(), name.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }))
@@ -533,6 +541,28 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     return 0;
 }
 
+int status(const Options& options, const fs::path& dir, OutputSink& out, const Environment& env) {
+    fs::path iniPath = requireSettings(dir);
+    fs::path store = sessionstore::storePath(dir);
+    bool storeExists = checkRegularFile(store, "the session store");
+    winglue::Ini ini;
+    ini.setIniName(iniPath.string());
+    engine::Settings settings(ini);
+    std::optional<EmptyStore> empty;
+    if (!storeExists)
+        empty.emplace();
+    std::unique_ptr<winglue::DialupService> dialup =
+        winglue::makeDialupService(dir, {{}, env.networkManager});
+    StatusInput input{settings,
+                      search::RefreshVar(settings, decideDllVersion(settings, dir, env)),
+                      empty ? empty->path() : store,
+                      env.clock.now(),
+                      env.locale,
+                      dialup->state().connected,
+                      options.get("format") == "json"};
+    return printStatus(input, out);
+}
+
 } // namespace
 
 std::string quoteLine(std::string_view line) {
@@ -602,8 +632,9 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         }
         Options options = parseArguments(arguments);
         fs::path dir = chooseDirectory(options, env);
-        int status = options.command == "capture" ? capture(options, dir, sink, err, env)
-                                                  : searchOrReport(options, dir, sink, err, env);
+        int status = options.command == "capture"  ? capture(options, dir, sink, err, env)
+                     : options.command == "status" ? cli::status(options, dir, sink, env)
+                                                   : searchOrReport(options, dir, sink, err, env);
         return finishOutput(status);
     } catch (const UsageError& error) {
         err << prefix << error.message << " (see dialmeter-cli --help)\n";

@@ -707,3 +707,54 @@ TEST(QuoteLine, CutsLongLinesAndHidesControlCharacters) {
 }
 
 } // namespace
+
+// status: the month so far (the fixture's call of 30 minutes at 1 a second and 3600 an hour,
+// and the account's monthly 10), the budget and the exit status that tells a script where the
+// month stands; a call in progress is priced up to the clock's moment.
+TEST_F(CliTest, StatusTellsTheMonthTheBudgetAndTheCallInProgress) {
+    struct Case {
+        std::string budget;
+        bool connected;
+        int exitStatus;
+        std::string text;
+    };
+    const std::vector<Case> table = {
+        {"", false, 0, "So far:       $3,610.00\nBudget:       none\nCall:         none\n"},
+        {"5000", false, 0,
+         "So far:       $3,610.00\nBudget:       $5,000.00 (warning at 80%)\nLeft:         $1,390.00\n"
+         "Call:         none\n"},
+        {"4500", false, 0, "Left:         $890.00  warning\n"},
+        {"3610", false, 3, "Left:         $0.00  used up\n"},
+        // The open call from 11:00:00 is up for an hour at 12:00:00: 3600 + 3600.
+        {"5000", true, 3,
+         "So far:       $10,810.00\nBudget:       $5,000.00 (warning at 80%)\nLeft:         ($5,810.00)  "
+         "used up\n"
+         "Call:         since 9/15/2000 11:00:00 (My, ISP), 01:00:00, $7,200.00 so far\n"},
+    };
+    write("Modem.dat",
+          {"09-01-2000 10:00:00.10 - Dialing.-My, ISP",
+           "09-01-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-01-2000 10:30:30.10 - Hanging up the modem.", "09-15-2000 11:00:00.10 - Dialing.-My, ISP",
+           "09-15-2000 11:00:00.10 - Connection established at 115200bps."});
+    for (const Case& c : table) {
+        winglue::Ini ini;
+        ini.setIniName((dir / "Dialmeter.ini").string());
+        ini.WriteINI("Budget", "Monthly", c.budget);
+        write("dialup-sim.state", {c.connected ? "connected=yes" : "connected=no", "name=My, ISP"});
+        EXPECT_EQ(run({"status", "--dir", dir.string()}), c.exitStatus) << err.str();
+        EXPECT_NE(out.str().find(c.text), std::string::npos) << c.budget << "\n" << out.str();
+        EXPECT_NE(out.str().find("Month:        9/1/2000 to 9/30/2000\n"), std::string::npos);
+    }
+    ASSERT_EQ(run({"status", "--dir", dir.string(), "--format", "json"}), 3) << err.str();
+    EXPECT_TRUE(validJson(out.str())) << out.str();
+    EXPECT_NE(out.str().find("\"month_so_far\": 10810,\n  \"budget\": 5000,\n  \"warn_at_percent\": 80,\n"
+                             "  \"left\": -5810,\n  \"level\": \"used-up\""),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("\"call\": {\"since\": \"2000-09-15T11:00:00\", \"account\": \"My, ISP\", "
+                             "\"seconds\": 3600, \"phone\": 3600, \"isp\": 3600, \"cost\": 7200}"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(run({"status", "--dir", dir.string(), "--format", "csv"}), 2);
+    EXPECT_EQ(run({"status", "--dir", dir.string(), "--period", "today"}), 2);
+}

@@ -57,7 +57,7 @@ CostCalculator::CostCalculator(CostInputs inputs, CallRates& rates)
                m_inputs.locale) {}
 
 Money CostCalculator::sessionPhoneCost(TimeOfDay connect, Date end, int64_t seconds) {
-    m_totalSeconds += seconds;
+    m_running.totalSeconds += seconds;
     Money rate = m_rates->rate(end, connect);
     if (rate.isZero())
         return Money();
@@ -71,7 +71,7 @@ Money CostCalculator::sessionPhoneCost(TimeOfDay connect, Date end, int64_t seco
                                            " (per second) over a call of " + std::to_string(seconds) +
                                            " seconds leaves the range of amounts");
     }
-    named("the phone usage total", [&] { return m_phoneUsage += cost; });
+    named("the phone usage total", [&] { return m_running.phoneUsage += cost; });
     return cost;
 }
 
@@ -80,10 +80,10 @@ Money CostCalculator::sessionIspCost(int64_t seconds, Money hourlyCharge) {
         return Money();
     const int64_t freeMinutes = m_inputs.ispFreeMinutes;
     const int64_t freeSeconds = freeMinutes * 60;
-    const int64_t usedBefore = freeMinutes > 0 ? m_secondsThisMonth : 0;
+    const int64_t usedBefore = freeMinutes > 0 ? m_running.secondsThisMonth : 0;
     // The session was already counted in the total by sessionPhoneCost.
-    m_secondsThisMonth = m_totalSeconds - m_secondsBeforeThisMonth;
-    const int64_t usedAfter = m_secondsThisMonth;
+    m_running.secondsThisMonth = m_running.totalSeconds - m_running.secondsBeforeThisMonth;
+    const int64_t usedAfter = m_running.secondsThisMonth;
     const bool monthlyPeriod = m_inputs.periodDays >= kMonthlyFreeTimeDays;
 
     Money cost;
@@ -100,7 +100,7 @@ Money CostCalculator::sessionIspCost(int64_t seconds, Money hourlyCharge) {
                                                " seconds leaves the range of amounts");
         }
     }
-    named("the provider usage total", [&] { return m_ispUsage += cost; });
+    named("the provider usage total", [&] { return m_running.ispUsage += cost; });
     return cost;
 }
 
@@ -108,31 +108,31 @@ Money CostCalculator::dialFee() {
     if (m_inputs.phoneDialFee <= Money())
         return Money();
     named("[Phone] PreConnectFee added to the phone usage",
-          [&] { return m_phoneUsage += m_inputs.phoneDialFee; });
+          [&] { return m_running.phoneUsage += m_inputs.phoneDialFee; });
     return m_inputs.phoneDialFee;
 }
 
 Money CostCalculator::connectionFee() {
-    ++m_calls;
+    ++m_running.calls;
     if (m_inputs.ispDialFee <= Money())
         return Money();
     named("[ISP] PreConnectFee added to the provider usage",
-          [&] { return m_ispUsage += m_inputs.ispDialFee; });
+          [&] { return m_running.ispUsage += m_inputs.ispDialFee; });
     return m_inputs.ispDialFee;
 }
 
 bool CostCalculator::monthChange(unsigned month) {
-    if (month == m_currentMonth)
+    if (month == m_running.currentMonth)
         return false;
-    m_currentMonth = month;
-    m_phoneMonthly = named("[General] PhoneMonthly added for each month", [&] {
-        return m_writer.asWrittenShort(m_phoneMonthly) + m_inputs.phoneMonthlyFee;
+    m_running.currentMonth = month;
+    m_running.phoneMonthly = named("[General] PhoneMonthly added for each month", [&] {
+        return m_writer.asWrittenShort(m_running.phoneMonthly) + m_inputs.phoneMonthlyFee;
     });
     for (Money fee : m_inputs.accountMonthlyFees)
-        m_ispMonthly = named("an account's Monthly added for each month",
-                             [&] { return m_writer.asWrittenShort(m_ispMonthly) + fee; });
-    m_secondsBeforeThisMonth += m_secondsThisMonth;
-    m_secondsThisMonth = 0;
+        m_running.ispMonthly = named("an account's Monthly added for each month",
+                                     [&] { return m_writer.asWrittenShort(m_running.ispMonthly) + fee; });
+    m_running.secondsBeforeThisMonth += m_running.secondsThisMonth;
+    m_running.secondsThisMonth = 0;
     return true;
 }
 
@@ -147,17 +147,23 @@ RowTexts CostCalculator::rowTexts(Money phone, Money isp) const {
 Totals CostCalculator::finalTotals() const {
     const int decimals = m_inputs.decimals;
     Totals totals;
-    totals.phoneMonthly = m_phoneMonthly.roundHalfEven(decimals);
-    totals.phoneUsage = m_phoneUsage.roundHalfEven(decimals);
-    totals.ispMonthly = m_ispMonthly.roundHalfEven(decimals);
-    totals.ispUsage = m_ispUsage.roundHalfEven(decimals);
-    totals.period = named("the total of the period", [&] {
-        return totals.phoneMonthly + totals.phoneUsage + totals.ispMonthly + totals.ispUsage;
-    });
-    totals.totalSeconds = m_totalSeconds;
-    totals.calls = m_calls;
-    totals.hours = FormatHMS(m_totalSeconds);
+    totals.phoneMonthly = m_running.phoneMonthly.roundHalfEven(decimals);
+    totals.phoneUsage = m_running.phoneUsage.roundHalfEven(decimals);
+    totals.ispMonthly = m_running.ispMonthly.roundHalfEven(decimals);
+    totals.ispUsage = m_running.ispUsage.roundHalfEven(decimals);
+    totals.period = periodTotal();
+    totals.totalSeconds = m_running.totalSeconds;
+    totals.calls = m_running.calls;
+    totals.hours = FormatHMS(m_running.totalSeconds);
     return totals;
+}
+
+Money CostCalculator::periodTotal() const {
+    const int decimals = m_inputs.decimals;
+    return named("the total of the period", [&] {
+        return m_running.phoneMonthly.roundHalfEven(decimals) + m_running.phoneUsage.roundHalfEven(decimals) +
+               m_running.ispMonthly.roundHalfEven(decimals) + m_running.ispUsage.roundHalfEven(decimals);
+    });
 }
 
 TotalTexts CostCalculator::totalTexts() const {

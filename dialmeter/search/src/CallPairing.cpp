@@ -66,6 +66,12 @@ void CallPairing::line(std::string_view line, const CutLine& cut) {
     m_calculator.monthChange(cut.month);
 }
 
+std::optional<OpenCall> CallPairing::openCall() const {
+    if (!m_connected)
+        return std::nullopt;
+    return OpenCall{m_connectDate, m_connectTime, m_account, m_accountCharges};
+}
+
 void CallPairing::finish() {
     if (m_connected) {
         m_rows.markLastUnknown();
@@ -142,6 +148,7 @@ void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
 void CallPairing::connectLine(std::string_view line, const CutLine& cut) {
     m_connected = true;
     m_connectTime = cut.time;
+    m_connectDate = cut.date;
     std::string_view speed = logformat::connectSpeed(line, cut.messageAt);
     if (!m_accountKnown) { // a connect line before any dial line: no account, nothing looked up
         m_accountText = m_rows.keep(m_account);
@@ -162,12 +169,20 @@ void CallPairing::connectLine(std::string_view line, const CutLine& cut) {
     m_rows.appendSession(cut.date, cut.time, m_accountText, speedText, speedValue);
 }
 
+ClosedCall priceClosedCall(engine::CostCalculator& calculator, logformat::TimeOfDay connect,
+                           logformat::Date endDate, logformat::TimeOfDay end, Money hourlyCharge,
+                           bool accounts) {
+    ClosedCall call;
+    call.seconds = engine::SecondsBetween(connect, end);
+    call.phone = calculator.sessionPhoneCost(connect, endDate, call.seconds);
+    call.isp = accounts ? calculator.sessionIspCost(call.seconds, hourlyCharge) : Money();
+    return call;
+}
+
 void CallPairing::closeSession(const CutLine& cut) {
-    int64_t seconds = engine::SecondsBetween(m_connectTime, cut.time);
-    Money phone = m_calculator.sessionPhoneCost(m_connectTime, cut.date, seconds);
-    Money isp =
-        m_snapshot.accounts.Count() > 0 ? m_calculator.sessionIspCost(seconds, m_accountCharges) : Money();
-    m_rows.closeLast(seconds, phone, isp);
+    ClosedCall call = priceClosedCall(m_calculator, m_connectTime, cut.date, cut.time, m_accountCharges,
+                                      m_snapshot.accounts.Count() > 0);
+    m_rows.closeLast(call.seconds, call.phone, call.isp);
     m_connected = false;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/NumberFormat.h"
 #include "logformat/Pattern.h"
 #include "search/PeriodCommands.h"
+#include "search/PeriodSearch.h"
 #include "search/RowTable.h"
 #include "search/SearchInput.h"
 
@@ -67,6 +68,16 @@ private:
     bool m_plain;    // no wildcard in the setting: a message matches when it starts with it
 };
 
+// The phone and provider cost of a call closed at `end` on `endDate`, as a disconnect line there
+// closes it: the phone cost first, then the provider's (none without accounts).
+struct ClosedCall {
+    int64_t seconds = 0;
+    engine::Money phone, isp;
+};
+ClosedCall priceClosedCall(engine::CostCalculator& calculator, logformat::TimeOfDay connect,
+                           logformat::Date endDate, logformat::TimeOfDay end, engine::Money hourlyCharge,
+                           bool accounts);
+
 // Pairs the dial, connect and disconnect lines of a period into calls: appends the fee and call
 // rows, closes and prices calls, and keeps the running amounts up to date.
 class CallPairing {
@@ -77,6 +88,8 @@ public:
     void line(std::string_view line, const CutLine& cut);
     // At the end of the store: a call still open never logged its end.
     void finish();
+    // The call whose connect line came and whose disconnect line has not (yet); before finish.
+    std::optional<OpenCall> openCall() const;
 
 private:
     void dialLine(std::string_view line, const CutLine& cut);
@@ -94,6 +107,7 @@ private:
 
     bool m_connected = false; // between a connect line and the disconnect line that closes it
     logformat::TimeOfDay m_connectTime{};
+    logformat::Date m_connectDate{};
     std::string m_account;
     engine::Money m_accountMonthly, m_accountCharges;
     bool m_feeRowWaiting = false;

@@ -2,6 +2,7 @@
 
 #include "CallPairing.h"
 #include "LineCutter.h"
+#include "engine/DayCategory.h"
 #include "search/StoreText.h"
 #include "sessionstore/StoreReader.h"
 
@@ -46,6 +47,7 @@ struct PeriodSearch::State {
     }
 
     void finish() {
+        open = pairing.openCall();
         pairing.finish();
         totalValues = calculator.finalTotals();
         engine::TotalTexts texts = calculator.totalTexts();
@@ -67,6 +69,8 @@ struct PeriodSearch::State {
     SearchTotals totals;
     engine::Totals totalValues;
     PassedOverLines passed;
+    std::optional<OpenCall> open;
+    std::optional<engine::CostCalculator> scratch; // for hangUpAt
     std::size_t lineNumber = 0;
     bool done = false;
 };
@@ -132,19 +136,53 @@ const SearchTotals& PeriodSearch::totals() const {
 const engine::Totals& PeriodSearch::totalValues() const {
     return m_state->totalValues;
 }
-engine::Totals PeriodSearch::exactTotals() const {
-    const engine::CostCalculator& c = m_state->calculator;
+namespace {
+// The running amounts of a calculator as charged, before any rounding to the decimals.
+engine::Totals exactOf(const engine::CostCalculator& c) {
     engine::Totals exact;
     exact.phoneMonthly = c.phoneMonthlyTotal();
     exact.phoneUsage = c.phoneUsageTotal();
     exact.ispMonthly = c.ispMonthlyTotal();
     exact.ispUsage = c.ispUsageTotal();
     exact.period = exact.phoneMonthly + exact.phoneUsage + exact.ispMonthly + exact.ispUsage;
-    exact.totalSeconds = m_state->totalValues.totalSeconds;
+    exact.totalSeconds = c.totalSeconds();
     exact.calls = c.calls();
-    exact.hours = m_state->totalValues.hours;
+    exact.hours = engine::FormatHMS(c.totalSeconds());
     return exact;
 }
+} // namespace
+
+engine::Totals PeriodSearch::exactTotals() const {
+    return exactOf(m_state->calculator);
+}
+const std::optional<OpenCall>& PeriodSearch::openCall() const {
+    return m_state->open;
+}
+HangUpAt PeriodSearch::hangUpAt(logformat::Date date, logformat::TimeOfDay time) const {
+    State& s = *m_state;
+    // A calculator of the same inputs, set to the search's running amounts: the inputs are copied
+    // once, not at every moment asked.
+    if (!s.scratch)
+        s.scratch.emplace(s.calculator);
+    engine::CostCalculator& calculator = *s.scratch;
+    calculator.setRunning(s.calculator.running());
+    HangUpAt result;
+    // As CallPairing::line takes a disconnect line: outside the period it only closes the open call.
+    const bool inside = date >= s.period.from && date <= s.period.to;
+    if (s.open) {
+        ClosedCall call = priceClosedCall(calculator, s.open->connect, date, time, s.open->hourlyCharge,
+                                          s.snapshot.accounts.Count() > 0);
+        result.closesCall = true;
+        result.seconds = call.seconds;
+        result.phone = call.phone;
+        result.isp = call.isp;
+    }
+    if (s.open || inside)
+        calculator.monthChange(unsigned(logformat::ymd(date).month()));
+    result.period = calculator.periodTotal();
+    return result;
+}
+
 void PeriodSearch::makeNoRows() {
     m_state->rows.keepNoRows();
 }

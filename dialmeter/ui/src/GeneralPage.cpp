@@ -1,4 +1,5 @@
 #include "ui/GeneralPage.h"
+#include "ui/frmBudget.h"
 
 #include "Widgets.h"
 #include "ui/MainContext.h"
@@ -205,6 +206,10 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     qtdesktop::describe(m_txtDecNumber, QStringLiteral("Number of decimals"),
                         QStringLiteral("The number of decimals of money amounts, 0 to 4"));
     new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
+    QPushButton* budget = makeButton(general, QStringLiteral("B&udget..."), "cmdBudget", {483, 77, 90, 26});
+    budget->setAccessibleDescription(
+        QStringLiteral("Opens the month's budget: its amount, the warning level and the hang-up."));
+    connect(budget, &QPushButton::clicked, this, &GeneralPage::cmdBudget_Click);
 
     connect(m_txtDecNumber, &QLineEdit::textChanged, this, &GeneralPage::txtDecNumber_Change);
     connect(m_txtFreeTime, &QLineEdit::textChanged, this, &GeneralPage::txtFreeTime_Change);
@@ -348,6 +353,12 @@ void GeneralPage::cmdISPFee_Click(int index) {
         window(), m_context,
         {current->text(0), current->text(1), current->text(2), m_ispFee->indexOfTopLevelItem(current) + 1});
     fillAccounts();
+}
+
+void GeneralPage::cmdBudget_Click() {
+    auto* dialog = new frmBudget(m_context, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void GeneralPage::cmdPreConnect_Click() {

@@ -386,16 +386,8 @@ void PhonePage::cmdDel_Click() {
 }
 
 void PhonePage::txtMonthlyFee_Change() {
-    QString text = m_txtMonthlyFee->text();
-    if (numericValue(text)) {
-        m_lastMonthlyFee = text;
-        writeChanged(m_context.settings, keys::PhoneMonthly, ss(text));
-    } else if (text.isEmpty()) {
-        m_txtMonthlyFee->setText(QStringLiteral("0"));
-    } else {
-        m_context.desktop.beep();
-        m_txtMonthlyFee->setText(m_lastMonthlyFee);
-    }
+    if (takeAmountText(m_txtMonthlyFee, m_lastMonthlyFee, m_context.desktop))
+        writeChanged(m_context.settings, keys::PhoneMonthly, ss(m_lastMonthlyFee));
 }
 
 void PhonePage::txtCallRate_Change() {

@@ -13,6 +13,21 @@
 
 namespace ui {
 
+bool takeAmountText(QLineEdit* box, QString& last, winglue::DesktopServices& desktop) {
+    QString text = box->text();
+    if (numericValue(text)) {
+        last = text;
+        return true;
+    }
+    if (text.isEmpty()) {
+        box->setText(QStringLiteral("0"));
+    } else {
+        desktop.beep();
+        box->setText(last);
+    }
+    return false;
+}
+
 std::optional<double> numericValue(const QString& text) {
     static const QRegularExpression number(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)");
     if (!number.match(text).hasMatch())

@@ -35,6 +35,10 @@ constexpr int tw(int twips) {
 // The numeric test of the text boxes: optional sign, figures with an optional decimal point, an
 // optional exponent, blanks around; an empty text is not numeric.
 std::optional<double> numericValue(const QString& text);
+// The rule of an amount box (the monthly fee, the budget): a number is taken and remembered in
+// `last`, an empty box becomes "0", anything else beeps and puts `last` back. Answers whether the
+// box's text was taken.
+bool takeAmountText(QLineEdit* box, QString& last, winglue::DesktopServices& desktop);
 // A number rounded to a whole number, halves to even; NaN and values beyond int give 0.
 int roundedWhole(double value);
 

@@ -114,7 +114,7 @@ TEST_F(UiFixture, TabGoesThroughEachPageInTheOrderOfItsLayout) {
         {"DTFrom", "DTTo", "cmdGo", "cmdShow", "DailyCost"},
         {"ISPFee", "cmdISPFee", "cmdISPFee", "txtFreeTime", "cmdPreConnect", "txtConnectStr",
          "txtDisconnectStr", "txtDateFormat", "cmdApply", "cmdCancel", "txtModemlogDir", "cmdBrowsedir",
-         "txtDecNumber"},
+         "txtDecNumber", "cmdBudget"},
         {"Command1", "txtMonthlyFee", "txtPhoneFreeTime", "cmbCategory", "txtCallRate", "TimeFrom", "TimeTo",
          "chkChangeOption", "cmdSpcDay", "cmdHollyday", "FeeList", "cmdAdd", "cmdEdit", "cmdDel", "cmdApply2",
          "cmdCancel2"},

@@ -2,8 +2,10 @@
 
 #include "ui/ReportPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -306,6 +308,49 @@ TEST_F(UiFixture, StartupItemsCheckOneAndWriteItsValueAndColumnWidthsAreSavedOnC
     closeWindow();
     EXPECT_EQ(stored("Windows", "DC3"), "1800");
     EXPECT_EQ(stored("Windows", "FL1"), std::to_string(feeColumn * 15));
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+// The budget dialog from the General page: the amount takes the monthly fee box's rule, the
+// warning level whole percents 1 to 100; OK writes [Budget], Cancel writes nothing.
+TEST_F(UiFixture, BudgetDialogEditsTheBudgetWithTheFeeFieldsRule) {
+    writeSettings("[General]\nDecNumber=2\n[Budget]\nMonthly=50\n");
+    openWindow();
+    find<QTabBar>("tbsOptions")->setCurrentIndex(1);
+    find<QPushButton>("cmdBudget")->click();
+    QDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QStringLiteral("frmBudget"))
+            dialog = qobject_cast<QDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("txtBudget"));
+    auto* warnAt = dialog->findChild<QLineEdit*>(QStringLiteral("txtWarnAt"));
+    EXPECT_EQ(amount->text(), "50");
+    EXPECT_EQ(warnAt->text(), "80");
+    const struct {
+        QLineEdit* box;
+        QString typed, shown;
+        int beeps;
+    } cases[] = {{amount, "12a", "50", 1}, {amount, "", "0", 0},     {amount, "75.25", "75.25", 0},
+                 {warnAt, "0", "80", 1},   {warnAt, "101", "80", 1}, {warnAt, "x", "80", 1},
+                 {warnAt, "90", "90", 0}};
+    for (const auto& c : cases) {
+        int before = desktop.beeps();
+        c.box->setText(c.typed);
+        EXPECT_EQ(c.box->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(desktop.beeps() - before, c.beeps) << c.typed.toStdString();
+    }
+    EXPECT_EQ(stored("Budget", "Monthly"), "50"); // nothing written before OK
+    dialog->findChild<QCheckBox*>(QStringLiteral("chkHangUp"))->setChecked(true);
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+    EXPECT_EQ(stored("Budget", "Monthly"), "75.25");
+    EXPECT_EQ(stored("Budget", "WarnAt"), "90");
+    EXPECT_EQ(stored("Budget", "HangUp"), "True");
 }
 
 } // namespace

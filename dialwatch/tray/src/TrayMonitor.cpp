@@ -1,5 +1,6 @@
 #include "tray/TrayMonitor.h"
 
+#include "engine/NumberFormat.h"
 #include "logformat/DateFormat.h"
 #include "tray/Numbers.h"
 #include "winglue/FileVersion.h"
@@ -27,6 +28,8 @@ using winglue::MsgIcon;
 namespace {
 
 constexpr std::int32_t SecondsPerDay = 86400;
+// Seconds between a used-up budget and the hang-up: the countdown dialog comes at 30.
+constexpr std::int32_t BudgetCountdown = 60;
 // Where the Internet library would lie; only its file name matters to the version reader.
 constexpr const char* SystemFolder = "/usr/lib";
 
@@ -56,7 +59,12 @@ winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
 
 } // namespace
 
-TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {}
+TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {
+    // Looked up once: the tick calls them every second while a call is up.
+    const QMetaObject* meta = m_env.Tray.metaObject();
+    m_refreshToolTip = meta->method(meta->indexOfMethod("RefreshToolTip()"));
+    m_toolTipExtra = meta->property(meta->indexOfProperty("ToolTipExtra"));
+}
 
 QString TrayMonitor::tip1() const {
     return m_env.Tray.property("ToolTipIcon1").toString();
@@ -72,7 +80,7 @@ void TrayMonitor::setBothTips(const QString& text) {
 }
 
 void TrayMonitor::refreshToolTip() {
-    QMetaObject::invokeMethod(&m_env.Tray, "RefreshToolTip");
+    m_refreshToolTip.invoke(&m_env.Tray);
 }
 
 void TrayMonitor::setAnimation(bool on) {
@@ -96,6 +104,7 @@ void TrayMonitor::LoadSettings() {
     std::int32_t check = m_settings.integer(CheckConnection);
     m_snapshot.CheckConnection = std::int16_t(std::clamp<std::int32_t>(
         check, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    readBudget();
     // A countdown that runs goes on from the same start with the new length.
     if (m_shared.DisconnectCountdown > 0)
         m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60 - 20;
@@ -134,6 +143,11 @@ void TrayMonitor::Form_Load() {
     }
     if (m_snapshot.InternetMajorVersion >= 5 && logExists)
         recoverLastSeen();
+    if (m_budget.monthly) {
+        refreshMeter();
+        if (m_meter)
+            checkBudget(m_meter->total(), m_env.clock.today());
+    }
 }
 
 // The connection that was up when the tray or the machine stopped ends, in the modem log, at
@@ -209,8 +223,10 @@ void TrayMonitor::tick() {
         return;
     std::uintmax_t length = fs::file_size(s.logFile);
     ++m_tick.TickCount;
-    if (s.InternetMajorVersion >= 5)
+    if (s.InternetMajorVersion >= 5) {
         watchConnection();
+        watchCost();
+    }
     if (m_tick.TickCount >= s.Timer && !logCheckRunning()) {
         m_keptTip = tip1();
         if (length != m_tick.LastLogLength)
@@ -234,7 +250,8 @@ void TrayMonitor::watchConnection() {
         m_tick.lastConnectRunning = false;
         m_env.windows.setLastConnectTimer(false);
     }
-    if (m_settings.integer(LimitConnection) == 1 && m_tick.Connected && !m_shared.CountdownCancelled) {
+    if ((m_tick.budgetCountdown || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
+        !m_shared.CountdownCancelled) {
         if (m_shared.DisconnectCountdown == 0) {
             m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60;
             auto start = std::int32_t(m_env.clock.now().time.count()) - (m_snapshot.Timer + 2);
@@ -258,6 +275,7 @@ void TrayMonitor::watchConnection() {
         m_shared.DisconnectCountdown = 0;
         m_shared.CountdownStart = logformat::TimeOfDay{0};
         m_tick.CountdownShown = false;
+        m_tick.budgetCountdown = false;
         if (tip1() != QLatin1String(IdleTip)) {
             setTip1(QString::fromLatin1(IdleTip));
             refreshToolTip();
@@ -353,6 +371,110 @@ void TrayMonitor::pruneDone(const LogCheckResult& result) {
     }
     m_shared.Status.clear();
     m_checking = false;
+    readBudget();
+    if (m_tick.Connected || m_budget.monthly) {
+        refreshMeter();
+        if (m_meter && !m_tick.Connected)
+            checkBudget(m_meter->total(), m_env.clock.today());
+    }
+}
+
+void TrayMonitor::readBudget() {
+    m_budget = search::readBudget(m_settings);
+    m_warnedMonth = m_settings.text(engine::keys::BudgetWarnedMonth);
+    m_usedUpMonth = m_settings.text(engine::keys::BudgetUsedUpMonth);
+}
+
+void TrayMonitor::refreshMeter() {
+    const logformat::Date today = m_env.clock.today();
+    m_meterTried = search::currentMonthPeriod(today).to;
+    m_meter.reset();
+    try {
+        search::SearchInput input = search::RefreshVar(m_settings, m_snapshot.InternetMajorVersion);
+        m_decimals = input.decNumber;
+        m_meter = std::make_unique<search::MonthMeter>(search::takeSnapshot(m_settings, input, m_env.locale),
+                                                       storePath(), today, m_env.locale);
+    } catch (const std::exception&) {
+        // A tariff the search refuses or a store it cannot read: the Cost page shows the error;
+        // the tooltip shows no cost until a later capture reads the month again.
+    }
+}
+
+QString TrayMonitor::money(engine::Money value) const {
+    return QString::fromStdString(engine::formatCurrency(value, m_decimals, m_env.locale));
+}
+
+// While a call is up the tooltip's second line shows its running cost and the month's total,
+// from the meter of the last capture: no tick reads the store, but the first of a new month.
+void TrayMonitor::watchCost() {
+    if (!m_tick.Connected) {
+        if (!m_costLine.isEmpty()) {
+            m_costLine.clear();
+            m_toolTipExtra.write(&m_env.Tray, m_costLine);
+            refreshToolTip();
+        }
+        return;
+    }
+    const logformat::LocalDateTime now = m_env.clock.now();
+    if (now.date > m_meterTried)
+        refreshMeter();
+    if (!m_meter)
+        return;
+    search::MonthMeter::Reading reading = m_meter->at(now);
+    // Until a capture has stored the call's connect line the store knows no call in progress.
+    QString line;
+    if (reading.call)
+        line = QString::fromStdString(
+            "Call " +
+            engine::formatCurrency(reading.call->phone + reading.call->isp, m_decimals, m_env.locale) +
+            ", month " + engine::formatCurrency(reading.monthTotal, m_decimals, m_env.locale));
+    if (line != m_costLine) {
+        m_costLine = line;
+        m_toolTipExtra.write(&m_env.Tray, m_costLine);
+        refreshToolTip();
+    }
+    checkBudget(reading.monthTotal, now.date);
+}
+
+// One notice per month for the warning level and one for the budget; a month that jumps past
+// both at once gets the second alone. With hang-up on, a call while the budget is used up starts
+// the countdown of the automatic disconnection, which Cancel stops for this connection as ever.
+void TrayMonitor::checkBudget(engine::Money spent, logformat::Date today) {
+    const search::BudgetLevel level = search::budgetLevel(m_budget, spent);
+    if (level != search::BudgetLevel::Warning && level != search::BudgetLevel::UsedUp)
+        return;
+    const auto ymd = logformat::ymd(today);
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d-%02u", int(ymd.year()), unsigned(ymd.month()));
+    auto notice = [&](std::string& given, engine::SettingKey key, const QString& text) {
+        if (given == month)
+            return;
+        given = month;
+        m_settings.write(key, given);
+        QMetaObject::invokeMethod(&m_env.Tray, "ShowBalloon", Q_ARG(QString, QStringLiteral("Dialmeter")),
+                                  Q_ARG(QString, text));
+    };
+    if (level == search::BudgetLevel::UsedUp) {
+        if (m_warnedMonth != month) {
+            m_warnedMonth = month;
+            m_settings.write(engine::keys::BudgetWarnedMonth, m_warnedMonth);
+        }
+        notice(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
+               QStringLiteral("This month's budget of %1 is used up: %2 so far.")
+                   .arg(money(*m_budget.monthly), money(spent)));
+        if (m_budget.hangUp && m_tick.Connected && !m_tick.budgetCountdown && !m_shared.CountdownCancelled) {
+            m_tick.budgetCountdown = true;
+            if (m_shared.DisconnectCountdown == 0 || countdownRemaining() > BudgetCountdown) {
+                m_shared.DisconnectCountdown = BudgetCountdown;
+                m_shared.CountdownStart = m_env.clock.now().time;
+            }
+        }
+    } else {
+        notice(m_warnedMonth, engine::keys::BudgetWarnedMonth,
+               QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
+                   .arg(m_budget.warnPercent)
+                   .arg(money(spent), money(*m_budget.monthly)));
+    }
 }
 
 bool TrayMonitor::mainProgramExists() const {

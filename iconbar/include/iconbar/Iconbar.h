@@ -30,6 +30,8 @@ class Iconbar : public QObject {
     Q_PROPERTY(qint32 hWnd READ hWnd)
     Q_PROPERTY(bool IconAnimation READ IconAnimation WRITE setIconAnimation DESIGNABLE false)
     Q_PROPERTY(qint32 Interval READ Interval WRITE setInterval)
+    // A second line the tooltip shows after either tooltip text; empty for none. Not stored.
+    Q_PROPERTY(QString ToolTipExtra READ ToolTipExtra WRITE setToolTipExtra)
 
 public:
     explicit Iconbar(TrayHost& host, QObject* parent = nullptr);
@@ -46,6 +48,8 @@ public:
     qint32 hWnd() const { return m_hWnd; }
     bool IconAnimation() const { return m_animation; }
     void setIconAnimation(bool on);
+    QString ToolTipExtra() const { return m_extra; }
+    void setToolTipExtra(const QString& line) { m_extra = line; }
     qint32 Interval() const { return m_interval; }
     void setInterval(qint32 milliseconds);
 
@@ -74,6 +78,8 @@ public slots:
     void ChangeIcon();
     void RemoveIcon();
     void RefreshToolTip();
+    // A desktop notification from the icon.
+    void ShowBalloon(const QString& title, const QString& text);
     // One tick of the animation timer.
     void TMR_Timer();
     // A mouse notification from the notification area.
@@ -96,6 +102,7 @@ private:
     TrayHost& m_host;
     QIcon m_icon[2];
     QString m_tip[2];
+    QString m_extra;
     bool m_animation = false;
     qint32 m_interval = 0;
     qint64 m_current = 0;

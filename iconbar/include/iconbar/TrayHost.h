@@ -29,6 +29,11 @@ class TrayHost {
 public:
     virtual ~TrayHost() = default;
     virtual void notify(TrayOperation operation, const QIcon& icon, const QString& tip) = 0;
+    // A desktop notification beside the icon; a host without one shows nothing.
+    virtual void showMessage(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+    }
     // Whether a notification area runs now; an icon added without one shows when one starts.
     virtual bool available() const { return true; }
 

@@ -20,12 +20,16 @@ public:
         if (operation != TrayOperation::Modify)
             shown = operation == TrayOperation::Add;
     }
+    void showMessage(const QString& title, const QString& text) override {
+        messages.push_back(title + ": " + text);
+    }
     bool available() const override { return trayRunning; }
     // The tooltip the notification area shows now.
     QString tip() const { return calls.empty() ? QString() : calls.back().tip; }
     qint64 icon() const { return calls.empty() ? 0 : calls.back().icon; }
 
     std::vector<Call> calls;
+    std::vector<QString> messages; // "title: text"
     bool shown = false;
     bool trayRunning = true;
 };

@@ -55,6 +55,15 @@ inline constexpr SettingKey IspPreConnectFee{"ISP", "PreConnectFee"};
 inline constexpr SettingKey PhoneFreeTime{"Phone", "FreeTime", "0"}; // seconds per call
 inline constexpr SettingKey PhonePreConnectFee{"Phone", "PreConnectFee"};
 
+// [Budget]: the monthly budget in the tariff's currency (empty or 0: none), the warning level in
+// percent of it, whether the tray hangs up once it is used up, and the months ("yyyy-mm") whose
+// warning and used-up notices were given.
+inline constexpr SettingKey BudgetMonthly{"Budget", "Monthly"};
+inline constexpr SettingKey BudgetWarnAt{"Budget", "WarnAt", "80"};
+inline constexpr SettingKey BudgetHangUp{"Budget", "HangUp", "False"};
+inline constexpr SettingKey BudgetWarnedMonth{"Budget", "WarnedMonth"};
+inline constexpr SettingKey BudgetUsedUpMonth{"Budget", "UsedUpMonth"};
+
 // [Windows]: column widths in twips, fonts of the session list and the report.
 inline constexpr SettingKey DC1{"Windows", "DC1", "1440"};
 inline constexpr SettingKey DC2{"Windows", "DC2", "1440"};

@@ -116,6 +116,19 @@ public:
     Money rowTotal(Money phone, Money isp) const;
     RowTexts rowTexts(Money phone, Money isp) const;
     Totals finalTotals() const;
+    // The period total of finalTotals alone.
+    Money periodTotal() const;
+
+    // The running amounts alone. A calculator set to another's running amounts (of the same
+    // inputs) goes on from where that one stands, without copying the inputs.
+    struct Running {
+        int64_t calls = 0, totalSeconds = 0;
+        Money phoneMonthly, phoneUsage, ispMonthly, ispUsage;
+        unsigned currentMonth = 0;
+        int64_t secondsBeforeThisMonth = 0, secondsThisMonth = 0;
+    };
+    Running running() const { return m_running; }
+    void setRunning(const Running& running) { m_running = running; }
     TotalTexts totalTexts() const;
 
     // An amount written with FormatNumber or ShortNumber.
@@ -124,25 +137,20 @@ public:
     const AmountWriter& writer() const { return m_writer; }
 
     const CostInputs& inputs() const { return m_inputs; }
-    int64_t calls() const { return m_calls; }
-    int64_t totalSeconds() const { return m_totalSeconds; }
-    Money phoneMonthlyTotal() const { return m_phoneMonthly; }
-    Money phoneUsageTotal() const { return m_phoneUsage; }
-    Money ispMonthlyTotal() const { return m_ispMonthly; }
-    Money ispUsageTotal() const { return m_ispUsage; }
-    unsigned currentMonth() const { return m_currentMonth; }
+    int64_t calls() const { return m_running.calls; }
+    int64_t totalSeconds() const { return m_running.totalSeconds; }
+    Money phoneMonthlyTotal() const { return m_running.phoneMonthly; }
+    Money phoneUsageTotal() const { return m_running.phoneUsage; }
+    Money ispMonthlyTotal() const { return m_running.ispMonthly; }
+    Money ispUsageTotal() const { return m_running.ispUsage; }
+    unsigned currentMonth() const { return m_running.currentMonth; }
 
 private:
     CostInputs m_inputs;
     CallRates* m_rates;
     AmountWriter m_writer;
 
-    int64_t m_calls = 0;
-    int64_t m_totalSeconds = 0;
-    Money m_phoneMonthly, m_phoneUsage, m_ispMonthly, m_ispUsage;
-    unsigned m_currentMonth = 0;
-    int64_t m_secondsBeforeThisMonth = 0;
-    int64_t m_secondsThisMonth = 0;
+    Running m_running;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace search {
@@ -30,6 +31,24 @@ struct PassedOverLines {
     std::size_t count = 0;
     std::size_t firstLineNumber = 0; // 1-based; 0 when none
     std::string firstLine;
+};
+
+// A call whose connect line the store holds and whose disconnect line has not come yet: the call
+// in progress, or one that never logged its end.
+struct OpenCall {
+    logformat::Date date; // of its connect line
+    logformat::TimeOfDay connect;
+    std::string account;
+    engine::Money hourlyCharge; // of its account; 0 when the account is not found
+};
+
+// The store as it would be with one more line, a disconnect line at a given moment: the open call
+// it closes priced as its row would hold it, and the period's amounts with it.
+struct HangUpAt {
+    bool closesCall = false; // there was an open call for the line to close
+    int64_t seconds = 0;
+    engine::Money phone, isp; // exact, as the call's row would hold them
+    engine::Money period;     // the period's total as its label would show it
 };
 
 // One search of the session store over a period: pairs dial, connect and disconnect lines into
@@ -67,6 +86,13 @@ public:
     // their exact sum. Filled when the search has finished.
     engine::Totals exactTotals() const;
     const PassedOverLines& passedOver() const;
+    // The call the store left open at its end. Filled when the search has finished.
+    const std::optional<OpenCall>& openCall() const;
+    // The amounts as they would be had the store one more line, a disconnect line at `date`
+    // `time`: it closes the open call, and like any line of the period it may change the month.
+    // This search stays as it is. Filled when the search has finished. Not for two threads at once:
+    // it prices on a calculator the search keeps for it.
+    HangUpAt hangUpAt(logformat::Date date, logformat::TimeOfDay time) const;
     // For a reader that writes each row once it is final (every row but the last one): gives back
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
     // Without it the rows are all kept, as a window that shows them needs.

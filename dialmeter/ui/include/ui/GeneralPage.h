@@ -50,6 +50,8 @@ public:
     void cmdBrowsedir_Click();
     void cmdISPFee_Click(int index);
     void cmdPreConnect_Click();
+    // Opens the budget dialog, window-modal.
+    void cmdBudget_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
+#include "search/MonthMeter.h"
 #include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
@@ -11,6 +13,8 @@
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QObject>
 #include <QString>
 
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,8 @@ struct TrayEnvironment {
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
     // How long start-up waits for the store's lock to make a missing store.
     std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
+    // How amounts are written in the tooltip and the budget's notices.
+    engine::LocaleConventions locale = engine::LocaleConventions::english();
 };
 
 // State the tray's forms share.
@@ -58,6 +65,7 @@ struct TickState {
     bool CountdownShown = false;
     std::int16_t HeartbeatTicks = 0;
     bool lastConnectRunning = false; // tmrLastConnect
+    bool budgetCountdown = false;    // the used-up budget started the countdown of this connection
 };
 
 // The hidden form of the tray monitor: start-up, the one-second tick with the connection watch,
@@ -89,6 +97,10 @@ public:
     void mnuRefresh_Click();
     void mnuExit_Click();
 
+    // Reads the current month's cost from the store afresh (after a capture, at a new month).
+    void refreshMeter();
+    const search::MonthMeter* meter() const { return m_meter.get(); }
+
     // The countdown dialog.
     std::int32_t countdownRemaining() const;
     void infosOk();
@@ -115,6 +127,10 @@ private:
     void captureDone(const LogCheckResult& result);
     void pruneDone(const LogCheckResult& result);
     void writeLastSeen();
+    void watchCost();
+    void checkBudget(engine::Money spent, logformat::Date today);
+    void readBudget();
+    QString money(engine::Money value) const;
     void recoverLastSeen();
     void startMainProgram();
     bool mainProgramExists() const;
@@ -134,6 +150,16 @@ private:
     std::string m_shownNotice; // the pruning's notice last shown, so that it is shown once
     std::uintmax_t m_checkLength = 0;
     bool m_checking = false;
+
+    // The month's cost as of the last capture; a tick adds the call in progress to it.
+    std::unique_ptr<search::MonthMeter> m_meter;
+    logformat::Date m_meterTried{}; // the last day of the month the meter was last read for
+    int m_decimals = 0;
+    QString m_costLine; // the tooltip's second line as set
+    QMetaMethod m_refreshToolTip;
+    QMetaProperty m_toolTipExtra;
+    search::Budget m_budget;
+    std::string m_warnedMonth, m_usedUpMonth; // "yyyy-mm" of the notices given
 };
 
 } // namespace tray

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace ui {
+
+struct MainContext;
+
+// The month's budget, opened from the General page: the amount with the input rule of the other
+// fee fields, the warning level in percent, and whether the tray hangs up once it is used up.
+// OK writes the three to [Budget]; Cancel leaves them.
+class frmBudget : public QDialog {
+    Q_OBJECT
+public:
+    frmBudget(MainContext& context, QWidget* parent);
+
+    void cmdOk_Click();
+
+private:
+    void txtBudget_Change();
+    void txtWarnAt_Change();
+
+    MainContext& m_context;
+    QLineEdit* m_txtBudget;
+    QLineEdit* m_txtWarnAt;
+    QCheckBox* m_chkHangUp;
+    QString m_lastBudget, m_lastWarnAt;
+};
+
+} // namespace ui

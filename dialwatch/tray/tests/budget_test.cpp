@@ -1,0 +1,95 @@
+#include "support/TrayFixture.h"
+
+using namespace traytest;
+using logformat::makeDate;
+using logformat::makeTime;
+
+namespace {
+
+// A tray whose tariff charges 1 a second all day, no provider accounts, two decimals, no
+// automatic disconnection; the store holds the connect line of a call begun at `start`.
+class Budget : public TrayFixture {
+protected:
+    void startWithCall(const std::string& date, const std::string& start) {
+        startTray();
+        for (const Setting& s : std::vector<Setting>{{"General", "LimitConnection", "0"},
+                                                     {"General", "Timer", "1000"},
+                                                     {"General", "DecNumber", "2"},
+                                                     {"General", "PhoCoIndex", "1"},
+                                                     {"1", "Name", "Default"},
+                                                     {"1", "TF", "00:00:00"},
+                                                     {"1", "TT", "00:00:00"},
+                                                     {"1", "Cost", "1"}})
+            set(s.section, s.key, s.value);
+        storeCall(date, start);
+        monitor.LoadSettings();
+        monitor.refreshMeter(); // as after the capture that stored the call
+        dialup.connected = true;
+    }
+    void storeCall(const std::string& date, const std::string& start) {
+        writeFile(dir.dir() / "Modem.dat", date + " " + start + ".00 - Dialing.-HomeNet\r\n" + date + " " +
+                                               start + ".00 - Connection established at 33600bps.\r\n");
+    }
+    std::vector<QString> messages() const { return host.messages; }
+};
+
+TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsText) {
+    startWithCall("12-17-2026", "09:59:00");
+    tick(); // 10:00:00, a minute into the call
+    EXPECT_EQ(tip(), "Dialmeter\nCall $60.00, month $60.00");
+    EXPECT_EQ(Tray.ToolTipIcon1(), "Dialmeter");
+    advance(29);
+    tick();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $90.00, month $90.00");
+    dialup.connected = false;
+    tick();
+    EXPECT_EQ(tip(), "Dialmeter");
+    EXPECT_TRUE(messages().empty()); // no budget, no notices
+}
+
+TEST_F(Budget, EachLevelIsNoticedOncePerMonth) {
+    set("Budget", "Monthly", "100");
+    startWithCall("12-17-2026", "09:59:30"); // 30 s at the first tick
+    tick(60);                                // up to 89 s: the warning at 80
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              "Dialmeter: This month's cost has reached 80% of the budget: $80.00 of $100.00.");
+    tick(30); // up to 119 s: used up at 100
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1], "Dialmeter: This month's budget of $100.00 is used up: $100.00 so far.");
+    EXPECT_EQ(setting("Budget", "WarnedMonth"), "2026-12");
+    EXPECT_EQ(setting("Budget", "UsedUpMonth"), "2026-12");
+    EXPECT_EQ(dialup.hangUps, 0); // hang-up is off
+
+    // Another call of the month, and a tray started again, notice nothing more.
+    dialup.connected = false;
+    tick();
+    monitor.LoadSettings();
+    dialup.connected = true;
+    tick(5);
+    EXPECT_EQ(messages().size(), 2u);
+
+    // A new month notices afresh; a month that jumps past both levels gets the used-up notice alone.
+    clock.set({makeDate(2027, 1, 2), makeTime(10, 0, 0)});
+    storeCall("01-02-2027", "09:58:00");
+    monitor.refreshMeter();
+    tick();
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(messages()[2], "Dialmeter: This month's budget of $100.00 is used up: $120.00 so far.");
+    EXPECT_EQ(setting("Budget", "WarnedMonth"), "2027-01");
+}
+
+TEST_F(Budget, HangUpOnStartsTheCountdownWhenTheBudgetIsUsedUp) {
+    set("Budget", "Monthly", "100");
+    set("Budget", "HangUp", "True");
+    startWithCall("12-17-2026", "09:58:30"); // 90 s at the first tick
+    tick(12); // used up at 100 s, 10:00:10; the countdown shows from the next tick
+    EXPECT_EQ(tip(), "Dialmeter [Stop in 59 seconds]\nCall $101.00, month $101.00");
+    EXPECT_EQ(dialup.hangUps, 0);
+    tick(30);
+    EXPECT_EQ(windows.infosShown, 1);
+    tick(30);
+    EXPECT_GE(dialup.hangUps, 1);
+}
+
+} // namespace
