@@ -7,6 +7,7 @@
 #include "engine/NumberFormat.h"
 #include "logformat/Pattern.h"
 #include "search/PeriodCommands.h"
+#include "search/PeriodSearch.h"
 #include "search/RowTable.h"
 #include "search/SearchInput.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace search {
@@ -77,6 +79,7 @@ public:
     void line(std::string_view line, const CutLine& cut);
     // At the end of the store: a call still open never logged its end.
     void finish();
+    const UnknownAccounts& unknownAccounts() const { return m_unknown; }
 
 private:
     void dialLine(std::string_view line, const CutLine& cut);
@@ -109,11 +112,15 @@ private:
         std::string name;
         engine::Money monthly, charges;
         uint32_t text;
+        bool found;
     };
     std::vector<KnownAccount> m_knownAccounts; // newest first, at most 16
     bool m_accountKnown = false;
     bool m_accountUsed = false; // useAccount has taken m_account as it stands
     uint32_t m_accountText = 0;
+    bool m_accountFound = false; // the provider list holds the current account
+    UnknownAccounts m_unknown;
+    std::unordered_set<std::string> m_unknownNames;
 };
 
 } // namespace search

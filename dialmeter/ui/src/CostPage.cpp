@@ -180,8 +180,8 @@ void CostPage::startSearch(const search::SearchInput& input) {
     try {
         m_running = std::make_shared<search::PeriodSearch>(m_context.settings, input, m_context.storePath(),
                                                            period(), m_context.locale);
-    } catch (const winglue::RuntimeError& error) {
-        failSearch(error.number(), error.description());
+    } catch (...) {
+        failSearch(currentFailureMessage());
         return;
     }
     m_stepper->start();
@@ -203,8 +203,8 @@ void CostPage::searchStep() {
             more = m_running->step(4096);
         if (!more)
             finishSearch();
-    } catch (const winglue::RuntimeError& error) {
-        failSearch(error.number(), error.description());
+    } catch (...) {
+        failSearch(currentFailureMessage());
     }
 }
 
@@ -223,16 +223,21 @@ void CostPage::finishSearch() {
     set("lblTotal", totals.total);
     m_model->setSearch(m_last);
     setBusy(false);
-    if (m_last->passedOver().count > 0)
-        m_context.desktop.messageBox(infoMessage(passedOverText(m_last->passedOver())));
+    // What the search passed over or priced without a provider account, in one box.
+    std::string notice =
+        m_last->passedOver().count > 0 ? passedOverText(m_last->passedOver()) : std::string();
+    if (std::string unknown = search::unknownAccountsText(m_last->unknownAccounts()); !unknown.empty())
+        notice += (notice.empty() ? "" : "\r\n") + unknown;
+    if (!notice.empty())
+        m_context.desktop.messageBox(infoMessage(notice));
     emit searchFinished();
 }
 
-void CostPage::failSearch(int number, const std::string& description) {
+void CostPage::failSearch(const winglue::Message& message) {
     m_stepper->stop();
     m_running.reset();
     setBusy(false);
-    m_context.desktop.messageBox(errorNumberMessage(number, description));
+    m_context.desktop.messageBox(message);
     emit searchFinished();
 }
 

@@ -29,8 +29,9 @@ QString wholePart(const std::string& stored) {
         ++end;
     while (end < text.size() && text[end].isDigit())
         ++end;
+    // Shown as stored even beyond the range a search accepts (the search reports that as overflow).
     bool ok = false;
-    int whole = text.left(end).toInt(&ok);
+    qlonglong whole = text.left(end).toLongLong(&ok);
     return QString::number(ok ? whole : 0);
 }
 
@@ -128,9 +129,11 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
         QPushButton* button = makeButton(frame3, index == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"),
                                          "cmdISPFee", {10 + index * 80, 158, 75, 26});
         button->setProperty("index", index);
-        connect(button, &QPushButton::clicked, this, [this, index] { cmdISPFee_Click(index); });
+        connect(button, &QPushButton::clicked, this,
+                guarded(m_context.desktop, [this, index] { cmdISPFee_Click(index); }));
     }
-    connect(m_ispFee, &QTreeWidget::itemDoubleClicked, this, [this] { cmdISPFee_Click(1); });
+    connect(m_ispFee, &QTreeWidget::itemDoubleClicked, this,
+            guarded(m_context.desktop, [this] { cmdISPFee_Click(1); }));
 
     makeLabel(frame3, QStringLiteral("Free time:"), {10, 192, 70, 22});
     m_txtFreeTime = makeEdit(frame3, "txtFreeTime", {80, 190, 56, 24});
@@ -138,7 +141,8 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     makeLabel(frame3, QStringLiteral("mnt."), {158, 192, 40, 22});
     QPushButton* preConnect =
         makeButton(frame3, QStringLiteral("Dial Option"), "cmdPreConnect", {202, 189, 100, 26});
-    connect(preConnect, &QPushButton::clicked, this, &GeneralPage::cmdPreConnect_Click);
+    connect(preConnect, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdPreConnect_Click));
 
     makeLabel(frame3, QStringLiteral("Connect string"), {318, 20, 250, 18});
     m_txtConnectStr = makeEdit(frame3, "txtConnectStr", {318, 38, 255, 24},
@@ -154,8 +158,10 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     frame6->setGeometry(318, 160, 255, 54);
     QPushButton* apply = makeButton(frame6, QStringLiteral("&Apply"), "cmdApply", {10, 16, 110, 28});
     QPushButton* cancel = makeButton(frame6, QStringLiteral("&Cancel"), "cmdCancel", {134, 16, 110, 28});
-    connect(apply, &QPushButton::clicked, this, &GeneralPage::cmdApply_Click);
-    connect(cancel, &QPushButton::clicked, this, &GeneralPage::cmdCancel_Click);
+    connect(apply, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdApply_Click));
+    connect(cancel, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdCancel_Click));
 
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     general->setObjectName(QStringLiteral("fraSample1"));
@@ -165,14 +171,17 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
         makeEdit(general, "txtModemlogDir", {10, 42, 465, 24},
                  QStringLiteral("The name and location of the Modem Log file, usually C:\\Windows"));
     QPushButton* browse = makeButton(general, QStringLiteral("&Browse"), "cmdBrowsedir", {483, 41, 90, 26});
-    connect(browse, &QPushButton::clicked, this, &GeneralPage::cmdBrowsedir_Click);
+    connect(browse, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdBrowsedir_Click));
     makeLabel(general, QStringLiteral("Number of decimal"), {10, 80, 130, 22});
     m_txtDecNumber =
         makeEdit(general, "txtDecNumber", {140, 78, 50, 24}, QStringLiteral("The number of decimal placed."));
     new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
 
-    connect(m_txtDecNumber, &QLineEdit::textChanged, this, &GeneralPage::txtDecNumber_Change);
-    connect(m_txtFreeTime, &QLineEdit::textChanged, this, &GeneralPage::txtFreeTime_Change);
+    connect(m_txtDecNumber, &QLineEdit::textChanged, this,
+            guarded(m_context.desktop, this, &GeneralPage::txtDecNumber_Change));
+    connect(m_txtFreeTime, &QLineEdit::textChanged, this,
+            guarded(m_context.desktop, this, &GeneralPage::txtFreeTime_Change));
     for (QLineEdit* edit : {m_txtDateFormat, m_txtDecNumber, m_txtFreeTime})
         selectAllOnClick(edit);
 }

@@ -41,9 +41,10 @@ ReportPage::ReportPage(MainContext& context, std::function<engine::ReportValues(
     QPushButton* save = makeButton(frame9, QStringLiteral("Save"), "cmdSave", {10, 14, 100, 28});
     QPushButton* print = makeButton(frame9, QStringLiteral("Print"), "cmdPrint", {118, 14, 100, 28});
     QPushButton* font = makeButton(frame9, QStringLiteral("Font"), "cmdFont", {226, 14, 100, 28});
-    connect(save, &QPushButton::clicked, this, &ReportPage::cmdSave_Click);
-    connect(print, &QPushButton::clicked, this, &ReportPage::cmdPrint_Click);
-    connect(font, &QPushButton::clicked, this, &ReportPage::cmdFont_Click);
+    connect(save, &QPushButton::clicked, this, guarded(m_context.desktop, this, &ReportPage::cmdSave_Click));
+    connect(print, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &ReportPage::cmdPrint_Click));
+    connect(font, &QPushButton::clicked, this, guarded(m_context.desktop, this, &ReportPage::cmdFont_Click));
 }
 
 void ReportPage::loadFont() {

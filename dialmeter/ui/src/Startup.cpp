@@ -1,5 +1,6 @@
 #include "ui/Startup.h"
 
+#include "Widgets.h"
 #include "ui/MainContext.h"
 #include "ui/MainDialogs.h"
 #include "ui/UiDesktop.h"
@@ -113,11 +114,13 @@ Startup::Outcome Startup::begin() {
     QCoreApplication::processEvents();
     s.dialogs.setSplashNotice(QStringLiteral("Wait while searching..."));
     s.createWindow(dllVersion);
-    s.window->runStartupCommand();
-    if (s.settings.text(keys::LogFile).empty()) {
-        std::string chosen = s.desktop.chooseModemLog(nullptr, "Select modem:");
-        s.settings.write(keys::LogFile, chosen);
-    }
+    runHandler(s.desktop, [&s] {
+        s.window->runStartupCommand();
+        if (s.settings.text(keys::LogFile).empty()) {
+            std::string chosen = s.desktop.chooseModemLog(nullptr, "Select modem:");
+            s.settings.write(keys::LogFile, chosen);
+        }
+    });
     s.showWindowWhenSearched({});
     s.window->cmdGo_Click();
     return Outcome::Started;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace search {
 
@@ -31,6 +32,17 @@ struct PassedOverLines {
     std::size_t firstLineNumber = 0; // 1-based; 0 when none
     std::string firstLine;
 };
+
+// Calls whose account is not in the provider list. They are priced with provider cost 0, as the
+// rules say, but a front end says so once per search.
+struct UnknownAccounts {
+    std::size_t calls = 0;
+    std::vector<std::string> names; // each once, in the order the calls came; "" for a call without one
+};
+
+// The one message about them: the number of calls and the names (at most ten, then how many more),
+// each in double quotes with control characters shown as "?". Empty when there are none.
+std::string unknownAccountsText(const UnknownAccounts& unknown);
 
 // One search of the session store over a period: pairs dial, connect and disconnect lines into
 // calls, prices them and fills the rows and the totals. It runs in steps so that a window can
@@ -67,6 +79,8 @@ public:
     // their exact sum. Filled when the search has finished.
     engine::Totals exactTotals() const;
     const PassedOverLines& passedOver() const;
+    // Only while the provider list holds accounts: without any, no call has a provider cost.
+    const UnknownAccounts& unknownAccounts() const;
     // For a reader that writes each row once it is final (every row but the last one): gives back
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
     // Without it the rows are all kept, as a window that shows them needs.

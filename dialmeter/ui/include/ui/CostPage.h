@@ -2,6 +2,7 @@
 
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
+#include "winglue/Desktop.h"
 
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
     // Starts a search over DTFrom..DTTo with the settings just reloaded.
     void startSearch(const search::SearchInput& input);
     void stopSearch();
+    // Ends a search that could not start or go on: the busy display ends, the box is shown, and
+    // searchFinished is emitted as after any search.
+    void failSearch(const winglue::Message& message);
     bool searching() const { return m_running != nullptr; }
 
     search::Period period() const;
@@ -50,7 +54,6 @@ signals:
 private:
     void searchStep();
     void finishSearch();
-    void failSearch(int number, const std::string& description);
     void setBusy(bool busy);
     void clearTotals();
 
