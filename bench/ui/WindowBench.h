@@ -28,7 +28,6 @@ public:
     std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override { return std::nullopt; }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
     std::string chooseModemLog(QWidget*, const std::string&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
 };
 
 struct Directory {

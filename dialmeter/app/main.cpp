@@ -1,59 +1,64 @@
 // dialmeter: the main program. Options: --dir DIR keeps the settings and the session store in
-// DIR instead of the program directory.
+// DIR instead of the program directory; --help and --version.
+#include "ui/HelpTopics.h"
 #include "ui/MainDialogs.h"
+#include "ui/ProgramIcon.h"
 #include "ui/QtLocale.h"
 #include "ui/Startup.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/QtDesktop.h"
+#include "winglue/CommandLine.h"
 #include "winglue/ProgramDirectory.h"
+#ifdef DIALMETER_NETWORK_MANAGER
+#include "winglue/NetworkManagerDialup.h"
+#endif
 
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    const winglue::ProgramInfo program{"dialmeter", DIALMETER_VERSION,
+                                       "Lists dial-up calls with what they cost and writes usage reports."};
+    // --help and --version answer before the display is opened, so that they work without one.
+    if (std::optional<int> status = winglue::answerInformation({argv + 1, argv + argc}, program, std::cout))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dialmeter"));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("dialmeter"), QIcon::fromTheme(QStringLiteral("modem"))));
+    QApplication::setApplicationVersion(QStringLiteral(DIALMETER_VERSION));
+    QApplication::setWindowIcon(ui::programIcon());
 
-    std::filesystem::path exeDir = winglue::executableDirectory();
-    std::filesystem::path programDir;
-    QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--dir") && i + 1 < arguments.size()) {
-            programDir = std::filesystem::absolute(arguments[++i].toStdString());
-        } else if (arguments[i].startsWith(QLatin1String("--dir="))) {
-            programDir = std::filesystem::absolute(arguments[i].mid(6).toStdString());
-        } else {
-            std::cerr << "dialmeter: unknown option " << arguments[i].toStdString() << " (use --dir DIR)\n";
-            return 2;
-        }
-    }
-    if (programDir.empty())
-        programDir = winglue::programDirectory(exeDir);
-    if (!std::filesystem::is_directory(programDir)) {
-        std::cerr << "dialmeter: " << programDir.string() << " is not a directory\n";
-        return 2;
-    }
+    const winglue::CommandLine line = qtdesktop::applicationCommandLine(program);
+    if (line.action != winglue::CommandLine::Action::Run)
+        return winglue::reportCommandLine(line, std::cout, std::cerr);
 
+    const std::filesystem::path exeDir = winglue::executableDirectory();
     ui::StartupOptions options;
-    options.programDirectory = programDir;
-    options.helpDirectory =
-        QDir::cleanPath(QString::fromStdString((exeDir / "../share/dialmeter/help").string()));
+    options.programDirectory =
+        line.programDirectory.empty() ? winglue::programDirectory(exeDir) : line.programDirectory;
+    options.helpDirectory = ui::findHelpDirectory(ui::helpDirectoryCandidates(exeDir));
     options.locale = ui::localeConventions(QLocale::system());
+    options.trayProgram = exeDir / "dialwatch";
+    if (!line.programDirectory.empty())
+        options.trayArguments = {"--dir", line.programDirectory.string()};
 
     ui::QtUiDesktop desktop;
+#ifdef DIALMETER_NETWORK_MANAGER
+    ui::QtMainDialogs dialogs(winglue::networkManagerHooks().connectionNames);
+#else
     ui::QtMainDialogs dialogs;
+#endif
     logformat::SystemClock clock;
     ui::Startup startup(options, desktop, dialogs, clock, std::cerr);
+    startup.setGiveUpHandler([] { QCoreApplication::exit(1); });
     switch (startup.begin()) {
     case ui::Startup::Outcome::AlreadyRunning:
         return 0;
     case ui::Startup::Outcome::NoDllVersion:
         return 1;
+    case ui::Startup::Outcome::WaitingForTray:
     case ui::Startup::Outcome::FirstRun:
     case ui::Startup::Outcome::Started:
         break;

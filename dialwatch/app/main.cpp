@@ -1,7 +1,7 @@
 // dialwatch: the tray monitor. It lives as an icon in the notification area, copies the modem
 // log into the session store, watches the dial-up connection and can end it after a set time.
 //
-//   dialwatch [--dir DIR]
+//   dialwatch [--dir DIR] [--help] [--version]
 //
 // --dir DIR keeps "Dialmeter.ini", "Modem.dat" and "~Dm.tmp" in DIR instead of the program
 // directory; the main program is then started with the same option.
@@ -15,6 +15,7 @@
 #include "tray/TrayIcons.h"
 #include "tray/TrayMonitor.h"
 #include "tray/Workers.h"
+#include "winglue/CommandLine.h"
 #include "winglue/DialupFactory.h"
 #include "winglue/FileVersion.h"
 #include "winglue/Ini.h"
@@ -24,41 +25,38 @@
 #endif
 
 #include <QApplication>
-#include <QCommandLineParser>
 
-#include <cstdio>
+#include <iostream>
 
 int main(int argc, char* argv[]) {
+    const winglue::ProgramInfo program{
+        "dialwatch", DIALMETER_VERSION,
+        "Dialmeter's tray monitor: copies the modem log into the session store "
+        "and watches the dial-up connection."};
+    // --help and --version answer before the display is opened, so that they work without one.
+    if (std::optional<int> status = winglue::answerInformation({argv + 1, argv + argc}, program, std::cout))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dialwatch"));
     QApplication::setApplicationVersion(QStringLiteral(DIALMETER_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(tray::trayIcon());
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Dialmeter's tray monitor"));
-    parser.addHelpOption();
-    QCommandLineOption dirOption(QStringLiteral("dir"),
-                                 QStringLiteral("Keep the settings and the session store in <dir>."),
-                                 QStringLiteral("dir"));
-    parser.addOption(dirOption);
-    parser.process(app);
+    const winglue::CommandLine line = qtdesktop::applicationCommandLine(program);
+    if (line.action != winglue::CommandLine::Action::Run)
+        return winglue::reportCommandLine(line, std::cout, std::cerr);
 
     const std::filesystem::path exeDir = winglue::executableDirectory();
-    std::filesystem::path programDir;
+    std::filesystem::path programDir = line.programDirectory;
     std::vector<std::string> mainArguments;
-    if (parser.isSet(dirOption)) {
-        programDir = std::filesystem::absolute(parser.value(dirOption).toStdString());
-        if (!std::filesystem::is_directory(programDir)) {
-            std::fprintf(stderr, "dialwatch: %s is not a directory\n", programDir.string().c_str());
-            return 2;
-        }
+    if (!programDir.empty())
         mainArguments = {"--dir", programDir.string()};
-    } else {
+    else
         programDir = winglue::programDirectory(exeDir);
-    }
 
-    // A second copy ends at once, without a word.
-    if (!tray::takeInstanceLock(programDir))
+    qtdesktop::QtDesktop desktop;
+    if (!tray::startsAlone(programDir, desktop))
         return 0;
 
     winglue::DialupOptions dialupOptions;
@@ -72,7 +70,6 @@ int main(int argc, char* argv[]) {
 
     logformat::SystemClock clock;
     winglue::Ini ini;
-    qtdesktop::QtDesktop desktop;
     tray::SessionStoreChecker checker(programDir, clock, dialup.cached());
     tray::ThreadedLogCheckRunner logCheck(checker);
 
@@ -87,7 +84,6 @@ int main(int argc, char* argv[]) {
     Tray.setMessageHandler([&desktop](const QString& text) {
         desktop.messageBox({"", text.toStdString(), winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
     });
-    QApplication::setWindowIcon(Tray.Icon1());
 
     tray::TrayApp windows(Tray);
     tray::TrayMonitor monitor({programDir, exeDir / "dialmeter", mainArguments, ini, desktop, clock, dialup,
@@ -95,5 +91,6 @@ int main(int argc, char* argv[]) {
     windows.attach(monitor);
     monitor.Form_Load();
     windows.start();
+    windows.noticeMissingTray(host);
     return app.exec();
 }

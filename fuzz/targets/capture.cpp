@@ -1,10 +1,12 @@
 // The capture over a store and a modem log taken from the input (cut at a line "----"; the
-// first byte chooses the settings). A capture that went through is stable: a second capture of
-// the same log adds nothing and leaves the store as it is. The log check in one pass leaves the
-// same store as the capture followed by the pruning. Both ways of capturing agree.
+// first byte chooses the settings). A capture that went through keeps every store line, in its
+// place, and is stable: a second capture of the same log adds nothing and leaves the store as it is. The log
+// check in one pass leaves the same store as the capture followed by the pruning. Both ways of capturing
+// agree.
 #include "check.h"
 #include "logcheck.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -54,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.linesStored <= first.linesMatched);
     FUZZ_CHECK(first.linesPassedOver == 0 || first.firstPassedOverLine > 0);
     const std::string captured = fuzzing::readFile(dir / "Modem.dat");
+    const auto before = fuzzing::linesOf(store), after = fuzzing::linesOf(captured);
+    FUZZ_CHECK(after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin()));
     sessionstore::LogCheckResult second = sessions.Get_Log_Contents(settings);
     FUZZ_CHECK(second.ok());
     FUZZ_CHECK(second.linesStored == 0);

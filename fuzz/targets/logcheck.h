@@ -1,9 +1,14 @@
 #pragma once
 
 // What the capture and pruning targets share: a store in the scratch directory with a fixed
-// clock, a dial-up service that is always up, and the settings of a Windows modem log.
+// clock, a dial-up service that is always up, the settings of a Windows modem log (a KeepLast
+// that is no whole number among them), and the lines of a store.
 #include "scratch.h"
+#include "sessionstore/LineReader.h"
 #include "sessionstore/SessionStore.h"
+
+#include <string_view>
+#include <vector>
 
 namespace fuzzing {
 
@@ -29,8 +34,17 @@ inline sessionstore::SettingsSnapshot logSettings(unsigned char choice) {
     settings.DisconnectString = "Hanging up the modem";
     settings.PreConnect = (choice & 4) ? "" : "Send: ATDT";
     settings.InternetMajorVersion = (choice & 8) ? 5 : 4;
-    settings.KeepLast = (choice & 16) ? "0" : "3";
+    settings.KeepLast = (choice & 32) ? "1e2" : (choice & 16) ? "0" : "3";
     return settings;
+}
+
+// The lines of a text as the store's reader cuts them.
+inline std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    sessionstore::LineReader reader(text);
+    for (std::string_view line; reader.next(line);)
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace fuzzing

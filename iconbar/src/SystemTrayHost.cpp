@@ -37,4 +37,8 @@ void SystemTrayHost::notify(TrayOperation operation, const QIcon& icon, const QS
     }
 }
 
+bool SystemTrayHost::available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 } // namespace iconbar

@@ -62,6 +62,13 @@ winglue::MsgResult showMessage(const winglue::Message& message) {
     }
 }
 
+winglue::CommandLine applicationCommandLine(const winglue::ProgramInfo& program) {
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    return winglue::parseCommandLine(arguments, program);
+}
+
 void beep() {
     QApplication::beep();
 }

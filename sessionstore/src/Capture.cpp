@@ -177,14 +177,16 @@ private:
 
 // The capture has the same outcome as comparing every new line with every store line in order.
 // A log line without a date, a time or a message (a modem's continued answer, a blank line, a
-// half-written last line) is passed over and counted; a store line whose date and time cannot be
-// read is kept and matches no new line. With a window, the lines dated outside it are left out as
-// the pruning would leave them out. The new store is the kept store lines followed by the new
-// lines, written as they are found.
+// half-written last line) is passed over and counted. Every store line stays, whatever the
+// settings' strings say of it now (they may have changed since it was captured); a store line that
+// they no longer call a dial, connect or disconnect line, or whose date and time cannot be read,
+// matches no new line. With a window, the lines dated before it are left out as the pruning
+// would leave them out. The new store is the store lines followed by the new lines, written as
+// they are found.
 //
 // The log is read first (its counts, the day of its earliest kept line, whether its kept lines
-// come in date order), then the store (its kept lines, and the dates and times of those from that
-// day on). When the kept log lines are in date order, as a modem writes them, a second reading of
+// come in date order), then the store (its lines, and the dates and times of those from that day
+// on). When the kept log lines are in date order, as a modem writes them, a second reading of
 // the log finds the new lines that a store line matches by walking the store's dates and times
 // alongside; otherwise the general capture runs instead.
 void SessionStore::capture(const SettingsSnapshot& settings, std::string_view store, StoreOutput& out,
@@ -195,7 +197,8 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
     auto patternFailure = [](const FormatError& error) {
         return Failure{error.code(), error.description() + ": " + error.detail()};
     };
-    // The store is read first, so a setting that is no pattern fails on its first line.
+    // A setting that is no pattern fails the capture of a store with lines even when the log has
+    // none to classify.
     if (!store.empty()) {
         try {
             classes.classify(std::string_view{});
@@ -234,10 +237,7 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
         logformat::StampReader stamps(format);
         LineReader reader(store);
         for (std::string_view line; reader.next(line);) {
-            if (!classes.classify(line).kept()) {
-                ++counts.linesPruned;
-                continue;
-            }
+            const bool kept = classes.classify(line).kept();
             if (window && !window->keeps(line, format)) {
                 ++counts.linesPruned;
                 // Still a store line for the duplicate test.
@@ -245,7 +245,7 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
                 ++counts.storeLines;
                 out.storeLine(line);
             }
-            if (!newLines)
+            if (!newLines || !kept)
                 continue;
             // A store line dated before the earliest new line matches none, whatever the order:
             // its time is not read.
@@ -261,7 +261,7 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
     // with their date and time, and whether the dial-up connection's name goes with them.
     auto readLog = [&](auto onKept) {
         logformat::StampReader stamps(format);
-        LineReader reader(log);
+        LineReader reader(log, format);
         for (std::string_view line; reader.next(line);) {
             ++counts.linesRead;
             logformat::StampResult stamp = stamps.read(line);
@@ -301,7 +301,7 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             Slots slots(emit);
             std::size_t next = 0;
             logformat::StampReader stamps(format);
-            LineReader reader(log);
+            LineReader reader(log, format);
             for (std::string_view line; counts.linesMatched > 0 && reader.next(line);) {
                 logformat::StampResult stamp = stamps.read(line);
                 if (!readable(stamp, line))
@@ -324,8 +324,8 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
 
     // The general capture: the kept log lines are listed first, then the store marks those it has.
     std::vector<NewLine> fresh;
-    // As many as the log has lines at most: reserved, not touched, so the pages that no kept line
-    // fills are never used.
+    // As many as the log has LFs, about as many as it has lines: reserved, not touched, so the
+    // pages that no kept line fills are never used.
     if (!log.empty()) {
         std::size_t lines = 1;
         for (const char *at = log.data(), *end = at + log.size();
@@ -365,9 +365,13 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
         LogCheckResult result;
         try {
             std::optional<Window> window;
-            int keep = prune ? monthsToKeep(settings.KeepLast) : 0;
-            if (keep > 0)
-                window = Window::around(m_clock.today(), keep);
+            if (prune) {
+                std::optional<int> keep = monthsToKeep(settings.KeepLast);
+                if (!keep)
+                    result.notice = keepLastNotice(settings.KeepLast);
+                else if (*keep > 0)
+                    window = Window::around(m_clock.today(), *keep);
+            }
             StoreLock lock(m_dir);
             std::optional<winglue::FileBytes> store =
                 winglue::readFileBytesIfExists(storePath(), "the session store");
@@ -395,6 +399,7 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
         LogCheckResult failed;
         fill(failed, Failure{result.error, result.description, result.file, result.line});
         failed.reason = result.reason;
+        failed.notice = result.notice;
         captureFailure = failed;
     }
     // The pruning runs after a failed capture too; the capture's failure is the one reported.

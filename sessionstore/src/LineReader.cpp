@@ -1,6 +1,21 @@
 #include "sessionstore/LineReader.h"
 
+#include "logformat/LogLine.h"
+
 namespace sessionstore {
+
+bool LineReader::cutAtDatedLine(std::string_view& line) {
+    for (std::size_t cr = line.find('\r'); cr != std::string_view::npos; cr = line.find('\r', cr + 1)) {
+        std::string_view after = line.substr(cr + 1);
+        after = after.substr(0, after.find('\r'));
+        if (logformat::StampReader(*m_logDates).read(after)) {
+            line = line.substr(0, cr);
+            m_pos += cr + 1;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool LineReader::next(std::string_view& line) {
     if (m_pos >= m_text.size())
@@ -9,6 +24,7 @@ bool LineReader::next(std::string_view& line) {
         m_endsKnown = true;
         m_crEnds = m_text.find('\n') == std::string_view::npos;
     }
+    ++m_number;
     if (m_crEnds) {
         std::size_t end = m_text.find_first_of("\r\n", m_pos);
         if (end == std::string_view::npos)
@@ -18,7 +34,6 @@ bool LineReader::next(std::string_view& line) {
             ++next;
         line = m_text.substr(m_pos, end - m_pos);
         m_pos = next;
-        ++m_number;
         return true;
     }
     std::size_t end = m_text.find('\n', m_pos);
@@ -28,8 +43,9 @@ bool LineReader::next(std::string_view& line) {
     line = m_text.substr(m_pos, end - m_pos);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
+    if (m_logDates && cutAtDatedLine(line))
+        return true;
     m_pos = next;
-    ++m_number;
     return true;
 }
 

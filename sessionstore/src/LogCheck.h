@@ -109,21 +109,28 @@ inline LogCheckResult refused() {
     return result;
 }
 
+// What the user is told once about a KeepLast that is not a whole number: the pruning removes
+// nothing rather than guess at how many months were meant.
+inline std::string keepLastNotice(std::string_view keepLast) {
+    return "KeepLast " + logformat::quoteForMessage(keepLast) +
+           " is not a whole number of months, so nothing was pruned; set it to a whole number such as 3, "
+           "or 0 to keep every month";
+}
+
 // The most of a passed-over line a result keeps.
 inline constexpr std::size_t MaxQuotedLine = MaxPassedOverText;
 
-// The months the pruning keeps: from the first day of the month `keep` months before today's up
-// to the last day of today's month. A line whose date cannot be read stays: nothing is lost.
+// The months the pruning keeps: from the first day of the month `keep` months before today's on.
+// A line dated after today's month stays too: a clock that is behind the store (a machine that
+// has not set its time yet) never makes history old. A line whose date cannot be read stays:
+// nothing is lost.
 struct Window {
     logformat::Date start{};
-    logformat::Date end{};
     static Window around(logformat::Date today, int keep) {
         auto day = logformat::ymd(today);
         int year = int(day.year());
         int month = int(unsigned(day.month()));
         Window window;
-        window.end =
-            logformat::makeDate(year, unsigned(month), unsigned(logformat::daysInMonth(month, year)));
         int first = year * 12 + (month - 1) - keep;
         window.start = first < 12 ? logformat::makeDate(1, 1, 1)
                                   : logformat::makeDate(first / 12, unsigned(first % 12 + 1), 1);
@@ -144,14 +151,15 @@ struct Window {
         }
         return m_lastDate;
     }
-    // Whether the pruning keeps the line: not when it is empty (a dial string that matches
-    // anything keeps an empty line in the capture), nor when it is dated outside the window.
+    // Whether the pruning keeps the line: not when it is empty, nor when it is dated before the
+    // window.
     bool keeps(std::string_view line, const logformat::DateFormat& format) const {
         if (line.empty())
             return false;
         std::optional<logformat::Date> day = date(line, format);
-        return !day || (start <= *day && *day <= end);
+        return !day || !old(*day);
     }
+    bool old(logformat::Date day) const { return day < start; }
 
 private:
     mutable char m_lastText[16] = {};

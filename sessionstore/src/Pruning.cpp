@@ -4,32 +4,28 @@
 #include "logformat/LogLine.h"
 #include "sessionstore/LineReader.h"
 
-#include <cmath>
+#include "settings/TextTrim.h"
+
+#include <algorithm>
 
 namespace sessionstore {
 
 using namespace detail;
 
-int monthsToKeep(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    double value = 0;
-    bool figures = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, figures = true)
-        value = value * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10, figures = true)
-            value += (text[i] - '0') * scale;
-    }
-    if (!figures || negative || value <= 0)
+std::optional<int> monthsToKeep(std::string_view keepLast) {
+    std::string_view text = engine::trimBlanks(keepLast);
+    if (text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::size_t figures = text.find_first_not_of('0');
+    if (figures == std::string_view::npos)
         return 0;
     // Beyond ten thousand years every dated line is inside the window anyway.
-    return value >= 120000 ? 120000 : int(std::ceil(value));
+    if (text.size() - figures > 6)
+        return MostMonthsKept;
+    int months = 0;
+    for (char figure : text.substr(figures))
+        months = months * 10 + (figure - '0');
+    return std::min(months, MostMonthsKept);
 }
 
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year) {
@@ -43,12 +39,14 @@ LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settin
         return refused();
     BusyMark busy(m_busy);
     LogCheckResult result;
-    int keep = monthsToKeep(settings.KeepLast);
-    if (keep <= 0)
+    std::optional<int> keep = monthsToKeep(settings.KeepLast);
+    if (!keep)
+        result.notice = keepLastNotice(settings.KeepLast);
+    if (keep.value_or(0) == 0)
         return result;
     Pieces pieces;
     try {
-        Window window = Window::around(m_clock.today(), keep);
+        Window window = Window::around(m_clock.today(), *keep);
         StoreLock lock(m_dir);
         std::optional<winglue::FileBytes> bytes =
             winglue::readFileBytesIfExists(storePath(), "the session store");
@@ -69,7 +67,7 @@ LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settin
                     result.firstPassedOverLine = reader.number();
                     result.firstPassedOverText = std::string(line.substr(0, MaxQuotedLine));
                 }
-            } else if (*date < window.start || window.end < *date) {
+            } else if (window.old(*date)) {
                 ++result.linesPruned;
                 continue;
             }

@@ -13,8 +13,15 @@
 
 namespace {
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // One capture case file: settings that differ from the usual ones ("Key: value"), then sections
-// "--- store", "--- log", "--- expect store" and "--- expect message", one line per line.
+// "--- store", "--- log", "--- expect store" and "--- expect message", one line per line; "{CR}"
+// in a line stands for a lone CR.
 struct CaptureCase {
     std::string name;
     std::map<std::string, std::string> settings;
@@ -29,7 +36,7 @@ CaptureCase loadCase(const std::filesystem::path& file) {
         if (line.rfind("--- ", 0) == 0)
             section = &c.sections[line.substr(4)];
         else if (section)
-            section->push_back(line);
+            section->push_back(replaced(line, "{CR}", "\r"));
         else if (!line.empty() && line[0] != '#')
             c.settings[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 2);
     }
@@ -45,12 +52,6 @@ std::vector<CaptureCase> allCases() {
     for (const auto& file : files)
         cases.push_back(loadCase(file));
     return cases;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // The counts of a result in the form the case files write them.
@@ -455,9 +456,9 @@ TEST(Capture, ReadsAStoreWithCrLineEnds) {
     f.writeLog(crlf({"09-01-2000 21:59:00.00 - Hanging up the modem."}));
     sessionstore::LogCheckResult result = f.capture();
     EXPECT_TRUE(result.ok()) << result.description;
-    EXPECT_EQ(f.store(), crlf({hangUp, dial, "09-01-2000 21:59:00.00 - Hanging up the modem."}));
-    EXPECT_EQ(result.linesPruned, 1u);
-    EXPECT_EQ(result.storeLines, 3u);
+    EXPECT_EQ(f.store(), crlf({modemReset, hangUp, dial, "09-01-2000 21:59:00.00 - Hanging up the modem."}));
+    EXPECT_EQ(result.linesPruned, 0u);
+    EXPECT_EQ(result.storeLines, 4u);
 }
 
 // The capture that walks the store alongside a log in date order and the general capture (which
@@ -560,8 +561,8 @@ TEST(Capture, RewritesTheStoreOnlyWhenItChanges) {
         {"a new line", dial + "\r\n", dial + "\r\n" + up + "\r\n", true},
         {"LF line ends", dial + "\n" + up + "\n", "", true},
         {"no line end after the last line", dial + "\r\n" + up, "", true},
-        {"a store line that is no longer kept", dial + "\r\n09-01-2000 21:15:08.00 - Recv: OK<cr>\r\n", "",
-         true},
+        {"a store line that no setting matches", dial + "\r\n09-01-2000 21:15:08.00 - Recv: OK<cr>\r\n", "",
+         false},
         {"no store yet", std::nullopt, "", true},
     };
     for (const Case& c : cases) {

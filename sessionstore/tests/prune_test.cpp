@@ -1,6 +1,7 @@
 #include "support/store_fixture.h"
 
 #include "logformat/DateFormat.h"
+#include "logformat/FormatError.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,10 @@ public:
 
 } // namespace
 
-TEST(Pruning, KeepsTheCurrentMonthAndTheMonthsBeforeIt) {
+// The window starts on the first day of the month KeepLast months before the current one; a line
+// dated after the current month stays too, so a clock that is behind the store (a machine that
+// has not set its time yet) deletes no history.
+TEST(Pruning, KeepsTheCurrentMonthTheMonthsBeforeItAndLaterDates) {
     struct Case {
         Date today;
         const char* keepLast;
@@ -38,27 +42,28 @@ TEST(Pruning, KeepsTheCurrentMonthAndTheMonthsBeforeIt) {
          {{makeDate(2000, 4, 30), false},
           {makeDate(2000, 5, 1), true},
           {makeDate(2000, 8, 31), true},
-          {makeDate(2000, 9, 1), false}}},
+          {makeDate(2000, 9, 1), true}}},
         {makeDate(2000, 2, 10),
          "3",
          {{makeDate(1999, 10, 31), false},
           {makeDate(1999, 11, 1), true},
           {makeDate(2000, 2, 29), true},
-          {makeDate(2000, 3, 1), false}}},
+          {makeDate(2000, 3, 1), true}}},
         {makeDate(2000, 3, 10), "3", {{makeDate(1999, 11, 30), false}, {makeDate(1999, 12, 1), true}}},
         {makeDate(2001, 1, 20),
          "12",
          {{makeDate(1999, 12, 31), false}, {makeDate(2000, 1, 1), true}, {makeDate(2001, 1, 31), true}}},
-        // leading number of the text; a fraction rounded up
-        {makeDate(2000, 8, 15), " 3 months", {{makeDate(2000, 4, 30), false}, {makeDate(2000, 5, 1), true}}},
-        {makeDate(2000, 8, 15), "2.5", {{makeDate(2000, 4, 30), false}, {makeDate(2000, 5, 1), true}}},
-        {makeDate(2000, 8, 15), "0.5", {{makeDate(2000, 6, 30), false}, {makeDate(2000, 7, 1), true}}},
-        {makeDate(2000, 8, 15), "99999999", {{makeDate(1930, 1, 1), true}, {makeDate(2000, 9, 1), false}}},
-        // nothing removed at all, future dates included
+        // a clock set back to 2000 over a store of 2026
+        {makeDate(2000, 1, 1),
+         "3",
+         {{makeDate(1999, 9, 30), false}, {makeDate(2026, 11, 30), true}, {makeDate(2026, 12, 17), true}}},
+        // blanks around the figures and leading zeros
+        {makeDate(2000, 8, 15), " 3\t", {{makeDate(2000, 4, 30), false}, {makeDate(2000, 5, 1), true}}},
+        {makeDate(2000, 8, 15), "03", {{makeDate(2000, 4, 30), false}, {makeDate(2000, 5, 1), true}}},
+        {makeDate(2000, 8, 15), "99999999", {{makeDate(1930, 1, 1), true}, {makeDate(2000, 9, 1), true}}},
+        // nothing removed at all
         {makeDate(2000, 8, 15), "0", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
         {makeDate(2000, 8, 15), "", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
-        {makeDate(2000, 8, 15), "three", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
-        {makeDate(2000, 8, 15), "-2", {{makeDate(1990, 4, 30), true}, {makeDate(2001, 9, 1), true}}},
     };
     for (const auto& c : cases) {
         StoreFixture f;
@@ -74,7 +79,45 @@ TEST(Pruning, KeepsTheCurrentMonthAndTheMonthsBeforeIt) {
         f.prune();
         EXPECT_EQ(f.store(), crlf(kept)) << "KeepLast \"" << c.keepLast << "\" on " << lineOn(c.today);
         EXPECT_TRUE(f.desktop.messages.empty());
+        // The log check in one pass keeps the same lines.
+        f.writeStore(crlf(all));
+        sessionstore::LogCheckResult checked = f.sessionStore.checkLog(f.settings);
+        EXPECT_TRUE(checked.ok()) << checked.description;
+        EXPECT_EQ(f.store(), crlf(kept)) << "KeepLast \"" << c.keepLast << "\" on " << lineOn(c.today);
+        EXPECT_EQ(checked.notice, "");
     }
+}
+
+// KeepLast is a whole number of months. Any other text (a fraction, a sign, an exponent, words
+// after the number) removes nothing, by the pruning or the log check in one pass, and the result
+// carries a notice that says so.
+TEST(Pruning, KeepLastThatIsNoWholeNumberPrunesNothingAndSaysSo) {
+    const char* texts[] = {"1e2", "3.5", "2.", "-1", "+3", "abc", " 3 months", "0x3", "3 3", "\xEF\xBC\x93"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(sessionstore::monthsToKeep(text), std::nullopt);
+        StoreFixture f;
+        f.settings.KeepLast = text;
+        const std::string store = crlf(
+            {lineOn(makeDate(1999, 1, 5)), "", lineOn(makeDate(2000, 9, 1)), lineOn(makeDate(2000, 9, 2))});
+        const std::string notice =
+            "KeepLast " + logformat::quoteForMessage(text) +
+            " is not a whole number of months, so nothing was pruned; set it to a whole "
+            "number such as 3, or 0 to keep every month";
+        f.writeStore(store);
+        sessionstore::LogCheckResult pruned = f.prune();
+        EXPECT_TRUE(pruned.ok());
+        EXPECT_EQ(pruned.notice, notice);
+        EXPECT_EQ(pruned.linesPruned, 0u);
+        EXPECT_EQ(f.store(), store);
+        sessionstore::LogCheckResult checked = f.sessionStore.checkLog(f.settings);
+        EXPECT_TRUE(checked.ok()) << checked.description;
+        EXPECT_EQ(checked.notice, notice);
+        EXPECT_EQ(f.store(), store);
+    }
+    for (auto [text, months] :
+         {std::pair{"", 0}, {"0", 0}, {"000", 0}, {"7", 7}, {" 12 ", 12}, {"120001", 120000}})
+        EXPECT_EQ(sessionstore::monthsToKeep(text), months) << text;
 }
 
 TEST(Pruning, RemovesEmptyLinesWhenItPrunes) {

@@ -471,6 +471,8 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
     // Capture and pruning in one pass over the store, as one write.
     sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);
+    if (!captured.notice.empty())
+        err << "dialmeter-cli: capture: warning: " << captured.notice << '\n';
     if (!captured.ok())
         throw WorkError{failureText(captured)};
     if (captured.linesPassedOver > 0) {

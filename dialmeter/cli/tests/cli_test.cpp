@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -855,6 +856,23 @@ TEST_F(CliTest, CaptureQuotesTheFirstLinePassedOver) {
     EXPECT_EQ(err.str(), "dialmeter-cli: capture: warning: 1 line of " + log +
                              " was passed over (first: line 2, \"49333/ARQ/V90/?[2J" + std::string(42, 'x') +
                              "...\")\n");
+}
+
+// A KeepLast that is no whole number prunes nothing, and the capture says so in one line.
+TEST_F(CliTest, CaptureWithAKeepLastThatIsNoWholeNumberPrunesNothingAndSaysSo) {
+    std::vector<std::string> settings = kExampleSettings;
+    *std::find(settings.begin(), settings.end(), "KeepLast=3") = "KeepLast=1e2";
+    write("Dialmeter.ini", settings);
+    write("Modem.dat", {"01-05-1999 11:00:00.10 - Dialing."});
+    write("modem.log", {"09-02-2000 11:00:00.10 - Dialing."});
+    const std::string log = (dir / "modem.log").string();
+    ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", log}), 0) << err.str();
+    EXPECT_EQ(out.str(), "1 line read, 1 new line stored, 0 lines passed over, 0 lines pruned\n");
+    EXPECT_EQ(err.str(),
+              "dialmeter-cli: capture: warning: KeepLast \"1e2\" is not a whole number of months, so "
+              "nothing was pruned; set it to a whole number such as 3, or 0 to keep every month\n");
+    EXPECT_EQ(readFile(dir / "Modem.dat"),
+              "01-05-1999 11:00:00.10 - Dialing.\r\n09-02-2000 11:00:00.10 - Dialing.-\r\n");
 }
 
 TEST(QuoteLine, CutsLongLinesAndHidesControlCharacters) {

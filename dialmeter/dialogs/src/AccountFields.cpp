@@ -3,6 +3,7 @@
 #include "dialogs/DialupNames.h"
 
 #include "engine/NumberFormat.h"
+#include "qtdesktop/Controls.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -59,17 +60,41 @@ AccountFields::AccountFields(QDialog* form, winglue::DesktopServices& desktop,
     cmbAccountName->setMinimumContentsLength(20);
     for (const std::string& name : dialupConnectionNames(reg))
         cmbAccountName->addItem(QString::fromStdString(name));
+    // With no connection to pick, the name is typed, and the dialog says why the list is empty.
+    const bool typed = cmbAccountName->count() == 0;
+    cmbAccountName->setEditable(typed);
     cmbAccountName->setCurrentIndex(-1);
+    qtdesktop::describe(cmbAccountName, "Account name",
+                        typed ? "Type the name of the dial-up connection"
+                              : "The dial-up connection of the account");
+    qtdesktop::describe(txtMonthly, "Monthly fee", "What the provider charges a month, a whole amount");
+    qtdesktop::describe(txtCharges, "Charge per hour",
+                        "What the provider charges an hour online, a whole amount");
 
     grid->addWidget(label(form, "Label1", "Name", cmbAccountName), 0, 0);
     grid->addWidget(cmbAccountName, 0, 1);
-    grid->addWidget(label(form, "Label2", "Monthly", txtMonthly), 1, 0);
-    grid->addWidget(txtMonthly, 1, 1);
-    grid->addWidget(label(form, "Label3", "Charges (/hour)", txtCharges), 2, 0);
-    grid->addWidget(txtCharges, 2, 1);
+    int row = 1;
+    if (typed) {
+        lblNoConnections = new QLabel(noConnectionsText(), form);
+        lblNoConnections->setObjectName("lblNoConnections");
+        lblNoConnections->setWordWrap(true);
+        grid->addWidget(lblNoConnections, row++, 1);
+    }
+    grid->addWidget(label(form, "Label2", "Monthly", txtMonthly), row, 0);
+    grid->addWidget(txtMonthly, row++, 1);
+    grid->addWidget(label(form, "Label3", "Charges (/hour)", txtCharges), row, 0);
+    grid->addWidget(txtCharges, row, 1);
+}
+
+QString noConnectionsText() {
+    return QStringLiteral("No dial-up connection was found: no pppd peer in /etc/ppp/peers and no "
+                          "NetworkManager mobile broadband, PPPoE or Bluetooth connection. Type the "
+                          "connection's name as it dials.");
 }
 
 QString AccountFields::name() const {
+    if (cmbAccountName->isEditable())
+        return cmbAccountName->currentText().trimmed();
     return cmbAccountName->currentIndex() < 0 ? QString() : cmbAccountName->currentText();
 }
 
@@ -98,6 +123,8 @@ void AccountFields::show(const AccountRow& row) {
 
 void AccountFields::clear() {
     cmbAccountName->setCurrentIndex(-1);
+    if (cmbAccountName->isEditable())
+        cmbAccountName->clearEditText();
     txtMonthly->clear();
     txtCharges->clear();
 }

@@ -4,6 +4,7 @@
 #include "MakerTexts.h"
 
 #include "dialogs/ProgramInfo.h"
+#include "qtdesktop/Controls.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -62,10 +63,12 @@ frmAbout::frmAbout(engine::Settings& settings, UrlOpener& urlOpener, QWidget* pa
     url->setOpenExternalLinks(false);
     url->setCursor(Qt::PointingHandCursor);
     connect(url, &QLabel::linkActivated, this, &frmAbout::lblURL_Click);
+    qtdesktop::describe(url, "Web address", "Opens the program's web page");
 
     m_txtDisclaimer = new QPlainTextEdit(maker::Disclaimer, this);
     m_txtDisclaimer->setObjectName("txtDisclaimer");
     m_txtDisclaimer->setReadOnly(true);
+    qtdesktop::describe(m_txtDisclaimer, "Disclaimer", "The terms of use of the program");
     m_txtDisclaimer->installEventFilter(this);
 
     m_fraCredits = new QFrame(this);
@@ -100,6 +103,8 @@ frmAbout::frmAbout(engine::Settings& settings, UrlOpener& urlOpener, QWidget* pa
     m_cmdOK = new QPushButton("OK", this);
     m_cmdOK->setObjectName("cmdOK");
     m_cmdOK->setDefault(true);
+    m_cmdCredits->setAccessibleDescription("Shows the credits or the disclaimer in turn");
+    qtdesktop::describe(m_cmdOK, "OK", "Closes the about box");
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
     auto* head = new QGridLayout;

@@ -1,5 +1,7 @@
 #include "dialogs/frmAddAccount.h"
 
+#include "qtdesktop/Controls.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +29,9 @@ frmAddAccount::frmAddAccount(engine::Settings& settings, winglue::DesktopService
     auto* apply = new QPushButton("&Apply", this);
     apply->setObjectName("ApplyButton");
     apply->setAutoDefault(false);
+    qtdesktop::describe(ok, "OK", "Adds the account and closes");
+    qtdesktop::describe(cancel, "Cancel", "Closes without adding");
+    qtdesktop::describe(apply, "Apply", "Adds the account and stays open for the next one");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

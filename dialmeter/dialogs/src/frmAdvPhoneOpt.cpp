@@ -1,5 +1,7 @@
 #include "dialogs/frmAdvPhoneOpt.h"
 
+#include "qtdesktop/Controls.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -33,6 +35,7 @@ QGroupBox* optionFrame(QWidget* parent, int index, const char* caption, QRadioBu
     for (int i = 0; i < 2; ++i) {
         buttons[i] = new QRadioButton(captions[i], frame);
         buttons[i]->setObjectName(QString("%1%2").arg(name).arg(i));
+        buttons[i]->setAccessibleDescription(QString::fromLatin1(caption));
         layout->addWidget(buttons[i]);
     }
     buttons[0]->setChecked(true);
@@ -56,6 +59,8 @@ frmAdvPhoneOpt::frmAdvPhoneOpt(engine::Settings& settings, QWidget* parent)
     auto* cancel = new QPushButton("&Cancel", this);
     cancel->setObjectName("cmdAdvPhoneOpt1");
     cancel->setAutoDefault(false);
+    qtdesktop::describe(ok, "Ok", "Stores the choices and closes");
+    qtdesktop::describe(cancel, "Cancel", "Closes without storing");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -2,6 +2,8 @@
 
 #include "winglue/RuntimeError.h"
 
+#include "qtdesktop/Controls.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +28,8 @@ frmEditAccount::frmEditAccount(engine::Settings& settings, winglue::DesktopServi
     auto* cancel = new QPushButton("&Cancel", this);
     cancel->setObjectName("CancelButton");
     cancel->setAutoDefault(false);
+    qtdesktop::describe(ok, "OK", "Stores the account and closes");
+    qtdesktop::describe(cancel, "Cancel", "Closes without storing");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -40,7 +44,9 @@ frmEditAccount::frmEditAccount(engine::Settings& settings, winglue::DesktopServi
 }
 
 void frmEditAccount::OKButton_Click() {
-    const AccountRow row{m_fields.cmbAccountName->currentText(), m_fields.monthly(), m_fields.charges()};
+    const QString name =
+        m_fields.cmbAccountName->isEditable() ? m_fields.name() : m_fields.cmbAccountName->currentText();
+    const AccountRow row{name, m_fields.monthly(), m_fields.charges()};
     try {
         m_settings.editIspAccount(
             m_number, {row.name.toStdString(), row.monthly.toStdString(), row.charges.toStdString()});

@@ -4,6 +4,7 @@
 #include "ListEditing.h"
 
 #include "engine/DayCategory.h"
+#include "qtdesktop/Controls.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -23,6 +24,13 @@ QDate toQDate(logformat::Date date) {
 }
 } // namespace
 
+QString holidayPattern(const std::string& dateSeparator) {
+    QString separator = QString::fromStdString(dateSeparator);
+    if (!separator.isEmpty() && !separator.contains(QLatin1Char('\'')))
+        separator = QLatin1Char('\'') + separator + QLatin1Char('\'');
+    return QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy");
+}
+
 frmHollyday::frmHollyday(engine::Settings& settings, const engine::LocaleConventions& locale,
                          const logformat::Clock& clock, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_locale(locale) {
@@ -34,11 +42,13 @@ frmHollyday::frmHollyday(engine::Settings& settings, const engine::LocaleConvent
     m_frame1->setObjectName("Frame1");
     m_valDate = new QDateEdit(m_frame1);
     m_valDate->setObjectName("valDate");
-    m_valDate->setCalendarPopup(true);
-    m_valDate->setDisplayFormat(QString::fromStdString(locale.shortDateFormat));
+    // The picker shows its date in the order of the list: day, month, four-figure year.
+    qtdesktop::setUpDatePicker(m_valDate, holidayPattern(locale.dateSeparator));
+    qtdesktop::describe(m_valDate, "Holiday date", "The date to add, as day, month and year");
     m_list = new QListWidget(m_frame1);
     m_list->setObjectName("HollydayList");
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    qtdesktop::describe(m_list, "Holiday list", "The holidays; Delete removes the selected dates");
     auto* frameLayout = new QVBoxLayout(m_frame1);
     frameLayout->addWidget(m_valDate);
     frameLayout->addWidget(m_list);
@@ -48,6 +58,8 @@ frmHollyday::frmHollyday(engine::Settings& settings, const engine::LocaleConvent
     m_cmdAdd->setDefault(true);
     m_cmdExit = new QPushButton("Exit", this);
     m_cmdExit->setObjectName("cmdExit");
+    qtdesktop::describe(m_cmdAdd, "Add holiday", "Adds the date of the picker to the list");
+    qtdesktop::describe(m_cmdExit, "Exit", "Closes the holiday list");
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_cmdAdd);
     buttons->addWidget(m_cmdExit);

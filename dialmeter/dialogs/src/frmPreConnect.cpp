@@ -1,6 +1,7 @@
 #include "dialogs/frmPreConnect.h"
 
 #include "engine/NumberFormat.h"
+#include "qtdesktop/Controls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,6 +58,11 @@ frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopService
     auto* cmdCancel = new QPushButton("Cancel", this);
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setAutoDefault(false);
+    qtdesktop::describe(m_txtPreConnectStr, "Dial string", "The text of the modem log's dial line");
+    qtdesktop::describe(m_txtPreConnectFeeP, "Phone price per dial", "What the phone company charges a dial");
+    qtdesktop::describe(m_txtPreConnectFeeI, "ISP price per dial", "What the provider charges a dial");
+    qtdesktop::describe(m_cmdSave, "Save", "Stores the dial option and closes");
+    qtdesktop::describe(cmdCancel, "Cancel", "Closes without storing");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cmdSave);

@@ -4,6 +4,7 @@
 #include "ListEditing.h"
 
 #include "engine/DayCategory.h"
+#include "qtdesktop/Controls.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,6 +30,8 @@ frmSpcDay::frmSpcDay(engine::Settings& settings, engine::UiLanguage language, QW
     m_list = new QListWidget(m_frame1);
     m_list->setObjectName("DaysList");
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    qtdesktop::describe(m_cmbDays, "Weekday", "The weekday to add as a special day");
+    qtdesktop::describe(m_list, "Special days list", "The special days; Delete removes the selected days");
     auto* frameLayout = new QVBoxLayout(m_frame1);
     frameLayout->addWidget(m_cmbDays);
     frameLayout->addWidget(m_list);
@@ -38,6 +41,8 @@ frmSpcDay::frmSpcDay(engine::Settings& settings, engine::UiLanguage language, QW
     m_cmdAdd->setDefault(true);
     m_cmdExit = new QPushButton("Exit", this);
     m_cmdExit->setObjectName("cmdExit");
+    qtdesktop::describe(m_cmdAdd, "Add special day", "Adds the weekday chosen to the list");
+    qtdesktop::describe(m_cmdExit, "Exit", "Closes the special days list");
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_cmdAdd);
     buttons->addWidget(m_cmdExit);

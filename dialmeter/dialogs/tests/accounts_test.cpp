@@ -66,6 +66,66 @@ TEST_F(AccountDialogs, BothOfferTheDialupConnectionsWithTheirLabelsAndButtons) {
     EXPECT_EQ(text(edit.get(), "txtMonthly"), "1");
 }
 
+TEST_F(AccountDialogs, OfferThePppdPeersAndNetworkManagersConnectionsTogether) {
+    winglue::Reg both{
+        winglue::RegOptions{.storeFile = tmp.dir() / "registry",
+                            .peersDir = tmp.dir() / "peers",
+                            .moreConnectionNames =
+                                [] {
+                                    return std::vector<std::string>{"Mobile Provider", "DSL at home"};
+                                },
+                            .searchPath = ""}};
+    dialogs::frmAddAccount form(settings, desktop, locale, both, {});
+    auto* names = control<QComboBox>(&form, "cmbAccountName");
+    QStringList offered;
+    for (int index = 0; index < names->count(); ++index)
+        offered << names->itemText(index);
+    EXPECT_EQ(offered, (QStringList{"DSL at home", "Home", "Mobile Provider", "Office"}));
+    EXPECT_FALSE(names->isEditable());
+    EXPECT_EQ(form.findChild<QLabel*>("lblNoConnections"), nullptr);
+    choose(&form, "Mobile Provider");
+    click(&form, "ApplyButton");
+    EXPECT_EQ(stored("ISP1", "Acc"), "Mobile Provider");
+}
+
+// With no connection to pick, the dialogs say why and take a typed name.
+TEST_F(AccountDialogs, WithNoConnectionsTheNameIsTypedAndTheDialogSaysWhy) {
+    winglue::Reg none{winglue::RegOptions{.storeFile = tmp.dir() / "registry",
+                                          .peersDir = tmp.dir() / "no-peers",
+                                          .moreConnectionNames = {},
+                                          .searchPath = ""}};
+    dialogs::frmAddAccount add(settings, desktop, locale, none, {"Listed"});
+    add.show();
+    auto* names = control<QComboBox>(&add, "cmbAccountName");
+    ASSERT_TRUE(names->isEditable());
+    EXPECT_EQ(names->count(), 0);
+    auto* why = control<QLabel>(&add, "lblNoConnections");
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text(), dialogs::noConnectionsText());
+    EXPECT_TRUE(why->text().contains("/etc/ppp/peers"));
+
+    names->setFocus();
+    QTest::keyClicks(names, "  provider ");
+    type(&add, "txtMonthly", "10");
+    click(&add, "ApplyButton");
+    EXPECT_EQ(stored("ISP1", "Acc"), "provider");
+    EXPECT_EQ(stored("ISP1", "Monthly"), "10");
+    EXPECT_EQ(names->currentText(), ""); // cleared for the next one
+    QTest::keyClicks(names, "Listed");
+    click(&add, "ApplyButton"); // a name the list holds is still skipped
+    EXPECT_EQ(stored("General", "ISPFeeIdx"), "1");
+    click(&add, "ApplyButton"); // and so is no name
+    EXPECT_EQ(stored("General", "ISPFeeIdx"), "1");
+
+    dialogs::frmEditAccount edit(settings, desktop, locale, none, 1, {"provider", "10", ""});
+    auto* editNames = control<QComboBox>(&edit, "cmbAccountName");
+    EXPECT_EQ(editNames->currentText(), "provider");
+    editNames->clearEditText();
+    QTest::keyClicks(editNames, "provider2");
+    click(&edit, "OKButton");
+    EXPECT_EQ(stored("ISP1", "Acc"), "provider2");
+}
+
 TEST_F(AccountDialogs, FeeBoxesTakeNumbersAndPutBackTheLastWholeNumberWithABeep) {
     struct Case {
         const char* typed;

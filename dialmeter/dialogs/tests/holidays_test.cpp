@@ -3,6 +3,7 @@
 #include "dialogs/frmHollyday.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -65,6 +66,40 @@ TEST_F(HolidayDialog, AddsThePickedDateOnceWithTheLocaleSeparator) {
         EXPECT_EQ(entries(*form), QStringList{c.expected});
         EXPECT_EQ(storedList(), (std::vector<std::string>{"1", c.expected, "-"}));
         EXPECT_TRUE(form->changed());
+    }
+}
+
+// The picker shows its date as the list does (day, month, four-figure year, the locale's separator),
+// and a date typed after a click on a section is the date added.
+TEST_F(HolidayDialog, ThePickerShowsDatesInTheListsOrderAndTakesTypedFigures) {
+    struct Case {
+        const char* separator;
+        const char* shown;
+        const char* added;
+    };
+    for (const Case& c : {Case{"/", "25/12/2001", "17/08/1999"}, Case{"-", "25-12-2001", "17-08-1999"},
+                          Case{".", "25.12.2001", "17.08.1999"}}) {
+        SCOPED_TRACE(c.separator);
+        setFile("");
+        engine::LocaleConventions locale;
+        locale.shortDateFormat = "M/d/yy";
+        locale.dateSeparator = c.separator;
+        auto form = open(locale);
+        form->show();
+        auto* picker = control<QDateEdit>(form.get(), "valDate");
+        auto* text = picker->findChild<QLineEdit*>();
+        EXPECT_EQ(text->text(), c.shown);
+        // Day, then month, then year: a click on each and the figures typed over it.
+        const QString shown = text->text();
+        const std::pair<int, const char*> sections[] = {{0, "17"}, {3, "08"}, {6, "1999"}};
+        for (const auto& [start, figures] : sections) {
+            int x = text->fontMetrics().horizontalAdvance(shown.left(start + 1)) + 3;
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+            QCoreApplication::processEvents();
+            QTest::keyClicks(picker, figures);
+        }
+        click(form.get(), "cmdAdd");
+        EXPECT_EQ(entries(*form), QStringList{c.added});
     }
 }
 

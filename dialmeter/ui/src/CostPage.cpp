@@ -5,6 +5,7 @@
 #include "ui/MainContext.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/Controls.h"
 #include "winglue/RuntimeError.h"
 
 #include <QDateEdit>
@@ -49,8 +50,8 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     auto* frame2 = new QGroupBox(QStringLiteral("Date"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setGeometry(0, 0, 250, 122);
-    makeLabel(frame2, QStringLiteral("From"), {10, 24, 40, 22});
-    makeLabel(frame2, QStringLiteral("To"), {10, 54, 40, 22});
+    QLabel* from = makeLabel(frame2, QStringLiteral("From"), {10, 24, 40, 22});
+    QLabel* to = makeLabel(frame2, QStringLiteral("To"), {10, 54, 40, 22});
     m_dtFrom = new QDateEdit(frame2);
     m_dtFrom->setObjectName(QStringLiteral("DTFrom"));
     m_dtFrom->setToolTip(QStringLiteral("Date From"));
@@ -59,12 +60,19 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     m_dtTo->setObjectName(QStringLiteral("DTTo"));
     m_dtTo->setToolTip(QStringLiteral("Date To"));
     m_dtTo->setGeometry(50, 52, 150, 24);
-    for (QDateEdit* picker : {m_dtFrom, m_dtTo}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QString::fromStdString(m_context.locale.shortDateFormat));
-    }
+    for (QDateEdit* picker : {m_dtFrom, m_dtTo})
+        qtdesktop::setUpDatePicker(picker, QString::fromStdString(m_context.locale.shortDateFormat));
+    from->setBuddy(m_dtFrom);
+    to->setBuddy(m_dtTo);
+    qtdesktop::describe(m_dtFrom, QStringLiteral("Date from"), QStringLiteral("First day of the search"));
+    qtdesktop::describe(m_dtTo, QStringLiteral("Date to"), QStringLiteral("Last day of the search"));
     m_cmdGo = makeButton(frame2, QStringLiteral("Search"), "cmdGo", {10, 86, 110, 26});
     m_cmdShow = makeButton(frame2, QStringLiteral("&Show  >"), "cmdShow", {128, 86, 110, 26});
+    qtdesktop::describe(m_cmdGo, QStringLiteral("Search"),
+                        QStringLiteral("Lists the calls from Date from to Date to with their costs"));
+    qtdesktop::describe(m_cmdShow, QStringLiteral("Show periods"),
+                        QStringLiteral("Chooses a period: previous month, current month, all months, today, "
+                                       "yesterday or this week"));
 
     m_frame1 = new QGroupBox(QStringLiteral("Online Cost"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -85,23 +93,35 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
         label->setGeometry(box.x() + (box.width() - size.width()) / 2,
                            box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
     };
-    auto total = [&](const char* name, int row, int column, int columnSpan = 1) {
+    // A total is named by its row and column captions, so that a screen reader says what the
+    // figure is rather than reading the figure as its name.
+    auto total = [&](const char* name, int row, int column, const QString& accessibleName,
+                     const QString& description, int columnSpan = 1) {
         QLabel* label = totalLabel(m_frame1, name);
         label->setGeometry(cell(row, column, columnSpan));
+        qtdesktop::describe(label, accessibleName, description);
         return label;
     };
     head(QStringLiteral("Phone"), 1);
     head(QStringLiteral("ISP"), 2);
-    makeLabel(m_frame1, QStringLiteral("Monthly"), cell(1, 0));
-    total("lblTelponMonthly", 1, 1);
-    total("lblISPMonthly", 1, 2);
-    makeLabel(m_frame1, QStringLiteral("Usage"), cell(2, 0));
-    total("lblTelponUsage", 2, 1);
-    total("lblISPUsage", 2, 2);
-    makeLabel(m_frame1, QStringLiteral("TOTAL"), cell(3, 0));
-    total("lblTotal", 3, 1, 2);
-    makeLabel(m_frame1, QStringLiteral("TOTAL HOUR"), cell(4, 0));
-    total("lblTotalHour", 4, 1, 2)->setText(QStringLiteral("00:00:00"));
+    QLabel* monthly = makeLabel(m_frame1, QStringLiteral("Monthly"), cell(1, 0));
+    monthly->setBuddy(total("lblTelponMonthly", 1, 1, QStringLiteral("Phone monthly"),
+                            QStringLiteral("Monthly fees of the phone company in the period")));
+    total("lblISPMonthly", 1, 2, QStringLiteral("ISP monthly"),
+          QStringLiteral("Monthly fees of the Internet providers in the period"));
+    QLabel* usage = makeLabel(m_frame1, QStringLiteral("Usage"), cell(2, 0));
+    usage->setBuddy(total("lblTelponUsage", 2, 1, QStringLiteral("Phone usage"),
+                          QStringLiteral("Cost of the calls at the phone tariff")));
+    total("lblISPUsage", 2, 2, QStringLiteral("ISP usage"),
+          QStringLiteral("Cost of the connected time at the providers' charges"));
+    QLabel* totalCaption = makeLabel(m_frame1, QStringLiteral("TOTAL"), cell(3, 0));
+    totalCaption->setBuddy(total("lblTotal", 3, 1, QStringLiteral("Total"),
+                                 QStringLiteral("All the costs of the period together"), 2));
+    QLabel* hourCaption = makeLabel(m_frame1, QStringLiteral("TOTAL HOUR"), cell(4, 0));
+    QLabel* totalHour = total("lblTotalHour", 4, 1, QStringLiteral("Total hour"),
+                              QStringLiteral("Time connected in the period, hours:minutes:seconds"), 2);
+    totalHour->setText(QStringLiteral("00:00:00"));
+    hourCaption->setBuddy(totalHour);
 
     m_model = new DailyCostModel(this);
     m_dailyCost = new QTreeView(this);
@@ -117,10 +137,16 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     m_dailyCost->header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_dailyCost->setSortingEnabled(true);
     m_dailyCost->setGeometry(0, 128, 585, 217);
+    qtdesktop::describe(
+        m_dailyCost, QStringLiteral("Daily cost list"),
+        QStringLiteral("The calls of the period: date, start time, duration, account, speed, "
+                       "phone cost, ISP cost and total. A right click chooses the list's font"));
 
     m_layar = new QLabel(this);
     m_layar->setObjectName(QStringLiteral("Layar"));
     m_layar->setAlignment(Qt::AlignCenter);
+    qtdesktop::describe(m_layar, QStringLiteral("Search progress"),
+                        QStringLiteral("Shown while a search runs"));
     m_layar->hide();
 
     m_stepper = new QTimer(this);

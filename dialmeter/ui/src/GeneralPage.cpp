@@ -5,6 +5,8 @@
 #include "ui/MainDialogs.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/Controls.h"
+
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -113,7 +115,7 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     auto* frame3 = new QGroupBox(QStringLiteral("ISP fee and log options"), this);
     frame3->setObjectName(QStringLiteral("Frame3"));
     frame3->setGeometry(0, 0, 585, 222);
-    makeLabel(frame3, QStringLiteral("ISP  F e e  l i s t"), {10, 20, 200, 18}, "Label4");
+    QLabel* label4 = makeLabel(frame3, QStringLiteral("ISP  F e e  l i s t"), {10, 20, 200, 18}, "Label4");
     m_ispFee = new QTreeWidget(frame3);
     m_ispFee->setObjectName(QStringLiteral("ISPFee"));
     m_ispFee->setGeometry(10, 40, 292, 112);
@@ -124,40 +126,66 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     m_ispFee->setFont(QFont(QStringLiteral("Verdana"), 8));
     for (int column = 0; column < 3; ++column)
         m_ispFee->setColumnWidth(column, tw(1440));
+    label4->setBuddy(m_ispFee);
+    qtdesktop::describe(m_ispFee, QStringLiteral("ISP fee list"),
+                        QStringLiteral("The provider accounts: name, monthly fee and charge per hour. Delete "
+                                       "removes the selected accounts, a double click edits one"));
     m_ispFee->installEventFilter(this);
     for (int index = 0; index < 2; ++index) {
         QPushButton* button = makeButton(frame3, index == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"),
                                          "cmdISPFee", {10 + index * 80, 158, 75, 26});
         button->setProperty("index", index);
+        qtdesktop::describe(button,
+                            index == 0 ? QStringLiteral("Add account") : QStringLiteral("Edit account"),
+                            index == 0 ? QStringLiteral("Adds a provider account to the ISP fee list")
+                                       : QStringLiteral("Edits the account selected in the ISP fee list"));
         connect(button, &QPushButton::clicked, this,
                 guarded(m_context.desktop, [this, index] { cmdISPFee_Click(index); }));
     }
     connect(m_ispFee, &QTreeWidget::itemDoubleClicked, this,
             guarded(m_context.desktop, [this] { cmdISPFee_Click(1); }));
 
-    makeLabel(frame3, QStringLiteral("Free time:"), {10, 192, 70, 22});
+    QLabel* freeTime = makeLabel(frame3, QStringLiteral("Free time:"), {10, 192, 70, 22});
     m_txtFreeTime = makeEdit(frame3, "txtFreeTime", {80, 190, 56, 24});
+    freeTime->setBuddy(m_txtFreeTime);
+    qtdesktop::describe(m_txtFreeTime, QStringLiteral("ISP free time"),
+                        QStringLiteral("Free minutes a month at the provider, 0 to 10080"));
     new UpDown(frame3, "UDFreeTime", m_txtFreeTime, 0, 10080);
     makeLabel(frame3, QStringLiteral("mnt."), {158, 192, 40, 22});
     QPushButton* preConnect =
         makeButton(frame3, QStringLiteral("Dial Option"), "cmdPreConnect", {202, 189, 100, 26});
     connect(preConnect, &QPushButton::clicked, this,
             guarded(m_context.desktop, this, &GeneralPage::cmdPreConnect_Click));
+    qtdesktop::describe(preConnect, QStringLiteral("Dial Option"),
+                        QStringLiteral("Opens the dial option: the fees of each dial attempt"));
 
-    makeLabel(frame3, QStringLiteral("Connect string"), {318, 20, 250, 18});
+    QLabel* connectLabel = makeLabel(frame3, QStringLiteral("Connect string"), {318, 20, 250, 18});
     m_txtConnectStr = makeEdit(frame3, "txtConnectStr", {318, 38, 255, 24},
                                QStringLiteral("The connection string from your modem Log File."));
-    makeLabel(frame3, QStringLiteral("Disonnect string"), {318, 66, 250, 18});
+    QLabel* disconnectLabel = makeLabel(frame3, QStringLiteral("Disonnect string"), {318, 66, 250, 18});
     m_txtDisconnectStr = makeEdit(frame3, "txtDisconnectStr", {318, 84, 255, 24},
                                   QStringLiteral("The disconnection string from your modem Log file."));
-    makeLabel(frame3, QStringLiteral("Date format"), {318, 112, 250, 18});
+    QLabel* dateFormatLabel = makeLabel(frame3, QStringLiteral("Date format"), {318, 112, 250, 18});
     m_txtDateFormat = makeEdit(frame3, "txtDateFormat", {318, 130, 140, 24},
                                QStringLiteral("The date format used by your modem."));
+    connectLabel->setBuddy(m_txtConnectStr);
+    disconnectLabel->setBuddy(m_txtDisconnectStr);
+    dateFormatLabel->setBuddy(m_txtDateFormat);
+    qtdesktop::describe(m_txtConnectStr, QStringLiteral("Connect string"), m_txtConnectStr->toolTip());
+    qtdesktop::describe(m_txtDisconnectStr, QStringLiteral("Disconnect string"),
+                        m_txtDisconnectStr->toolTip());
+    qtdesktop::describe(m_txtDateFormat, QStringLiteral("Date format"), m_txtDateFormat->toolTip());
     auto* frame6 = new QGroupBox(frame3);
     frame6->setObjectName(QStringLiteral("Frame6"));
     frame6->setGeometry(318, 160, 255, 54);
     QPushButton* apply = makeButton(frame6, QStringLiteral("&Apply"), "cmdApply", {10, 16, 110, 28});
     QPushButton* cancel = makeButton(frame6, QStringLiteral("&Cancel"), "cmdCancel", {134, 16, 110, 28});
+    qtdesktop::describe(
+        apply, QStringLiteral("Apply"),
+        QStringLiteral("Stores the connect string, the disconnect string and the date format"));
+    qtdesktop::describe(
+        cancel, QStringLiteral("Cancel"),
+        QStringLiteral("Puts back the stored connect string, disconnect string and date format"));
     connect(apply, &QPushButton::clicked, this,
             guarded(m_context.desktop, this, &GeneralPage::cmdApply_Click));
     connect(cancel, &QPushButton::clicked, this,
@@ -166,16 +194,23 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     general->setObjectName(QStringLiteral("fraSample1"));
     general->setGeometry(0, 228, 585, 117);
-    makeLabel(general, QStringLiteral("Modem Log Name:"), {10, 22, 200, 18});
+    QLabel* logLabel = makeLabel(general, QStringLiteral("Modem Log Name:"), {10, 22, 200, 18});
     m_txtModemlogDir =
         makeEdit(general, "txtModemlogDir", {10, 42, 465, 24},
                  QStringLiteral("The name and location of the Modem Log file, usually C:\\Windows"));
     QPushButton* browse = makeButton(general, QStringLiteral("&Browse"), "cmdBrowsedir", {483, 41, 90, 26});
     connect(browse, &QPushButton::clicked, this,
             guarded(m_context.desktop, this, &GeneralPage::cmdBrowsedir_Click));
-    makeLabel(general, QStringLiteral("Number of decimal"), {10, 80, 130, 22});
+    QLabel* decLabel = makeLabel(general, QStringLiteral("Number of decimal"), {10, 80, 130, 22});
     m_txtDecNumber =
         makeEdit(general, "txtDecNumber", {140, 78, 50, 24}, QStringLiteral("The number of decimal placed."));
+    logLabel->setBuddy(m_txtModemlogDir);
+    decLabel->setBuddy(m_txtDecNumber);
+    qtdesktop::describe(m_txtModemlogDir, QStringLiteral("Modem log name"),
+                        QStringLiteral("The name and location of the modem log file"));
+    qtdesktop::describe(browse, QStringLiteral("Browse"), QStringLiteral("Chooses the modem log file"));
+    qtdesktop::describe(m_txtDecNumber, QStringLiteral("Number of decimals"),
+                        QStringLiteral("The number of decimals of money amounts, 0 to 4"));
     new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
 
     connect(m_txtDecNumber, &QLineEdit::textChanged, this,

@@ -1,6 +1,7 @@
 #include "ui/HelpTopics.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace ui {
@@ -59,6 +60,24 @@ QString helpPageUrl(const QString& helpDirectory, int topic) {
     if (topic > 0)
         url.setFragment(QStringLiteral("topic%1").arg(topic));
     return url.toString();
+}
+
+QStringList helpDirectoryCandidates(const std::filesystem::path& executableDirectory) {
+    const QString exeDir = QString::fromStdString(executableDirectory.string());
+    QStringList candidates{QDir::cleanPath(exeDir + QStringLiteral("/help")),
+                           QDir::cleanPath(exeDir + QStringLiteral("/../share/dialmeter/help")),
+                           QStringLiteral(DIALMETER_INSTALLED_HELP),
+                           QStringLiteral("/usr/share/dialmeter/help"),
+                           QStringLiteral(DIALMETER_SOURCE_HELP)};
+    candidates.removeDuplicates();
+    return candidates;
+}
+
+QString findHelpDirectory(const QStringList& candidates) {
+    for (const QString& directory : candidates)
+        if (QFileInfo(QDir(directory).filePath(QStringLiteral("index.html"))).isFile())
+            return directory;
+    return candidates.isEmpty() ? QString() : candidates.first();
 }
 
 } // namespace ui

@@ -13,13 +13,24 @@
 
 namespace ui {
 
+namespace {
+winglue::RegOptions regOptions(std::function<std::vector<std::string>()> moreConnectionNames) {
+    winglue::RegOptions options;
+    options.moreConnectionNames = std::move(moreConnectionNames);
+    return options;
+}
+} // namespace
+
 struct QtMainDialogs::Parts {
+    explicit Parts(std::function<std::vector<std::string>()> moreConnectionNames)
+        : reg(regOptions(std::move(moreConnectionNames))) {}
     qtdesktop::DesktopUrlOpener urls;
     winglue::Reg reg;
     std::unique_ptr<dialogs::frmSplash> splash;
 };
 
-QtMainDialogs::QtMainDialogs() : m_parts(std::make_unique<Parts>()) {}
+QtMainDialogs::QtMainDialogs(std::function<std::vector<std::string>()> moreConnectionNames)
+    : m_parts(std::make_unique<Parts>(std::move(moreConnectionNames))) {}
 
 QtMainDialogs::~QtMainDialogs() = default;
 

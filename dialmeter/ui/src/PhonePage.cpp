@@ -5,6 +5,7 @@
 #include "ui/MainDialogs.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/Controls.h"
 #include "winglue/RuntimeError.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ QTimeEdit* makeTime(QWidget* parent, const char* name, QRect geometry) {
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     time->setToolTip(QStringLiteral("The time for this cost category."));
     time->setGeometry(geometry);
+    qtdesktop::typeOverClickedSection(time);
     return time;
 }
 
@@ -116,6 +118,8 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     makeLabel(frame4, QString(), {14, 182, 64, 64}, "Pic");
 
     QPushButton* advanced = makeButton(frame4, QStringLiteral("Advanced"), "Command1", {7, 20, 100, 26});
+    qtdesktop::describe(advanced, QStringLiteral("Advanced"),
+                        QStringLiteral("Opens the advanced phone options"));
     connect(advanced, &QPushButton::clicked, this, guarded(m_context.desktop, [this] {
                 m_context.dialogs.showAdvancedPhoneOptions(window(), m_context);
             }));
@@ -126,14 +130,19 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_picPhoneFee->setGeometry(tw(105), tw(795), tw(3120), tw(kCollapsed));
     m_picPhoneFee->setEnabled(false);
     QWidget* panel = m_picPhoneFee;
-    makeLabel(panel, QStringLiteral("Monthly"), {4, 6, 70, 22});
+    QLabel* monthly = makeLabel(panel, QStringLiteral("Monthly"), {4, 6, 70, 22});
     m_txtMonthlyFee = makeEdit(panel, "txtMonthlyFee", {74, 4, 126, 24},
                                QStringLiteral("Monthly cost charged by Phone company."));
-    makeLabel(panel, QStringLiteral("Free time:"), {4, 36, 70, 22});
+    monthly->setBuddy(m_txtMonthlyFee);
+    qtdesktop::describe(m_txtMonthlyFee, QStringLiteral("Phone monthly fee"), m_txtMonthlyFee->toolTip());
+    QLabel* freeTime = makeLabel(panel, QStringLiteral("Free time:"), {4, 36, 70, 22});
     m_txtPhoneFreeTime = makeEdit(panel, "txtPhoneFreeTime", {74, 34, 60, 24});
+    freeTime->setBuddy(m_txtPhoneFreeTime);
+    qtdesktop::describe(m_txtPhoneFreeTime, QStringLiteral("Phone free time"),
+                        QStringLiteral("Free seconds at the start of every call, 0 to 10080"));
     new UpDown(panel, "UDPhoneFreeTime", m_txtPhoneFreeTime, 0, 10080);
     makeLabel(panel, QStringLiteral("sec."), {156, 36, 40, 22});
-    makeLabel(panel, QStringLiteral("Category"), {4, 72, 70, 22});
+    QLabel* category = makeLabel(panel, QStringLiteral("Category"), {4, 72, 70, 22});
     m_cmbCategory = new QComboBox(panel);
     m_cmbCategory->setObjectName(QStringLiteral("cmbCategory"));
     m_cmbCategory->setToolTip(QStringLiteral("Cost category."));
@@ -141,13 +150,25 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
                              QStringLiteral("Special Day")});
     m_cmbCategory->setCurrentIndex(-1);
     m_cmbCategory->setGeometry(74, 70, 126, 24);
-    makeLabel(panel, QStringLiteral("Usage fee"), {4, 102, 70, 22});
+    category->setBuddy(m_cmbCategory);
+    qtdesktop::describe(m_cmbCategory, QStringLiteral("Cost category"),
+                        QStringLiteral("The kind of day of the tariff entry: Default, Sunday, Holiday or "
+                                       "Special Day"));
+    QLabel* usageFee = makeLabel(panel, QStringLiteral("Usage fee"), {4, 102, 70, 22});
     m_txtCallRate = makeEdit(panel, "txtCallRate", {74, 100, 86, 24}, QStringLiteral("in Seconds"));
+    usageFee->setBuddy(m_txtCallRate);
+    qtdesktop::describe(m_txtCallRate, QStringLiteral("Usage fee per second"),
+                        QStringLiteral("What a second of a call costs in this band"));
     makeLabel(panel, QStringLiteral("/sec"), {164, 102, 36, 22});
-    makeLabel(panel, QStringLiteral("From:"), {4, 132, 70, 22});
+    QLabel* from = makeLabel(panel, QStringLiteral("From:"), {4, 132, 70, 22});
     m_timeFrom = makeTime(panel, "TimeFrom", {74, 130, 100, 24});
-    makeLabel(panel, QStringLiteral("To:"), {4, 162, 70, 22});
+    QLabel* to = makeLabel(panel, QStringLiteral("To:"), {4, 162, 70, 22});
     m_timeTo = makeTime(panel, "TimeTo", {74, 160, 100, 24});
+    from->setBuddy(m_timeFrom);
+    to->setBuddy(m_timeTo);
+    qtdesktop::describe(m_timeFrom, QStringLiteral("Time from"),
+                        QStringLiteral("Start of the band of the day"));
+    qtdesktop::describe(m_timeTo, QStringLiteral("Time to"), QStringLiteral("End of the band of the day"));
 
     auto* frame5 = new QGroupBox(frame4);
     frame5->setObjectName(QStringLiteral("Frame5"));
@@ -156,8 +177,12 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_chkChangeOption->setObjectName(QStringLiteral("chkChangeOption"));
     m_chkChangeOption->setToolTip(QStringLiteral("Click here to edit Tariff."));
     m_chkChangeOption->setGeometry(8, 14, 22, 24);
+    qtdesktop::describe(m_chkChangeOption, QStringLiteral("Edit tariff"), m_chkChangeOption->toolTip());
     QPushButton* spcDay = makeButton(frame5, QStringLiteral("Special day"), "cmdSpcDay", {32, 12, 86, 28});
     QPushButton* holiday = makeButton(frame5, QStringLiteral("Holiday"), "cmdHollyday", {120, 12, 82, 28});
+    qtdesktop::describe(spcDay, QStringLiteral("Special day"),
+                        QStringLiteral("Opens the list of special days"));
+    qtdesktop::describe(holiday, QStringLiteral("Holiday"), QStringLiteral("Opens the list of holidays"));
     connect(spcDay, &QPushButton::clicked, this,
             guarded(m_context.desktop, [this] { m_context.dialogs.showSpecialDays(window(), m_context); }));
     connect(holiday, &QPushButton::clicked, this,
@@ -171,6 +196,8 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_feeList->setFont(QFont(QStringLiteral("Verdana"), 8));
     m_feeList->setHeaderLabels({QStringLiteral("Category"), QStringLiteral("Time from"),
                                 QStringLiteral("Time to"), QStringLiteral("Cost")});
+    qtdesktop::describe(m_feeList, QStringLiteral("Phone fee list"),
+                        QStringLiteral("The phone tariff: category, time from, time to and cost per second"));
 
     m_picAdd = new QWidget(frame4);
     m_picAdd->setObjectName(QStringLiteral("picAdd"));
@@ -178,6 +205,12 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_cmdAdd = makeButton(m_picAdd, QStringLiteral("Add"), "cmdAdd", {0, 2, 76, 28});
     m_cmdEdit = makeButton(m_picAdd, QStringLiteral("Edit"), "cmdEdit", {80, 2, 76, 28});
     QPushButton* del = makeButton(m_picAdd, QStringLiteral("Delete"), "cmdDel", {160, 2, 76, 28});
+    qtdesktop::describe(m_cmdAdd, QStringLiteral("Add tariff entry"),
+                        QStringLiteral("Adds the category, band and usage fee above to the phone fee list"));
+    qtdesktop::describe(m_cmdEdit, QStringLiteral("Edit tariff entry"),
+                        QStringLiteral("Puts the selected entry of the phone fee list into the inputs"));
+    qtdesktop::describe(del, QStringLiteral("Delete tariff entry"),
+                        QStringLiteral("Removes the selected entries of the phone fee list"));
     m_cmdAdd->setEnabled(false);
     m_cmdEdit->setEnabled(false);
     m_picEdit = new QWidget(frame4);
@@ -186,6 +219,10 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_picEdit->setEnabled(false);
     QPushButton* apply = makeButton(m_picEdit, QStringLiteral("Apply"), "cmdApply2", {0, 4, 90, 28});
     QPushButton* cancel = makeButton(m_picEdit, QStringLiteral("Cancel"), "cmdCancel2", {94, 4, 90, 28});
+    qtdesktop::describe(apply, QStringLiteral("Apply edit"),
+                        QStringLiteral("Stores the edited tariff entry"));
+    qtdesktop::describe(cancel, QStringLiteral("Cancel edit"),
+                        QStringLiteral("Ends the edit without storing"));
 
     m_unroll = new QVariantAnimation(this);
     connect(m_unroll, &QVariantAnimation::valueChanged, this,

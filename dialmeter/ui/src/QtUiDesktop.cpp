@@ -5,7 +5,9 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -23,16 +25,23 @@ bool QtUiDesktop::startProgram(const std::string& program, const std::vector<std
     return qtdesktop::startProgram(program, arguments);
 }
 
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const SaveFileRequest& request) {
+    auto dialog = std::make_unique<QFileDialog>(owner, request.title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setNameFilter(request.filter);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.directory.isEmpty())
+        dialog->setDirectory(request.directory);
+    dialog->selectFile(request.fileName);
+    return dialog;
+}
+
 std::optional<QString> QtUiDesktop::saveFileName(QWidget* owner, const SaveFileRequest& request) {
-    QFileDialog dialog(owner, request.title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setNameFilter(request.filter);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    std::unique_ptr<QFileDialog> dialog = makeSaveDialog(owner, request);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 
 std::unique_ptr<QPrinter> QtUiDesktop::choosePrinter(QWidget* owner) {
@@ -44,14 +53,49 @@ std::unique_ptr<QPrinter> QtUiDesktop::choosePrinter(QWidget* owner) {
     return printer;
 }
 
+namespace {
+QFont fontDialogPreset(const QFont& current, bool fixedPitchOnly) {
+    QStringList offered;
+    for (const QString& family : QFontDatabase::families())
+        if (!fixedPitchOnly || QFontDatabase::isFixedPitch(family))
+            offered << family;
+    // The family the text is shown in, which for a name the system lacks is a stand-in.
+    QString family = QFontInfo(current).family();
+    if (!offered.contains(family) && !offered.isEmpty())
+        family = offered.contains(current.family()) ? current.family() : offered.first();
+    QFont preset(family);
+    preset.setPointSizeF(current.pointSizeF() > 0 ? current.pointSizeF() : QFontInfo(current).pointSizeF());
+    const bool bold = current.weight() >= QFont::DemiBold;
+    QString style;
+    for (const QString& candidate : QFontDatabase::styles(family)) {
+        bool candidateBold = QFontDatabase::weight(family, candidate) >= QFont::DemiBold;
+        if (QFontDatabase::italic(family, candidate) != current.italic() || candidateBold != bold)
+            continue;
+        // Of the plain styles, the one the family calls its normal weight.
+        if (style.isEmpty() || QFontDatabase::weight(family, candidate) == current.weight())
+            style = candidate;
+    }
+    if (!style.isEmpty())
+        preset.setStyleName(style);
+    preset.setBold(bold);
+    preset.setItalic(current.italic());
+    return preset;
+}
+} // namespace
+
+std::unique_ptr<QFontDialog> makeFontDialog(QWidget* owner, const QFont& current, bool fixedPitchOnly) {
+    auto dialog = std::make_unique<QFontDialog>(owner);
+    if (fixedPitchOnly)
+        dialog->setOption(QFontDialog::MonospacedFonts);
+    dialog->setCurrentFont(fontDialogPreset(current, fixedPitchOnly));
+    return dialog;
+}
+
 std::optional<QFont> QtUiDesktop::chooseFont(QWidget* owner, const QFont& initial, bool fixedPitchOnly) {
-    bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, owner, QString(),
-                                      fixedPitchOnly ? QFontDialog::MonospacedFonts
-                                                     : QFontDialog::FontDialogOptions());
-    if (!ok)
+    std::unique_ptr<QFontDialog> dialog = makeFontDialog(owner, initial, fixedPitchOnly);
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return dialog->selectedFont();
 }
 
 std::optional<QColor> QtUiDesktop::chooseColor(QWidget* owner, const QColor& initial) {
@@ -64,10 +108,6 @@ std::optional<QColor> QtUiDesktop::chooseColor(QWidget* owner, const QColor& ini
 std::string QtUiDesktop::chooseModemLog(QWidget* owner, const std::string& prompt) {
     QtModemLogChooser chooser(owner);
     return chooser.Choose(prompt);
-}
-
-bool QtUiDesktop::openUrl(const QUrl& url) {
-    return qtdesktop::DesktopUrlOpener().openUrl(url);
 }
 
 } // namespace ui

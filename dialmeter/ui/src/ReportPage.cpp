@@ -4,12 +4,15 @@
 #include "ui/MainContext.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/Controls.h"
 #include "winglue/RuntimeError.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 namespace ui {
@@ -41,6 +44,11 @@ ReportPage::ReportPage(MainContext& context, std::function<engine::ReportValues(
     QPushButton* save = makeButton(frame9, QStringLiteral("Save"), "cmdSave", {10, 14, 100, 28});
     QPushButton* print = makeButton(frame9, QStringLiteral("Print"), "cmdPrint", {118, 14, 100, 28});
     QPushButton* font = makeButton(frame9, QStringLiteral("Font"), "cmdFont", {226, 14, 100, 28});
+    qtdesktop::describe(m_txtReport, QStringLiteral("Report text"),
+                        QStringLiteral("The usage report of the last search"));
+    qtdesktop::describe(save, QStringLiteral("Save"), QStringLiteral("Saves the report to a text file"));
+    qtdesktop::describe(print, QStringLiteral("Print"), QStringLiteral("Prints the report"));
+    qtdesktop::describe(font, QStringLiteral("Font"), QStringLiteral("Chooses the font of the report"));
     connect(save, &QPushButton::clicked, this, guarded(m_context.desktop, this, &ReportPage::cmdSave_Click));
     connect(print, &QPushButton::clicked, this,
             guarded(m_context.desktop, this, &ReportPage::cmdPrint_Click));
@@ -71,10 +79,20 @@ void ReportPage::rebuild() {
     }
 }
 
+QString ReportPage::reportFolder() {
+    QString last = qs(m_context.settings.text(keys::ReportSaveDir));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 void ReportPage::cmdSave_Click() {
     SaveFileRequest request{QStringLiteral("Save Report As"), QStringLiteral("txt"),
                             QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
-                            QStringLiteral("Untitled.txt")};
+                            QStringLiteral("Untitled.txt"), reportFolder()};
     std::optional<QString> chosen = m_context.desktop.saveFileName(window(), request);
     if (!chosen || chosen->isEmpty())
         return;
@@ -88,6 +106,7 @@ void ReportPage::cmdSave_Click() {
     }
     try {
         engine::SaveReport(chosen->toStdString(), m_values(), m_context.locale);
+        writeChanged(m_context.settings, keys::ReportSaveDir, ss(QFileInfo(*chosen).absolutePath()));
     } catch (const winglue::RuntimeError& error) {
         m_context.desktop.messageBox(errorNumberMessage(error.number(), error.description()));
     }

@@ -12,9 +12,12 @@
 #include "winglue/RuntimeError.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLockFile>
+#include <QTimer>
 
 #include <fstream>
+#include <optional>
 #include <ostream>
 
 namespace ui {
@@ -32,6 +35,8 @@ struct Startup::State {
     engine::Settings settings{ini};
     std::unique_ptr<MainContext> context;
     std::unique_ptr<frmMain> window;
+    std::unique_ptr<QTimer> trayWait;
+    std::function<void()> giveUp;
 
     State(StartupOptions o, UiDesktop& d, MainDialogs& m, const logformat::Clock& c, std::ostream& e)
         : options(std::move(o)), desktop(d), dialogs(m), clock(c), errors(e) {}
@@ -44,6 +49,76 @@ struct Startup::State {
                                       options.unrollMilliseconds, 30});
         window = std::make_unique<frmMain>(*context);
     }
+
+    std::optional<int> recordedDllVersion() {
+        try {
+            return search::readDllVersion(settings);
+        } catch (const winglue::RuntimeError&) {
+            return std::nullopt;
+        }
+    }
+
+    // Started from a menu, the program has no other way to say why it cannot start: the box
+    // offers to start the tray monitor, which records the version at its start.
+    bool startTrayMonitor() {
+        const std::string why = "Dialmeter cannot start before its tray monitor, dialwatch, has recorded the "
+                                "dial-up library's version ([General] DllVersion in \"" +
+                                iniName() + "\").";
+        std::error_code error;
+        if (options.trayProgram.empty() || !std::filesystem::exists(options.trayProgram, error)) {
+            desktop.messageBox({"Dialmeter",
+                                why + "\r\n\r\nThe tray monitor was not found at \"" +
+                                    options.trayProgram.string() +
+                                    "\". Start dialwatch once, then start Dialmeter again.",
+                                winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+            return false;
+        }
+        if (desktop.messageBox({"Dialmeter",
+                                why + "\r\n\r\nStart the tray monitor now? Dialmeter starts as soon as "
+                                      "the version is recorded.",
+                                winglue::MsgIcon::Question, winglue::MsgButtons::YesNo}) !=
+            winglue::MsgResult::Yes)
+            return false;
+        if (!desktop.startProgram(options.trayProgram.string(), options.trayArguments)) {
+            desktop.messageBox(
+                {"Dialmeter",
+                 "The tray monitor could not be started: \"" + options.trayProgram.string() + "\".",
+                 winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+            return false;
+        }
+        return true;
+    }
+
+    // Looks for the version until it comes or the wait is over; the start then goes on, or ends
+    // with a box that says so.
+    void waitForTrayMonitor() {
+        trayWait = std::make_unique<QTimer>();
+        trayWait->setInterval(options.trayPollMilliseconds);
+        QObject::connect(trayWait.get(), &QTimer::timeout, trayWait.get(),
+                         [this, deadline = QDeadlineTimer(options.trayWaitMilliseconds)] {
+                             std::optional<int> dllVersion = recordedDllVersion();
+                             if (!dllVersion && !deadline.hasExpired())
+                                 return;
+                             trayWait->stop();
+                             if (dllVersion) {
+                                 carryOn(*dllVersion);
+                                 return;
+                             }
+                             desktop.messageBox(
+                                 {"Dialmeter",
+                                  "The tray monitor was started, but it did not record the dial-up library's "
+                                  "version within " +
+                                      std::to_string((options.trayWaitMilliseconds + 999) / 1000) +
+                                      " seconds. Dialmeter ends now; start it again once the tray "
+                                      "monitor's icon shows.",
+                                  winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
+                             if (giveUp)
+                                 giveUp();
+                         });
+        trayWait->start();
+    }
+
+    Outcome carryOn(int dllVersion);
 
     // After the first search: the window replaces the splash.
     void showWindowWhenSearched(std::function<void()> then) {
@@ -60,6 +135,42 @@ struct Startup::State {
     }
 };
 
+Startup::Outcome Startup::State::carryOn(int dllVersion) {
+    namespace fs = std::filesystem;
+    fs::path store = options.programDirectory / "Modem.dat";
+    if (!fs::exists(store))
+        std::ofstream{store, std::ios::binary};
+
+    if (settings.lenientNumber(keys::OldUser) == 0) {
+        dialogs.showFirstRunAbout(settings, [this, dllVersion] {
+            if (window)
+                return;
+            dialogs.showSplash();
+            QCoreApplication::processEvents();
+            ini.setIniName(iniName());
+            createWindow(dllVersion);
+            showWindowWhenSearched([this] { settings.write(keys::OldUser, "1"); });
+            window->cmdGo_Click();
+        });
+        return Outcome::FirstRun;
+    }
+
+    dialogs.showSplash();
+    QCoreApplication::processEvents();
+    dialogs.setSplashNotice(QStringLiteral("Wait while searching..."));
+    createWindow(dllVersion);
+    runHandler(desktop, [this] {
+        window->runStartupCommand();
+        if (settings.text(keys::LogFile).empty()) {
+            std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:");
+            settings.write(keys::LogFile, chosen);
+        }
+    });
+    showWindowWhenSearched({});
+    window->cmdGo_Click();
+    return Outcome::Started;
+}
+
 Startup::Startup(StartupOptions options, UiDesktop& desktop, MainDialogs& dialogs,
                  const logformat::Clock& clock, std::ostream& errors)
     : m_state(std::make_unique<State>(std::move(options), desktop, dialogs, clock, errors)) {}
@@ -70,9 +181,12 @@ frmMain* Startup::window() const {
     return m_state->window.get();
 }
 
+void Startup::setGiveUpHandler(std::function<void()> giveUp) {
+    m_state->giveUp = std::move(giveUp);
+}
+
 Startup::Outcome Startup::begin() {
     State& s = *m_state;
-    namespace fs = std::filesystem;
     s.lock = std::make_unique<QLockFile>(
         QString::fromStdString((s.options.programDirectory / ".dialmeter.lock").string()));
     s.lock->setStaleLockTime(0);
@@ -80,50 +194,18 @@ Startup::Outcome Startup::begin() {
         return Outcome::AlreadyRunning;
 
     s.ini.setIniName(s.iniName());
-    int dllVersion = 0;
-    try {
-        dllVersion = search::readDllVersion(s.settings);
-    } catch (const winglue::RuntimeError&) {
-        std::string stored = s.settings.text(keys::DllVersion);
-        s.errors << "dialmeter: " << s.iniName() << ": [General] DllVersion "
-                 << (stored.empty() ? std::string("is missing") : "is not a number (\"" + stored + "\")")
-                 << "; start dialwatch once so that it records it\n";
+    if (std::optional<int> dllVersion = s.recordedDllVersion())
+        return s.carryOn(*dllVersion);
+    std::string stored = s.settings.text(keys::DllVersion);
+    s.errors << "dialmeter: " << s.iniName() << ": [General] DllVersion "
+             << (stored.empty() ? std::string("is missing") : "is not a number (\"" + stored + "\")")
+             << "; start dialwatch once so that it records it\n";
+    if (!s.startTrayMonitor())
         return Outcome::NoDllVersion;
-    }
-
-    fs::path store = s.options.programDirectory / "Modem.dat";
-    if (!fs::exists(store))
-        std::ofstream{store, std::ios::binary};
-
-    if (s.settings.lenientNumber(keys::OldUser) == 0) {
-        s.dialogs.showFirstRunAbout(s.settings, [this, dllVersion] {
-            State& st = *m_state;
-            if (st.window)
-                return;
-            st.dialogs.showSplash();
-            QCoreApplication::processEvents();
-            st.ini.setIniName(st.iniName());
-            st.createWindow(dllVersion);
-            st.showWindowWhenSearched([&st] { st.settings.write(keys::OldUser, "1"); });
-            st.window->cmdGo_Click();
-        });
-        return Outcome::FirstRun;
-    }
-
-    s.dialogs.showSplash();
-    QCoreApplication::processEvents();
-    s.dialogs.setSplashNotice(QStringLiteral("Wait while searching..."));
-    s.createWindow(dllVersion);
-    runHandler(s.desktop, [&s] {
-        s.window->runStartupCommand();
-        if (s.settings.text(keys::LogFile).empty()) {
-            std::string chosen = s.desktop.chooseModemLog(nullptr, "Select modem:");
-            s.settings.write(keys::LogFile, chosen);
-        }
-    });
-    s.showWindowWhenSearched({});
-    s.window->cmdGo_Click();
-    return Outcome::Started;
+    if (std::optional<int> dllVersion = s.recordedDllVersion())
+        return s.carryOn(*dllVersion);
+    s.waitForTrayMonitor();
+    return Outcome::WaitingForTray;
 }
 
 } // namespace ui

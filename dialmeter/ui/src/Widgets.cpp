@@ -1,7 +1,10 @@
 #include "Widgets.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,6 +93,9 @@ UpDown::UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum,
         button->setObjectName(direction > 0 ? QStringLiteral("up") : QStringLiteral("down"));
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(direction > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
+        button->setAccessibleDescription(direction > 0 ? QStringLiteral("One more")
+                                                       : QStringLiteral("One less"));
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, direction] { step(direction); });
@@ -128,6 +134,43 @@ void MeasuredTabBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_measures.clear();
     QTabBar::changeEvent(event);
+}
+
+void fitColumns(QTreeView* list, const QStringList& samples) {
+    QHeaderView* header = list->header();
+    const int columns = header->count();
+    if (columns == 0)
+        return;
+    const int room = list->width() - 2 * list->frameWidth() -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 2;
+    const QFontMetrics metrics(list->font());
+    // A cell's text stands between the margins the style gives an item view's cell.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 8;
+    std::vector<int> wanted(size_t(columns), 0);
+    int total = 0;
+    for (int column = 0; column < columns; ++column) {
+        int need = header->sectionSizeHint(column);
+        if (column < samples.size() && !samples[column].isEmpty())
+            need = std::max(need, metrics.horizontalAdvance(samples[column]) + margin);
+        wanted[size_t(column)] = need;
+        total += need;
+    }
+    int given = 0;
+    for (int column = 0; column < columns; ++column) {
+        int width = total <= room ? wanted[size_t(column)] + (room - total) / columns
+                                  : int(int64_t(wanted[size_t(column)]) * room / total);
+        if (column == columns - 1)
+            width = std::min(width, room - given);
+        list->setColumnWidth(column, std::max(width, 1));
+        given += width;
+    }
+}
+
+bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count) {
+    for (int index = 0; index < count; ++index)
+        if (!settings.text(keys[index]).empty())
+            return true;
+    return false;
 }
 
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -78,6 +79,14 @@ private:
     };
     mutable std::vector<Measure> m_measures;
 };
+
+// Sizes the columns of a list so that all of them show in its width without scrolling sideways:
+// each column gets the room its heading and its sample text (`samples`, one per column, may be
+// empty) need, and what is left is shared out equally; when even that is too wide, every column
+// gives up room in proportion. Room is kept for the vertical scroll bar.
+void fitColumns(QTreeView* list, const QStringList& samples);
+// Whether any of `keys` holds a stored value.
+bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count);
 
 // Writes a key only when the file does not already hold that value, so that filling the boxes
 // at load and a search's reload leave the file alone.

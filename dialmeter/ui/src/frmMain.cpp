@@ -4,6 +4,7 @@
 #include "ui/CostPage.h"
 #include "ui/GeneralPage.h"
 #include "ui/HelpTopics.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainContext.h"
 #include "ui/MainDialogs.h"
 #include "ui/PhonePage.h"
@@ -67,6 +68,9 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         m_tabs->setTabToolTip(index, QString::fromLatin1(kTabCaptions[index]));
     }
     m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
+    m_tabs->setAccessibleName(QStringLiteral("Pages"));
+    m_tabs->setAccessibleDescription(
+        QStringLiteral("Cost, General option, Phone option and Print report; Ctrl+Tab shows the next page"));
 
     m_cost = new CostPage(context, client);
     // The other pages are built when they are first shown; until then their places hold empty pages.
@@ -206,8 +210,16 @@ void frmMain::Form_Load() {
     m_feeEntries = settings.feeEntries();
 
     QTreeView* dailyCost = m_cost->dailyCost();
-    for (int column = 0; column < 8; ++column)
-        dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
+    // Until widths are stored, the columns are sized to show all of them.
+    if (anyStored(settings, keys::DailyCostWidths, 8)) {
+        for (int column = 0; column < 8; ++column)
+            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
+    } else {
+        fitColumns(dailyCost,
+                   {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
+                    QStringLiteral("00:00:00"), QStringLiteral("00:00:00")});
+    }
+    m_feeListFitted = !anyStored(settings, keys::FeeListWidths, 4);
     for (int column = 0; column < 4; ++column)
         m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column], 1440);
 
@@ -289,8 +301,12 @@ PhonePage* frmMain::phonePage() {
         m_phone->setGeometry(0, 0, m_pages[2]->width(), m_pages[2]->height());
         m_phone->restoreFields(m_phoneFields);
         m_phone->fillFeeList(m_feeEntries);
-        for (int column = 0; column < 4; ++column)
-            m_phone->feeList()->setColumnWidth(column, tw(m_feeListTwips[column]));
+        if (m_feeListFitted)
+            fitColumns(m_phone->feeList(), {QStringLiteral("Special Day"), QStringLiteral("00:00:00"),
+                                            QStringLiteral("00:00:00")});
+        else
+            for (int column = 0; column < 4; ++column)
+                m_phone->feeList()->setColumnWidth(column, tw(m_feeListTwips[column]));
         m_phone->show();
         assignHelpTopics(m_phone);
     }
@@ -438,7 +454,13 @@ void frmMain::mnuFontSize_Click() {
 }
 
 void frmMain::mnuContents_Click() {
-    m_context.desktop.openUrl(QUrl(helpPageUrl(m_context.helpDirectory)));
+    showHelp(0);
+}
+
+void frmMain::showHelp(int topic) {
+    if (m_help == nullptr)
+        m_help = new HelpWindow(m_context.helpDirectory, this);
+    m_help->showTopic(topic);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -456,11 +478,10 @@ void frmMain::saveColumnWidths() {
     for (int column = 0; column < 8; ++column)
         writeChanged(settings, keys::DailyCostWidths[column],
                      std::to_string(columnTwips(dailyCost->columnWidth(column))));
-    for (int column = 0; column < 4; ++column) {
-        int pixels =
-            m_phone != nullptr ? m_phone->feeList()->columnWidth(column) : tw(m_feeListTwips[column]);
-        writeChanged(settings, keys::FeeListWidths[column], std::to_string(columnTwips(pixels)));
-    }
+    QTreeView* feeList = phonePage()->feeList();
+    for (int column = 0; column < 4; ++column)
+        writeChanged(settings, keys::FeeListWidths[column],
+                     std::to_string(columnTwips(feeList->columnWidth(column))));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -469,6 +490,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() == Qt::RightButton)
             listMenu()->popup(mouse->globalPosition().toPoint());
         return false;
+    }
+    // "What's This?" on a control with a help topic opens the help window on that topic.
+    if (event->type() == QEvent::WhatsThis) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        QVariant topic =
+            control != nullptr && control->window() == this ? control->property("helpTopic") : QVariant();
+        if (!topic.isValid())
+            return false;
+        // As the pop-up text would, the answer ends the "What's This?" mode.
+        QWhatsThis::leaveWhatsThisMode();
+        showHelp(topic.toInt());
+        return true;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;

@@ -47,8 +47,11 @@ const std::string kBadFee =
 class FailuresTest : public UiFixture {
 protected:
     std::unique_ptr<ui::Startup> makeStartup() {
-        ui::StartupOptions options{dir.path().toStdString(), dir.filePath(QStringLiteral("help")),
-                                   engine::LocaleConventions::english(), 0};
+        ui::StartupOptions options;
+        options.programDirectory = dir.path().toStdString();
+        options.helpDirectory = dir.filePath(QStringLiteral("help"));
+        options.locale = engine::LocaleConventions::english();
+        options.unrollMilliseconds = 0;
         return std::make_unique<ui::Startup>(options, desktop, dialogs, clock, errors);
     }
     void expectLastBox(const std::string& text, MsgIcon icon) {

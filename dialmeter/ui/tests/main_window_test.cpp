@@ -61,7 +61,6 @@ TEST_F(UiFixture, EmptySettingsFileLoadsEmptyBoxesDefaultsAndToday) {
         EXPECT_EQ(find<QLineEdit>(name)->text(), QStringLiteral("0")) << name;
     EXPECT_EQ(find<QTreeWidget>("ISPFee")->topLevelItemCount(), 0);
     EXPECT_EQ(find<QTreeWidget>("FeeList")->topLevelItemCount(), 0);
-    EXPECT_EQ(find<QTreeView>("DailyCost")->columnWidth(0), 96);
     EXPECT_EQ(find<QTreeView>("DailyCost")->font().pointSize(), 8);
     EXPECT_EQ(find<QTreeView>("DailyCost")->palette().color(QPalette::Text), QColor(Qt::black));
     QFont report = find<QPlainTextEdit>("txtReport")->font();

@@ -1,6 +1,7 @@
 #include "tray/TrayApp.h"
 
 #include "iconbar/Iconbar.h"
+#include "iconbar/TrayHost.h"
 #include "tray/TrayMonitor.h"
 #include "tray/frmInfos.h"
 #include "tray/frmTimer.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace tray {
 
@@ -115,6 +117,22 @@ void TrayApp::close() {
     if (m_infos)
         m_infos->reject();
     QCoreApplication::quit();
+}
+
+QWidget* TrayApp::noticeMissingTray(const iconbar::TrayHost& host) {
+    if (host.available())
+        return nullptr;
+    auto* box =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("Dialmeter"),
+                        QStringLiteral("No system tray was found, so the Dialmeter icon cannot be shown "
+                                       "yet.\n\nDialmeter goes on metering your calls; its icon appears "
+                                       "as soon as a system tray runs."),
+                        QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("noTrayNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    return box;
 }
 
 } // namespace tray

@@ -1,5 +1,7 @@
 #include "tray/TrayIcons.h"
 
+#include "winglue/Desktop.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -52,6 +54,16 @@ bool takeInstanceLock(const std::filesystem::path& programDir) {
         return false;
     }
     return true; // fd stays open for the life of the process
+}
+
+bool startsAlone(const std::filesystem::path& programDir, winglue::DesktopServices& desktop) {
+    if (takeInstanceLock(programDir))
+        return true;
+    desktop.messageBox({"Dialmeter",
+                        "Dialmeter's tray monitor is already running for \"" + programDir.string() +
+                            "\"; its icon is in the system tray.",
+                        winglue::MsgIcon::Information, winglue::MsgButtons::Ok});
+    return false;
 }
 
 } // namespace tray

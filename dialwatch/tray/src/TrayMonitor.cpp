@@ -321,6 +321,10 @@ void TrayMonitor::captureDone(const LogCheckResult& result) {
 }
 
 void TrayMonitor::pruneDone(const LogCheckResult& result) {
+    if (!result.notice.empty() && result.notice != m_shownNotice)
+        m_env.desktop.messageBox(
+            {"Dialmeter - Keep_The_Last_Months", result.notice, MsgIcon::Exclamation, MsgButtons::Ok});
+    m_shownNotice = result.notice;
     if (result.ok())
         m_env.windows.closeOptions();
     else if (result.error != 55) // a store still held open is pruned by the next check

@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace traytest;
@@ -233,6 +235,34 @@ TEST_F(Windows, OptionsOpenOnceAndCloseOnRequest) {
     EXPECT_FALSE(monitor.shared().OptionsOpen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.options(), nullptr);
+}
+
+TEST_F(Windows, WithoutATraySayOnceWithoutBlockingThatMeteringGoesOn) {
+    startTray();
+    tray::TrayApp app(Tray);
+    app.attach(monitor);
+    EXPECT_EQ(app.noticeMissingTray(host), nullptr);
+    host.trayRunning = false;
+    QPointer<QWidget> notice = app.noticeMissingTray(host);
+    ASSERT_NE(notice, nullptr);
+    auto* box = qobject_cast<QMessageBox*>(notice.data());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Dialmeter"));
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    EXPECT_EQ(box->text(),
+              QStringLiteral("No system tray was found, so the Dialmeter icon cannot be shown yet.\n\n"
+                             "Dialmeter goes on metering your calls; its icon appears as soon as a "
+                             "system tray runs."));
+    // The icon was added all the same, so that it shows when a tray starts; the tick goes on.
+    EXPECT_TRUE(host.shown);
+    writeFile(logPath, "12-17-2026 09:00:00.12 - Dialing.\r\n");
+    tick(10);
+    EXPECT_EQ(logCheck.waiting, "capture");
+    box->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(notice.isNull());
 }
 
 TEST_F(Windows, IconEventsReachTheMonitor) {

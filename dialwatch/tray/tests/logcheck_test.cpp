@@ -65,6 +65,37 @@ TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
               "09-01-2026 09:00:00.12 - Dialing.\r\n12-17-2026 09:00:00.12 - Dialing.-\r\n");
 }
 
+// A KeepLast that is no whole number prunes nothing and is told once, not at every log check;
+// told again only when a later value is no whole number either.
+TEST_F(StoreCheck, KeepLastThatIsNoWholeNumberIsToldOnce) {
+    startTray();
+    monitor.snapshot().KeepLast = "1e2";
+    const std::string old = "01-05-2026 09:00:00.12 - Dialing.\r\n";
+    writeFile(monitor.storePath(), old);
+    appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
+    tick(10);
+    appendLog("12-17-2026 09:10:00.03 - Hanging up the modem.\r\n");
+    tick(10);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(
+        desktop.messages[0],
+        (winglue::Message{"Dialmeter - Keep_The_Last_Months",
+                          "KeepLast \"1e2\" is not a whole number of months, so nothing was pruned; set it "
+                          "to a whole number such as 3, or 0 to keep every month",
+                          winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok}));
+    EXPECT_EQ(readFile(monitor.storePath()).rfind(old, 0), 0u);
+
+    monitor.snapshot().KeepLast = "3";
+    appendLog("12-17-2026 10:00:00.00 - Dialing.\r\n");
+    tick(10);
+    EXPECT_EQ(readFile(monitor.storePath()).find(old), std::string::npos);
+    monitor.snapshot().KeepLast = "3.5";
+    appendLog("12-17-2026 11:00:00.00 - Dialing.\r\n");
+    tick(10);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_NE(desktop.messages[1].text.find("\"3.5\""), std::string::npos);
+}
+
 // The capture passes over a store it cannot read and retries next time; the pruning says why.
 TEST_F(StoreCheck, AStoreThatCannotBeReadIsRetriedAndReportedByThePruning) {
     startTray();

@@ -131,6 +131,19 @@ TEST(SingleInstance, ASecondCopyForTheSameDirectoryIsRefused) {
     EXPECT_TRUE(tray::takeInstanceLock(other.dir()));
 }
 
+TEST(SingleInstance, ASecondCopySaysInABoxThatTheTrayMonitorRuns) {
+    testsupport::TempDir dir;
+    testsupport::RecordingDesktop desktop;
+    EXPECT_TRUE(tray::startsAlone(dir.dir(), desktop));
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_FALSE(tray::startsAlone(dir.dir(), desktop));
+    EXPECT_EQ(desktop.messages,
+              (std::vector<Message>{{"Dialmeter",
+                                     "Dialmeter's tray monitor is already running for \"" +
+                                         dir.dir().string() + "\"; its icon is in the system tray.",
+                                     MsgIcon::Information, MsgButtons::Ok}}));
+}
+
 class Menu : public TrayFixture {
 protected:
     void SetUp() override { startTray(); }

@@ -15,6 +15,7 @@ class SystemTrayHost : public QObject, public TrayHost {
 public:
     explicit SystemTrayHost(QObject* parent = nullptr);
     void notify(TrayOperation operation, const QIcon& icon, const QString& tip) override;
+    bool available() const override;
 
     // The mouse notification an activation stands for.
     static int messageFor(QSystemTrayIcon::ActivationReason reason);

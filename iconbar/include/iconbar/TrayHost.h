@@ -29,6 +29,8 @@ class TrayHost {
 public:
     virtual ~TrayHost() = default;
     virtual void notify(TrayOperation operation, const QIcon& icon, const QString& tip) = 0;
+    // Whether a notification area runs now; an icon added without one shows when one starts.
+    virtual bool available() const { return true; }
 
     void setMouseListener(std::function<void(int message)> listener) { m_listener = std::move(listener); }
     void mouseMessage(int message) {

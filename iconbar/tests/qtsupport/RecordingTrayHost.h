@@ -20,12 +20,14 @@ public:
         if (operation != TrayOperation::Modify)
             shown = operation == TrayOperation::Add;
     }
+    bool available() const override { return trayRunning; }
     // The tooltip the notification area shows now.
     QString tip() const { return calls.empty() ? QString() : calls.back().tip; }
     qint64 icon() const { return calls.empty() ? 0 : calls.back().icon; }
 
     std::vector<Call> calls;
     bool shown = false;
+    bool trayRunning = true;
 };
 
 } // namespace iconbar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "winglue/CommandLine.h"
 #include "winglue/Desktop.h"
 
 #include <QUrl>
@@ -15,6 +16,10 @@ winglue::MsgResult showMessage(const winglue::Message& message);
 void beep();
 // Starts `program` with `arguments` as they stand (no shell reads them); false when it cannot start.
 bool startProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// The program's command line as the application holds it, Qt's own options (-platform ...) taken
+// out.
+winglue::CommandLine applicationCommandLine(const winglue::ProgramInfo& program);
 
 // The desktop services of a graphical program.
 class QtDesktop : public winglue::DesktopServices {

@@ -26,13 +26,15 @@ struct LogCheckResult {
     // Its first MaxPassedOverText bytes as they stand (control characters included: quote
     // them before showing the line).
     std::string firstPassedOverText;
-    // Store lines removed: by the pruning, those dated outside the kept months and the empty
-    // ones; by the capture, those that are no longer dial, connect or hang-up lines under the
-    // settings' strings; by the log check in one pass, both.
+    // Lines removed by the pruning: those dated before the kept months and the empty ones (also
+    // new lines of the log check in one pass). A capture alone removes none.
     std::size_t linesPruned = 0;
-    // Lines the store holds afterwards. A pruning that has nothing to do (KeepLast 0, a missing
-    // or empty store) does not read the store and answers 0.
+    // Lines the store holds afterwards. A pruning that has nothing to do (KeepLast 0 or not a
+    // whole number, a missing or empty store) does not read the store and answers 0.
     std::size_t storeLines = 0;
+    // What the user is told once although the check went through (a KeepLast that is not a whole
+    // number, so nothing was pruned); empty when there is nothing to tell.
+    std::string notice;
     bool ok() const { return error == 0; }
 };
 

@@ -36,34 +36,37 @@ public:
 
     std::filesystem::path storePath() const { return sessionstore::storePath(m_dir); }
 
-    // Rewrites the store as its lines that are still connect, disconnect or dial lines, followed
-    // by the new such lines of the modem log: a line whose date and time a store line already has
-    // is not added, and of two dial lines in a row only the later is kept. With the Internet
-    // library at version 5 or more a new dial line gets "-" and the name of the connection that is
-    // up. On failure the store is left as it was. The tray shows a failure in a box titled
-    // "Dialmeter - Get_Log_Contents", "Error '" number "', " description, except for errors 9 and
-    // 75 (file access), which the next log check retries without a word.
+    // Rewrites the store as all its lines, followed by the new connect, disconnect and dial lines
+    // of the modem log: a line whose date and time a store line already has is not added, and of
+    // two dial lines in a row only the later is kept. With the Internet library at version 5 or
+    // more a new dial line gets "-" and the name of the connection that is up. On failure the
+    // store is left as it was. The tray shows a failure in a box titled "Dialmeter -
+    // Get_Log_Contents", "Error '" number "', " description, except for errors 9 and 75 (file
+    // access), which the next log check retries without a word.
     //
-    // A log line without a date, a time or a message is passed over: counted, the first one named
-    // in the result, the other lines stored. A store line whose date and time cannot be read stays
-    // and matches no new line.
+    // A capture never removes a store line; only the pruning of old months does. A store line
+    // that the ConnectString, DisconnectString and PreConnect no longer match (they were changed
+    // since it was stored) stays, as does one whose date and time cannot be read; neither matches
+    // a new line. A log line without a date, a time or a message is passed over: counted, the
+    // first one named in the result, the other lines stored.
     LogCheckResult Get_Log_Contents(const SettingsSnapshot& settings);
 
     // The whole log check as the tray and the command line run it: the capture and then the
     // pruning, done in one pass over the store and the log with one rewrite. The store ends as
     // Get_Log_Contents followed by Keep_The_Last_Months leaves it, and the counts are the
-    // capture's with the lines either removed in linesPruned. After a failed capture the pruning
-    // still runs on its own; the capture's failure is the one answered.
+    // capture's with the lines the pruning removed in linesPruned. After a failed capture the
+    // pruning still runs on its own; the capture's failure is the one answered.
     LogCheckResult checkLog(const SettingsSnapshot& settings);
 
-    // Removes the empty lines and the lines dated outside the current month and the KeepLast
-    // months before it. A line whose date cannot be read stays (nothing is lost) and is counted as
-    // passed over, the first one named in the result. A KeepLast of 0, empty, negative or not a number
-    // removes nothing; a fraction is rounded up, so no month the user asked for is lost. A store that is
-    // missing or empty is left alone. A failure before the rewrite is reported (the tray's box is titled
-    // "Dialmeter - Keep_The_Last_Months", "No.: " number " - " description); a failure of the
-    // rewrite itself is passed over (the old store is whole, the next log check prunes again) and
-    // answers ok.
+    // Removes the empty lines and the lines dated before the KeepLast months that precede the
+    // current month. A line dated after the current month stays: a clock that is behind the store
+    // never deletes history. A line whose date cannot be read stays (nothing is lost) and is
+    // counted as passed over, the first one named in the result. A KeepLast of 0 or empty removes
+    // nothing; so does one that is not a whole number (monthsToKeep), and the result's notice says
+    // so. A store that is missing or empty is left alone. A failure before the rewrite is reported
+    // (the tray's box is titled "Dialmeter - Keep_The_Last_Months", "No.: " number " - "
+    // description); a failure of the rewrite itself is passed over (the old store is whole, the
+    // next log check prunes again) and answers ok.
     LogCheckResult Keep_The_Last_Months(const SettingsSnapshot& settings);
 
     // Whether a log check of this store runs now.
@@ -93,8 +96,12 @@ private:
 // Days of a month, 28 to 31; a month outside 1 to 12 answers 1 (no caller passes one).
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year);
 
-// The months KeepLast asks to keep before the current one: the leading decimal number of the
-// text, a fraction rounded up, 0 for none or a negative number.
-int monthsToKeep(std::string_view keepLast);
+// The most months KeepLast keeps: beyond ten thousand years every dated line is inside the window.
+inline constexpr int MostMonthsKept = 120000;
+
+// The months KeepLast asks to keep before the current one: a plain whole number (figures only,
+// blanks around them allowed; empty reads 0, which keeps everything). Nothing for any other text
+// ("1e2", "3.5", "-1", "+3", "3 months"): the pruning then removes nothing and says so.
+std::optional<int> monthsToKeep(std::string_view keepLast);
 
 } // namespace sessionstore

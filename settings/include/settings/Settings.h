@@ -77,6 +77,9 @@ inline constexpr SettingKey RptFontName{"Windows", "RptFontName"};
 inline constexpr SettingKey RptFontSize{"Windows", "RptFontSize", "8"};
 inline constexpr SettingKey RptFontBold{"Windows", "RptFontBold", "False"};
 inline constexpr SettingKey RptFontItalic{"Windows", "RptFontItalic", "False"};
+
+// [Report]: the folder the last report was saved in, where "Save Report As" opens next.
+inline constexpr SettingKey ReportSaveDir{"Report", "SaveDir"};
 } // namespace keys
 
 // One phone tariff band, the texts as stored in section [n]: category name, "hh:mm:ss" from and

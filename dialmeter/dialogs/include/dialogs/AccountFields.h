@@ -39,14 +39,19 @@ private:
     int32_t m_lastValid = 0;
 };
 
+// What the account dialogs say when the system lists no dial-up connection.
+QString noConnectionsText();
+
 // The controls both account dialogs share: the connection name list and the two fee boxes with
-// their labels, laid out in a grid.
+// their labels, laid out in a grid. When the system lists no dial-up connection, the name is typed
+// instead, below a line that says why there is nothing to pick.
 class AccountFields {
 public:
     AccountFields(QDialog* form, winglue::DesktopServices& desktop, const engine::LocaleConventions& locale,
                   winglue::Reg& reg);
 
-    // The texts as they stand; a fee box's text or "0" when it is empty, as the list shows it.
+    // The texts as they stand (a typed name without the blanks around it); a fee box's text or "0" when it is
+    // empty, as the list shows it.
     QString name() const;
     QString monthly() const;
     QString charges() const;
@@ -61,6 +66,7 @@ public:
     QComboBox* cmbAccountName;
     QLineEdit* txtMonthly;
     QLineEdit* txtCharges;
+    QLabel* lblNoConnections = nullptr; // only when there is no connection to pick
 
 private:
     WholeFeeRule m_monthlyRule, m_chargesRule;

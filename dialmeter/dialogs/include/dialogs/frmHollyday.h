@@ -9,6 +9,9 @@
 #endif
 
 #include <QDialog>
+#include <QString>
+
+#include <string>
 
 class QDateEdit;
 class QGroupBox;
@@ -16,6 +19,10 @@ class QListWidget;
 class QPushButton;
 
 namespace dialogs {
+
+// The date picker's display format for holiday dates: "dd", "MM" and "yyyy" joined by the date
+// separator, the order in which the list shows them.
+QString holidayPattern(const std::string& dateSeparator);
 
 // "Holiday list": every add and delete is written to the settings file at once.
 class frmHollyday : public QDialog {

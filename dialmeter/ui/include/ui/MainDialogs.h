@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -48,7 +50,9 @@ public:
 // The program's dialogs.
 class QtMainDialogs : public MainDialogs {
 public:
-    QtMainDialogs();
+    // moreConnectionNames adds dial-up connection names to the pppd peers that the account
+    // dialogs offer (NetworkManager's, when the program has that back end).
+    explicit QtMainDialogs(std::function<std::vector<std::string>()> moreConnectionNames = {});
     ~QtMainDialogs() override;
 
     void showHolidays(QWidget* owner, MainContext& context) override;

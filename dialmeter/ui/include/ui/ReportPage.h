@@ -28,6 +28,10 @@ public:
     void cmdPrint_Click();
     void cmdFont_Click();
 
+    // Where "Save Report As" opens: the folder of the last report saved, else the user's documents
+    // folder, else the home folder.
+    QString reportFolder();
+
 private:
     MainContext& m_context;
     std::function<engine::ReportValues()> m_values;

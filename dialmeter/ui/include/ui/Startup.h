@@ -6,8 +6,11 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -21,6 +24,12 @@ struct StartupOptions {
     QString helpDirectory;
     engine::LocaleConventions locale;
     int unrollMilliseconds = 250;
+    // The tray monitor, offered when it has not recorded the Internet library version yet, and
+    // how long the start waits for it to do so once it runs.
+    std::filesystem::path trayProgram;
+    std::vector<std::string> trayArguments;
+    int trayWaitMilliseconds = 15000;
+    int trayPollMilliseconds = 200;
 };
 
 // The start-up of the main program: one copy at a time, the settings file, the Internet library
@@ -30,7 +39,8 @@ class Startup {
 public:
     enum class Outcome {
         AlreadyRunning, // another copy runs: nothing is shown
-        NoDllVersion,   // the tray monitor has not run yet: nothing is shown
+        NoDllVersion,   // the tray monitor has not run yet, and the user did not start it now
+        WaitingForTray, // the tray monitor was started: the start goes on once it has run
         FirstRun,       // the about box is shown; its OK button completes the start
         Started         // the splash is up and the first search runs; the window follows
     };
@@ -42,6 +52,8 @@ public:
     Startup& operator=(const Startup&) = delete;
 
     Outcome begin();
+    // Called when the start waited for the tray monitor in vain and the user was told so.
+    void setGiveUpHandler(std::function<void()> giveUp);
     // The main window once it exists (after begin() answered Started, or after the first-run OK).
     frmMain* window() const;
 

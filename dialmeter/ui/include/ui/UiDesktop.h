@@ -5,12 +5,13 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
 #include <string>
 
+class QFileDialog;
+class QFontDialog;
 class QPrinter;
 class QWidget;
 
@@ -21,11 +22,13 @@ struct SaveFileRequest {
     QString defaultSuffix; // without the dot
     QString filter;        // Qt filter text, choices separated by ";;"
     QString fileName;      // proposed name
+    QString directory;     // the folder the dialog opens in
 };
 
 // The desktop as the main window meets it: the message boxes, beep and program starts of
-// winglue::DesktopServices, plus the file, font, colour and print dialogs, the modem log chooser
-// and the help viewer. The program uses the Qt implementation; tests script the answers.
+// winglue::DesktopServices, plus the file, font, colour and print dialogs and the modem log
+// chooser (the help window is the main window's own). The program uses the Qt implementation;
+// tests script the answers.
 class UiDesktop : public winglue::DesktopServices {
 public:
     // The chosen file name; nothing when cancelled. Does not ask about an existing file.
@@ -36,8 +39,14 @@ public:
     virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
     // The modem log chooser, created for this one question: a full path, or "".
     virtual std::string chooseModemLog(QWidget* owner, const std::string& prompt) = 0;
-    virtual bool openUrl(const QUrl& url) = 0;
 };
+
+// The save dialog the program shows for a request.
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const SaveFileRequest& request);
+// The font dialog the program shows, preset with `current`: the family it shows when the dialog
+// lists it, with the style of that family that matches current's weight and slant (a family
+// whose first style is slanted would otherwise come up slanted), and current's size.
+std::unique_ptr<QFontDialog> makeFontDialog(QWidget* owner, const QFont& current, bool fixedPitchOnly);
 
 // The real desktop: Qt's dialogs and message boxes.
 class QtUiDesktop : public UiDesktop {
@@ -50,7 +59,6 @@ public:
     std::optional<QFont> chooseFont(QWidget* owner, const QFont& initial, bool fixedPitchOnly) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
     std::string chooseModemLog(QWidget* owner, const std::string& prompt) override;
-    bool openUrl(const QUrl& url) override;
 };
 
 } // namespace ui

@@ -22,6 +22,7 @@ namespace ui {
 
 struct MainContext;
 class CostPage;
+class HelpWindow;
 class ReportPage;
 
 // The main window: a tab strip of four pages (Cost, General option, Phone option, Print report),
@@ -54,6 +55,8 @@ public:
     void buildPages();
     void mnuFontSize_Click();
     void mnuContents_Click();
+    // The help window on the contents (0) or on a topic's place.
+    void showHelp(int topic);
 
 signals:
     void searchFinished();
@@ -89,9 +92,11 @@ private:
     PhonePage::Fields m_phoneFields;
     std::vector<engine::FeeEntry> m_feeEntries;
     int m_feeListTwips[4] = {};
+    bool m_feeListFitted = false;
     ReportPage* m_report;
     QMenu* m_mnuMenu = nullptr;
     QMenu* m_mnuDC = nullptr;
+    HelpWindow* m_help = nullptr;
     QAction* m_startupItems[4];
     bool m_unloaded = false;
 };

@@ -55,9 +55,8 @@ std::string UiFixture::settingsText() const {
 ui::frmMain& UiFixture::openWindow() {
     if (!QFileInfo::exists(dir.filePath(QStringLiteral("Modem.dat"))))
         writeStore({});
-    context.reset(new ui::MainContext{settings, desktop, dialogs, clock, engine::LocaleConventions::english(),
-                                      dir.path().toStdString(), dir.filePath(QStringLiteral("help")), 5, 0,
-                                      30});
+    context.reset(new ui::MainContext{settings, desktop, dialogs, clock, locale, dir.path().toStdString(),
+                                      dir.filePath(QStringLiteral("help")), 5, 0, 30});
     window = std::make_unique<ui::frmMain>(*context);
     window->show();
     return *window;

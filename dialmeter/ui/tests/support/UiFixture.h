@@ -47,10 +47,6 @@ public:
         chooserPrompts.push_back(prompt);
         return chooserAnswer;
     }
-    bool openUrl(const QUrl& url) override {
-        opened.push_back(url);
-        return true;
-    }
 
     const std::vector<winglue::Message>& messages() const { return recorder.messages; }
     int beeps() const { return recorder.beeps; }
@@ -69,7 +65,6 @@ public:
     std::optional<QColor> colorAnswer;
     std::string chooserAnswer;
     std::vector<std::string> chooserPrompts;
-    std::vector<QUrl> opened;
 };
 
 // Records which dialog the main window opened, in order.
@@ -141,6 +136,7 @@ protected:
     engine::Settings settings{ini};
     ScriptedDesktop desktop;
     RecordingDialogs dialogs;
+    engine::LocaleConventions locale = engine::LocaleConventions::english();
     testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 13), logformat::makeTime(10, 0, 0)}};
     std::unique_ptr<ui::MainContext> context;
     std::unique_ptr<ui::frmMain> window;

@@ -13,7 +13,8 @@
 
 namespace iconbar {
 class Iconbar;
-}
+class TrayHost;
+} // namespace iconbar
 
 namespace tray {
 
@@ -31,6 +32,9 @@ public:
     void attach(TrayMonitor& monitor);
     // Starts the one-second tick.
     void start();
+    // Without a notification area the icon cannot show yet: a box, not modal, says so once and
+    // that metering goes on. Answers the box, or null when the area runs.
+    QWidget* noticeMissingTray(const iconbar::TrayHost& host);
 
     QMenu& mnuPopUp() { return m_menu; }
     frmTimer* options() const { return m_options; }

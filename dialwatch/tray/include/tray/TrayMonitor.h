@@ -127,6 +127,7 @@ private:
     SharedState m_shared;
     TickState m_tick;
     QString m_keptTip;
+    std::string m_shownNotice; // the pruning's notice last shown, so that it is shown once
     std::uintmax_t m_checkLength = 0;
     bool m_checking = false;
 };

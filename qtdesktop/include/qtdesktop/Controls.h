@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QDateTimeEdit;
+class QWidget;
+
+namespace qtdesktop {
+
+// What a screen reader says of a control: its name (what it is) and its description (what it
+// holds or does).
+void describe(QWidget* control, const QString& name, const QString& description);
+
+// The display format of a date picker for a date pattern: the year always shows four figures,
+// so that the century can be seen and typed ("M/d/yy" gives "M/d/yyyy").
+QString fourDigitYears(const QString& pattern);
+
+// Makes typing into a date or time picker work after a click as it does after Tab: the click
+// selects the whole section under the pointer, so that the figures typed replace it (otherwise
+// they are added to the figures already there and the picker refuses the result).
+void typeOverClickedSection(QDateTimeEdit* picker);
+
+// A date picker's everyday set-up: four-figure years in `pattern`, a calendar to drop down and
+// typing after a click.
+void setUpDatePicker(QDateTimeEdit* picker, const QString& pattern);
+
+} // namespace qtdesktop
