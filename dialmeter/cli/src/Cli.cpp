@@ -410,8 +410,11 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
                     plain += c;
             plain += '\n';
             out.text(plain);
-            if (options.has("save"))
+            if (options.has("save")) {
+                // Shown first, then saved, when both go to one place (/dev/stdout).
+                out.flush();
                 engine::SaveReport(options.get("save"), values, env.locale);
+            }
         }
     }
     warnPassedOver(err, options.command, run.passedOver(), store);
