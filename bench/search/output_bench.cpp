@@ -1,6 +1,7 @@
 // The machine outputs of a search against its text output: dialmeter-cli's search of a
 // 1,000,000-line store written as text, as CSV and as JSON (into a stream that throws the bytes
 // away). The ratios CSV/text and JSON/text are printed; both should stay at or below 1.
+#include "NullBuffer.h"
 #include "RatioReporter.h"
 
 #include "cli/Cli.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <streambuf>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,22 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLines = 1'000'000;
-
-// Counts the bytes and keeps none.
-class NullBuffer : public std::streambuf {
-public:
-    std::size_t bytes = 0;
-
-protected:
-    std::streamsize xsputn(const char*, std::streamsize count) override {
-        bytes += std::size_t(count);
-        return count;
-    }
-    int overflow(int c) override {
-        ++bytes;
-        return c;
-    }
-};
 
 struct Fixture {
     Fixture() {

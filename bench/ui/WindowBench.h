@@ -27,7 +27,7 @@ public:
     std::unique_ptr<QPrinter> choosePrinter(QWidget*) override { return nullptr; }
     std::optional<QFont> chooseFont(QWidget*, const QFont&, bool) override { return std::nullopt; }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-    std::string chooseModemLog(QWidget*, const std::string&) override { return {}; }
+    std::string chooseModemLog(QWidget*, const std::string&, const std::string&) override { return {}; }
 };
 
 struct Directory {

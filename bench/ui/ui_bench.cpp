@@ -1,11 +1,14 @@
 // The main window, offscreen: (a) a search of a million-line store run from Search until the list
-// and the totals are shown, against the bare search of the same store; (b) creating, loading
-// and showing the main window on an empty store, against a bare main window holding a four-page
-// tab widget.
+// and the totals are shown, against `dialmeter-cli search --format text` of the same store and
+// period and against the bare search, with the longest the window's event loop stood still
+// meanwhile; (b) creating, loading and showing the main window on an empty store, against a bare
+// main window holding a four-page tab widget.
 #include "ui/MainContext.h"
 #include "ui/MainDialogs.h"
 #include "ui/UiDesktop.h"
 #include "ui/frmMain.h"
+
+#include "cli/Cli.h"
 
 #include "logformat/DateFormat.h"
 #include "search/PeriodSearch.h"
@@ -13,22 +16,28 @@
 #include "testsupport/FakeClock.h"
 #include "winglue/Ini.h"
 
+#include "NullBuffer.h"
 #include "RatioReporter.h"
 #include "WindowBench.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -45,6 +54,7 @@ namespace {
 
 constexpr int kLines = 1'000'000;
 const char* const kBareSearch = "BareEngineSearch";
+const char* const kCliSearch = "CliSearchText";
 const char* const kWindowSearch = "SearchFromCmdGo";
 const char* const kBareWindow = "BareMainWindowWithFourTabs";
 const char* const kMainWindow = "CreateLoadShowFrmMain";
@@ -110,6 +120,25 @@ private:
 
 Environment* g_env = nullptr;
 
+// dialmeter-cli search --format text over the window's period: every row written as text.
+void cliSearchText(benchmark::State& state) {
+    Environment& env = *g_env;
+    Directory& big = env.bigStore();
+    const std::vector<std::string> arguments = {"search",     "--dir",      big.path.string(),
+                                                "--from",     "2024-01-01", "--to",
+                                                "2025-12-31", "--format",   "text"};
+    for (auto _ : state) {
+        NullBuffer sink;
+        std::ostream out(&sink), err(&sink);
+        if (cli::runCli(arguments, out, err, {env.clock, env.locale}) != 0)
+            state.SkipWithError("the command failed");
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+}
+
+// The longest time the window's event loop stood still during each search run, in seconds.
+std::vector<double> g_stalls;
+
 void bareEngineSearch(benchmark::State& state) {
     Environment& env = *g_env;
     Directory& big = env.bigStore();
@@ -132,14 +161,38 @@ void searchFromCmdGo(benchmark::State& state) {
     to->setDate(QDate(2025, 12, 31));
     auto* total = window.findChild<QLabel*>(QStringLiteral("lblTotal"));
     QCoreApplication::processEvents();
-    window.cmdGo_Click(); // a first search, so that every run finds the store in the page cache
-    while (window.searching())
-        QCoreApplication::processEvents();
-    for (auto _ : state) {
+    // The search runs while the event loop turns, as in the program; a timer that wants to run every
+    // millisecond measures how long the loop stood still between two of its turns.
+    QEventLoop loop;
+    QObject::connect(&window, &ui::frmMain::searchFinished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    qint64 lastTurn = 0, longest = 0;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTurn);
+        lastTurn = now;
+    });
+    auto searchOnce = [&] {
         window.cmdGo_Click();
-        while (window.searching())
-            QCoreApplication::processEvents();
+        if (window.searching())
+            loop.exec();
         QCoreApplication::processEvents(); // the list and the totals painted
+    };
+    searchOnce(); // a first search, so that every run finds the store in the page cache
+    for (auto _ : state) {
+        clock.start();
+        lastTurn = 0;
+        watch.start();
+        searchOnce();
+        longest = std::max(longest, clock.nsecsElapsed() - lastTurn);
+        watch.stop();
+        g_stalls.push_back(double(longest) / 1e9);
+        state.counters["longest_stall_ms"] =
+            std::max(state.counters["longest_stall_ms"].value, double(longest) / 1e6);
+        longest = 0;
         if (total->text().isEmpty())
             state.SkipWithError("the search left no total");
     }
@@ -199,6 +252,7 @@ int main(int argc, char** argv) {
 
     // Long runs: the machine is shared, and a ratio of two short runs swings with its load.
     benchmark::RegisterBenchmark(kBareSearch, bareEngineSearch)->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark(kCliSearch, cliSearchText)->Unit(benchmark::kMillisecond)->MinTime(3);
     benchmark::RegisterBenchmark(kWindowSearch, searchFromCmdGo)->Unit(benchmark::kMillisecond)->MinTime(3);
     // The two windows in 15 repetitions each, interleaved in a random order, compared by their
     // medians: a swing of the machine's load then falls on both alike.
@@ -229,7 +283,18 @@ int main(int argc, char** argv) {
         if (measured / base > limit)
             status = 2;
     };
+    ratio(kWindowSearch, kCliSearch, 1.5);
     ratio(kWindowSearch, kBareSearch, 1.5);
+    if (!g_stalls.empty()) {
+        std::sort(g_stalls.begin(), g_stalls.end());
+        double longest = g_stalls.back(), median = g_stalls[g_stalls.size() / 2];
+        std::printf(
+            "%s: the event loop stood still at most %.1f ms (limit 100); in the median search at most "
+            "%.1f ms, over %zu searches\n",
+            kWindowSearch, longest * 1e3, median * 1e3, g_stalls.size());
+        if (longest > 0.1)
+            status = 2;
+    }
     ratio(kMainWindow, kBareWindow, 3.0);
     return status;
 }

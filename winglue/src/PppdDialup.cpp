@@ -89,6 +89,30 @@ std::string peerName(const fs::path& procDir, pid_t pid) {
     return call;
 }
 
+struct LinkFile {
+    std::string name;
+    std::string interfaceName;
+};
+
+std::optional<LinkFile> readLinkFile(const fs::path& path) {
+    std::optional<std::string> text = path.empty() ? std::nullopt : glue::readFile(path);
+    if (!text)
+        return std::nullopt;
+    LinkFile file;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        if (line.starts_with("name="))
+            file.name = glue::trimBlanks(line.substr(5));
+        else if (line.starts_with("interface="))
+            file.interfaceName = glue::trimBlanks(line.substr(10));
+    }
+    if (file.name.empty())
+        return std::nullopt;
+    return file;
+}
+
 } // namespace
 
 PppdDialup::PppdDialup(PppdOptions options) : m_options(std::move(options)) {
@@ -113,6 +137,13 @@ std::optional<PppLink> PppdDialup::activeLink() const {
         return std::nullopt;
     std::sort(interfaces.begin(), interfaces.end());
     PppLink link{interfaces.front(), interfaces.front(), 0};
+    std::optional<LinkFile> hooks = readLinkFile(m_options.linkFile);
+    const bool named = hooks && hooks->interfaceName == link.interfaceName;
+    auto found = [&](PppLink result) {
+        if (named)
+            result.name = hooks->name;
+        return result;
+    };
 
     for (const fs::path& dir : m_options.runDirs) {
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -123,7 +154,7 @@ std::optional<PppLink> PppdDialup::activeLink() const {
             if (pidFile && pidFile->interfaceName == link.interfaceName) {
                 link.name = file.substr(4, file.size() - 8);
                 link.pid = pidFile->pid;
-                return link;
+                return found(link);
             }
         }
     }
@@ -137,16 +168,19 @@ std::optional<PppLink> PppdDialup::activeLink() const {
             if (!peer.empty())
                 link.name = peer;
         }
-        return link;
+        return found(link);
     }
-    return link;
+    return found(link);
 }
 
 DialupState PppdDialup::state() {
     std::optional<PppLink> link = activeLink();
-    if (!link)
-        return {};
-    return {true, link->name};
+    if (link)
+        return {true, link->name};
+    std::optional<LinkFile> hooks = readLinkFile(m_options.linkFile);
+    if (hooks && hooks->interfaceName.empty())
+        return {false, hooks->name};
+    return {};
 }
 
 bool PppdDialup::hangUp() {

@@ -43,15 +43,18 @@ DialupState SimulatedDialup::state() {
     if (!text)
         return {};
     DialupState state;
+    bool dialling = false;
     forEachLine(*text, [&](std::string_view line) {
         if (std::optional<Setting> setting = splitSetting(line)) {
-            if (glue::equalsNoCase(setting->key, "connected"))
+            if (glue::equalsNoCase(setting->key, "connected")) {
                 state.connected = isYes(setting->value);
-            else if (glue::equalsNoCase(setting->key, "name"))
+                dialling = glue::equalsNoCase(setting->value, "dialing");
+            } else if (glue::equalsNoCase(setting->key, "name")) {
                 state.name = setting->value;
+            }
         }
     });
-    if (!state.connected)
+    if (!state.connected && !dialling)
         state.name.clear();
     return state;
 }

@@ -25,6 +25,7 @@ PppdOptions fixtureOptions(const GlueFixture& fixture) {
     options.sysClassNet = fixture.path("sys/class/net");
     options.runDirs = {fixture.path("run"), fixture.path("var/run")};
     options.procDir = fixture.path("proc");
+    options.linkFile = fixture.path("run/dialmeter/link");
     options.pppdPrograms = {};
     return options;
 }
@@ -76,6 +77,14 @@ TEST(PppdDialupTest, FindsTheLinkAndItsName) {
          {{"sys/class/net/ppp0/type", pppUp}, {"sys/class/net/ppp0/flags", "0x1090\n"}},
          std::nullopt},
         {"no ppp interface at all", {{"sys/class/net/lo/type", "772\n"}}, std::nullopt},
+        {"the hooks' link file names its interface's link",
+         {{"sys/class/net/ppp0/type", pppUp},
+          {"var/run/ppp-MyISP.pid", "4321\nppp0\n"},
+          {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\n"}},
+         PppLink{"ppp0", "my-isp", 4321}},
+        {"a link file of another interface is not taken",
+         {{"sys/class/net/ppp1/type", pppUp}, {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\n"}},
+         PppLink{"ppp1", "ppp1", 0}},
     };
     for (const LinkCase& c : cases) {
         GlueFixture fixture;
@@ -87,6 +96,18 @@ TEST(PppdDialupTest, FindsTheLinkAndItsName) {
         EXPECT_EQ(state.connected, c.expected.has_value()) << c.behaviour;
         EXPECT_EQ(state.name, c.expected ? c.expected->name : "") << c.behaviour;
     }
+}
+
+TEST(PppdDialupTest, LinkBeingDialledIsNotUpButNamed) {
+    GlueFixture fixture;
+    fixture.write("sys/class/net/lo/type", "772\n");
+    fixture.write("run/dialmeter/link", "name=provider\ninterface=\n");
+    PppdDialup dialup(fixtureOptions(fixture));
+    DialupState dialling = dialup.state();
+    EXPECT_FALSE(dialling.connected);
+    EXPECT_EQ(dialling.name, "provider");
+    fixture.write("run/dialmeter/link", "name=provider\ninterface=ppp0\n");
+    EXPECT_EQ(dialup.state().name, "") << "a link that was up and is gone is no dial";
 }
 
 TEST(PppdDialupTest, HangUpSendsSigtermToTheVerifiedPppd) {

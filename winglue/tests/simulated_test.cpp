@@ -18,6 +18,7 @@ TEST(SimulatedDialupTest, StateFollowsTheFile) {
         {"connected=yes\nname=MyISP\n", true, "MyISP"},
         {"name = My ISP \r\nConnected = YES\r\n", true, "My ISP"},
         {"connected=no\nname=MyISP\n", false, ""},
+        {"connected=dialing\nname=MyISP\n", false, "MyISP"},
         {"connected=yes\n", true, ""},
         {"name=MyISP\n", false, ""},
         {"", false, ""},

@@ -65,6 +65,8 @@ Options (--opt VALUE or --opt=VALUE):
                      output instead of the shown report
   --log FILE         capture: the modem log to read (default: LogFile of the settings)
   --quiet            capture: no line on success
+  --connection NAME  capture: the name of the dial-up connection that the dial lines
+                     stored now go with (default: the connection that is up)
   --version          print the version and exit
   -h, --help         show this help and exit
 
@@ -87,7 +89,7 @@ struct WorkError {
 const std::map<std::string, std::vector<std::string>, std::less<>> kCommandOptions = {
     {"search", {"dir", "period", "from", "to", "format", "totals"}},
     {"report", {"dir", "period", "from", "to", "save"}},
-    {"capture", {"dir", "log", "quiet"}},
+    {"capture", {"dir", "log", "quiet", "connection"}},
 };
 
 bool isFlag(std::string_view name) {
@@ -96,7 +98,7 @@ bool isFlag(std::string_view name) {
 
 bool takesValue(std::string_view name) {
     return name == "dir" || name == "period" || name == "from" || name == "to" || name == "format" ||
-           name == "save" || name == "log";
+           name == "save" || name == "log" || name == "connection";
 }
 
 struct Options {
@@ -169,6 +171,11 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         const std::string format = options.get("format");
         if (format != "text" && format != "csv" && format != "json")
             throw UsageError{"unknown format '" + format + "' (text, csv, json)"};
+    }
+    if (options.has("connection")) {
+        const std::string name = options.get("connection");
+        if (std::any_of(name.begin(), name.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }))
+            throw UsageError{"--connection must be one line without control characters"};
     }
     if (options.has("totals") && options.get("format") != "csv")
         throw UsageError{"--totals goes with --format csv only"};
@@ -441,6 +448,18 @@ std::string counted(std::size_t count, std::string_view rest) {
     return std::to_string(count) + (count == 1 ? " line" : " lines") + std::string(rest);
 }
 
+// The connection a capture was told about: up, under the given name.
+class NamedConnection : public winglue::DialupService {
+public:
+    explicit NamedConnection(std::string name) : m_name(std::move(name)) {}
+    winglue::DialupState state() override { return {true, m_name}; }
+    bool hangUp() override { return false; }
+    bool usable() override { return true; }
+
+private:
+    std::string m_name;
+};
+
 int capture(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
             const Environment& env) {
     fs::path iniPath = requireSettings(dir);
@@ -469,8 +488,11 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
             << " does not exist; only the store is pruned\n";
     }
 
+    // The hooks know the connection they were run for, so they name it rather than leave the
+    // name to whichever back end is visible at this moment.
     std::unique_ptr<winglue::DialupService> dialup =
-        winglue::makeDialupService(dir, {{}, env.networkManager});
+        options.has("connection") ? std::make_unique<NamedConnection>(options.get("connection"))
+                                  : winglue::makeDialupService(dir, {{}, env.networkManager});
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
     // Capture and pruning in one pass over the store, as one write.
     sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);

@@ -488,6 +488,7 @@ TEST_F(CliTest, BadCommandLinesGetOneLineAndStatusTwoAndCreateNothing) {
              Case{{"report", "--dir", d, "--save=" + saved, "--period", "week"}, "unknown period"},
              Case{{"search", "--dir", d, "--totals"}, "--totals goes with --format csv only"},
              Case{{"capture", "--dir", d, "--quiet=yes"}, "--quiet takes no value"},
+             Case{{"capture", "--dir", d, "--connection", "a\nb"}, "--connection must be one line"},
              Case{{"prune", "--dir", d}, "unknown command 'prune'"},
              Case{{"--dir", d, "--save", saved}, "--save does not go with search"},
          }) {
@@ -818,6 +819,50 @@ TEST_F(CliTest, CaptureThenSearchReadsTheLinesItWrote) {
         << err.str();
     EXPECT_NE(out.str().find("call,2000-09-02,11:00:30,00:05:00,300,\"My, ISP\",33600,"), std::string::npos)
         << out.str();
+}
+
+// A dial line gets the connection it was dialled for, whoever captures it: the simulated connection
+// of the demo while it is still being dialled, or the name the hooks give with --connection over
+// whatever connection the back end sees; the search then lists the call under that account.
+TEST_F(CliTest, ADialLineGetsTheConnectionItWasDialledFor) {
+    struct Case {
+        const char* behaviour;
+        std::vector<std::string> state;
+        std::vector<std::string> options;
+        std::string account;
+    };
+    for (const Case& c : {
+             Case{
+                 "the demo's connection being dialled", {"connected=dialing", "name=HomeNet"}, {}, "HomeNet"},
+             Case{"the hooks name the connection",
+                  {"connected=yes", "name=Other"},
+                  {"--connection", "My, ISP"},
+                  "\"My, ISP\""},
+             Case{"no connection at all", {"connected=no", "name=HomeNet"}, {}, ""},
+         }) {
+        write("Modem.dat", {});
+        write("modem.log", {"09-02-2000 11:00:00.10 - Dialing HomeNet"});
+        write("dialup-sim.state", c.state);
+        std::vector<std::string> capture = {"capture", "--dir", dir.string(), "--log",
+                                            (dir / "modem.log").string()};
+        capture.insert(capture.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(capture), 0) << err.str();
+        std::string plain =
+            c.account.starts_with('"') ? c.account.substr(1, c.account.size() - 2) : c.account;
+        EXPECT_EQ(readFile(dir / "Modem.dat"), "09-02-2000 11:00:00.10 - Dialing HomeNet-" + plain + "\r\n")
+            << c.behaviour;
+        write("modem.log", {"09-02-2000 11:00:00.10 - Dialing HomeNet",
+                            "09-02-2000 11:00:30.10 - Connection established at 33600bps.",
+                            "09-02-2000 11:05:30.10 - Hanging up the modem."});
+        write("dialup-sim.state", {"connected=no"});
+        ASSERT_EQ(run(capture), 0) << err.str();
+        ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month", "--format", "csv"}), 0)
+            << err.str();
+        EXPECT_NE(out.str().find("call,2000-09-02,11:00:30,00:05:00,300," + c.account + ",33600,"),
+                  std::string::npos)
+            << c.behaviour << "\n"
+            << out.str();
+    }
 }
 
 // The success line counts what this capture did, --quiet silences it, and a log none of whose

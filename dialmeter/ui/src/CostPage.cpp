@@ -3,15 +3,17 @@
 #include "Widgets.h"
 #include "ui/DailyCostModel.h"
 #include "ui/MainContext.h"
+#include "ui/SearchRun.h"
 #include "ui/UiDesktop.h"
 
 #include "qtdesktop/Controls.h"
 #include "winglue/RuntimeError.h"
 
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 
@@ -19,6 +21,7 @@ namespace ui {
 
 namespace {
 constexpr int kUnixEpochJulianDay = 2440588;
+constexpr int kRowsEveryMilliseconds = 100;
 
 QLabel* totalLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
@@ -148,13 +151,11 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     qtdesktop::describe(m_layar, QStringLiteral("Search progress"),
                         QStringLiteral("Shown while a search runs"));
     m_layar->hide();
-
-    m_stepper = new QTimer(this);
-    m_stepper->setInterval(0);
-    connect(m_stepper, &QTimer::timeout, this, &CostPage::searchStep);
 }
 
-CostPage::~CostPage() = default;
+CostPage::~CostPage() {
+    stopSearch();
+}
 
 search::Period CostPage::period() const {
     return {fromQDate(m_dtFrom->date()), fromQDate(m_dtTo->date())};
@@ -197,46 +198,112 @@ void CostPage::clearTotals() {
 }
 
 void CostPage::startSearch(const search::SearchInput& input) {
+    startSearch(input, period());
+}
+
+void CostPage::startSearch(const search::SearchInput& input, const search::Period& period) {
     if (m_running)
         return;
     setBusy(true);
     clearTotals();
     m_model->clear();
     m_last.reset();
+    m_searched = period;
+    std::unique_ptr<search::PeriodSearch> made;
     try {
-        m_running = std::make_shared<search::PeriodSearch>(m_context.settings, input, m_context.storePath(),
-                                                           period(), m_context.locale);
+        made = std::make_unique<search::PeriodSearch>(m_context.settings, input, m_context.storePath(),
+                                                      period, m_context.locale);
     } catch (...) {
         failSearch(currentFailureMessage());
         return;
     }
-    m_stepper->start();
+    m_running = std::make_shared<SearchRun>(std::move(made));
+    m_model->beginSearch(m_running);
+    // The worker's notices come back as events of this page; a search stopped meanwhile ignores them.
+    m_worker =
+        std::thread([this, run = m_running, column = m_model->sortColumn(), order = m_model->sortOrder()] {
+            run->work(
+                column, order,
+                [this, run] {
+                    QMetaObject::invokeMethod(
+                        this, [this, run] { rowsReady(run); }, Qt::QueuedConnection);
+                },
+                [this, run] {
+                    QMetaObject::invokeMethod(
+                        this, [this, run] { searchEnded(run); }, Qt::QueuedConnection);
+                });
+        });
+}
+
+void CostPage::refreshSearch(const search::SearchInput& input) {
+    if (m_running || !m_searched)
+        return;
+    keepPlace();
+    startSearch(input, *m_searched);
+}
+
+void CostPage::keepPlace() {
+    ListPlace place;
+    QItemSelectionModel* selection = m_dailyCost->selectionModel();
+    for (const QModelIndex& row : selection->selectedRows())
+        place.selected.push_back(m_model->markOf(row.row()));
+    if (QModelIndex current = selection->currentIndex(); current.isValid())
+        place.current = m_model->markOf(current.row());
+    place.vertical = m_dailyCost->verticalScrollBar()->value();
+    place.horizontal = m_dailyCost->horizontalScrollBar()->value();
+    m_keep = std::move(place);
+}
+
+void CostPage::restorePlace() {
+    ListPlace place = std::move(*m_keep);
+    m_keep.reset();
+    QItemSelectionModel* selection = m_dailyCost->selectionModel();
+    if (place.current)
+        if (int row = m_model->rowOf(*place.current); row >= 0)
+            selection->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    for (const DailyCostModel::RowMark& mark : place.selected)
+        if (int row = m_model->rowOf(mark); row >= 0)
+            selection->select(m_model->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // The list has just been shown again: lay it out, so that its scroll bars know their ranges.
+    m_dailyCost->doItemsLayout();
+    m_dailyCost->verticalScrollBar()->setValue(place.vertical);
+    m_dailyCost->horizontalScrollBar()->setValue(place.horizontal);
 }
 
 void CostPage::stopSearch() {
-    m_stepper->stop();
+    if (m_running)
+        m_running->cancelled = true;
+    if (m_worker.joinable())
+        m_worker.join();
     m_running.reset();
 }
 
-void CostPage::searchStep() {
-    if (!m_running)
+void CostPage::rowsReady(const std::shared_ptr<SearchRun>& run) {
+    if (run != m_running)
         return;
-    QElapsedTimer slice;
-    slice.start();
-    try {
-        bool more = true;
-        while (more && slice.elapsed() < m_context.searchSliceMilliseconds)
-            more = m_running->step(4096);
-        if (!more)
-            finishSearch();
-    } catch (...) {
-        failSearch(currentFailureMessage());
+    m_model->showRows(run->finalRows);
+    // Each new lot of rows lays the whole list out again: the next lot comes a moment later, so
+    // that the window spends its time on the user rather than on the list.
+    QTimer::singleShot(kRowsEveryMilliseconds, this, [run] { run->takeRowsNotice(); });
+}
+
+void CostPage::searchEnded(const std::shared_ptr<SearchRun>& run) {
+    if (run != m_running)
+        return;
+    m_worker.join();
+    if (run->failure) {
+        m_model->clear();
+        failSearch(errorNumberMessage(run->failure->number, run->failure->description));
+        return;
     }
+    finishSearch();
 }
 
 void CostPage::finishSearch() {
-    m_stepper->stop();
-    m_last = std::move(m_running);
+    // The list keeps the rows; the page keeps the search for its totals.
+    m_last = std::shared_ptr<search::PeriodSearch>(m_running, m_running->search.get());
+    m_running.reset();
     const search::SearchTotals& totals = m_last->totals();
     auto set = [this](const char* name, const std::string& text) {
         findChild<QLabel*>(QString::fromLatin1(name))->setText(QString::fromStdString(text));
@@ -247,8 +314,10 @@ void CostPage::finishSearch() {
     set("lblISPMonthly", totals.ispMonthly);
     set("lblISPUsage", totals.ispUsage);
     set("lblTotal", totals.total);
-    m_model->setSearch(m_last);
+    m_model->endSearch();
     setBusy(false);
+    if (m_keep)
+        restorePlace();
     // What the search passed over or priced without a provider account, in one box.
     std::string notice =
         m_last->passedOver().count > 0 ? passedOverText(m_last->passedOver()) : std::string();
@@ -260,8 +329,8 @@ void CostPage::finishSearch() {
 }
 
 void CostPage::failSearch(const winglue::Message& message) {
-    m_stepper->stop();
     m_running.reset();
+    m_keep.reset();
     setBusy(false);
     m_context.desktop.messageBox(message);
     emit searchFinished();

@@ -1,5 +1,7 @@
 #include "ui/DailyCostModel.h"
 
+#include "ui/SearchRun.h"
+
 #include "search/PeriodSearch.h"
 
 #include <algorithm>
@@ -66,32 +68,73 @@ Qt::Alignment alignmentOf(int column) {
 
 DailyCostModel::DailyCostModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DailyCostModel::setSearch(std::shared_ptr<const search::PeriodSearch> finished) {
+void DailyCostModel::beginSearch(std::shared_ptr<const SearchRun> run) {
     beginResetModel();
-    m_search = std::move(finished);
-    makeOrder();
+    m_run = std::move(run);
+    m_shown = 0;
+    m_ended = false;
+    m_order.clear();
     endResetModel();
 }
 
-void DailyCostModel::makeOrder() {
-    m_order.clear();
-    if (!m_search || m_sortColumn < 0 || m_sortColumn >= int(search::ColumnCount))
+void DailyCostModel::showRows(std::size_t count) {
+    if (!m_run || count <= m_shown)
         return;
-    const search::RowTable& rows = m_search->rows();
+    beginInsertRows({}, int(m_shown), int(count) - 1);
+    m_shown = count;
+    endInsertRows();
+}
+
+void DailyCostModel::endSearch() {
+    if (!m_run)
+        return;
+    m_ended = true;
+    // The rows shown so far were final; the rest come now.
+    showRows(m_run->finalRows);
+    if (m_sortColumn < 0)
+        return;
+    if (m_run->orderColumn == m_sortColumn && m_run->orderSort == m_sortOrder) {
+        applyOrder(m_run->order);
+    } else {
+        std::lock_guard<std::mutex> guard(m_run->mutex);
+        applyOrder(sortedOrder(m_run->search->rows(), m_sortColumn, m_sortOrder));
+    }
+}
+
+std::vector<uint32_t> DailyCostModel::sortedOrder(const search::RowTable& rows, int column,
+                                                  Qt::SortOrder order) {
+    std::vector<uint32_t> sorted;
+    if (column < 0 || column >= int(search::ColumnCount))
+        return sorted;
     std::vector<SortKey> keys(rows.size());
     for (std::size_t row = 0; row < keys.size(); ++row)
-        keys[row] = sortKey(rows.value(row, m_sortColumn));
-    m_order.resize(keys.size());
-    std::iota(m_order.begin(), m_order.end(), uint32_t(0));
-    if (m_sortOrder == Qt::AscendingOrder)
-        std::stable_sort(m_order.begin(), m_order.end(),
+        keys[row] = sortKey(rows.value(row, column));
+    sorted.resize(keys.size());
+    std::iota(sorted.begin(), sorted.end(), uint32_t(0));
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(sorted.begin(), sorted.end(),
                          [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
     else
-        std::stable_sort(m_order.begin(), m_order.end(),
+        std::stable_sort(sorted.begin(), sorted.end(),
                          [&](uint32_t a, uint32_t b) { return keys[b] < keys[a]; });
+    return sorted;
 }
 
 void DailyCostModel::sort(int column, Qt::SortOrder order) {
+    m_sortColumn = column;
+    m_sortOrder = order;
+    // A running search is sorted by its worker when it ends.
+    if (!m_run || running())
+        return;
+    std::vector<uint32_t> sorted;
+    {
+        std::lock_guard<std::mutex> guard(m_run->mutex);
+        sorted = sortedOrder(m_run->search->rows(), column, order);
+    }
+    applyOrder(std::move(sorted));
+}
+
+void DailyCostModel::applyOrder(std::vector<uint32_t> order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The selected and current rows stay on the same calls.
     const QModelIndexList before = persistentIndexList();
@@ -99,9 +142,7 @@ void DailyCostModel::sort(int column, Qt::SortOrder order) {
     calls.reserve(std::size_t(before.size()));
     for (const QModelIndex& index : before)
         calls.push_back(searchRow(index.row()));
-    m_sortColumn = column;
-    m_sortOrder = order;
-    makeOrder();
+    m_order = std::move(order);
     QModelIndexList after;
     if (!before.isEmpty()) {
         std::vector<uint32_t> shownAt(m_order.size());
@@ -117,14 +158,52 @@ void DailyCostModel::sort(int column, Qt::SortOrder order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+namespace {
+DailyCostModel::RowMark markOfRow(const search::RowTable& rows, std::size_t row) {
+    search::RowValues values = rows.values(row);
+    return {int64_t(values.date.time_since_epoch().count()), int64_t(values.start.count()),
+            values.kind == search::RowKind::ConnectFee, row};
+}
+} // namespace
+
+DailyCostModel::RowMark DailyCostModel::markOf(int row) const {
+    std::lock_guard<std::mutex> guard(m_run->mutex);
+    return markOfRow(m_run->search->rows(), searchRow(row));
+}
+
+int DailyCostModel::rowOf(const RowMark& mark) const {
+    if (!m_run)
+        return -1;
+    std::optional<std::size_t> found;
+    {
+        std::lock_guard<std::mutex> guard(m_run->mutex);
+        const search::RowTable& rows = m_run->search->rows();
+        // New calls come after the old ones, so a call is most often where it was.
+        if (mark.storeRow < m_shown && markOfRow(rows, mark.storeRow) == mark)
+            found = mark.storeRow;
+        for (std::size_t row = 0; !found && row < m_shown; ++row)
+            if (markOfRow(rows, row) == mark)
+                found = row;
+    }
+    if (!found)
+        return -1;
+    if (m_order.empty())
+        return int(*found);
+    auto at = std::find(m_order.begin(), m_order.end(), uint32_t(*found));
+    return at == m_order.end() ? -1 : int(at - m_order.begin());
+}
+
 void DailyCostModel::clear() {
-    setSearch(nullptr);
+    beginResetModel();
+    m_run.reset();
+    m_shown = 0;
+    m_ended = false;
+    m_order.clear();
+    endResetModel();
 }
 
 int DailyCostModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_search)
-        return 0;
-    return int(m_search->rows().size());
+    return parent.isValid() ? 0 : int(m_shown);
 }
 
 int DailyCostModel::columnCount(const QModelIndex& parent) const {
@@ -134,13 +213,15 @@ int DailyCostModel::columnCount(const QModelIndex& parent) const {
 QVariant DailyCostModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromStdString(m_search->rows().cell(searchRow(index.row()), index.column()));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(alignmentOf(index.column()));
-    if (role == SortRole)
-        return sortValue(m_search->rows().value(searchRow(index.row()), index.column()));
-    return {};
+    if (role != Qt::DisplayRole && role != SortRole)
+        return {};
+    std::lock_guard<std::mutex> guard(m_run->mutex);
+    const search::RowTable& rows = m_run->search->rows();
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString(rows.cell(searchRow(index.row()), index.column()));
+    return sortValue(rows.value(searchRow(index.row()), index.column()));
 }
 
 QVariant DailyCostModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -271,7 +271,7 @@ void GeneralPage::cmdCancel_Click() {
 
 void GeneralPage::cmdBrowsedir_Click() {
     QString before = m_txtModemlogDir->text();
-    QString chosen = qs(m_context.desktop.chooseModemLog(window(), "Select modem name:"));
+    QString chosen = qs(m_context.desktop.chooseModemLog(window(), "Select modem name:", ss(before)));
     if (chosen.isEmpty())
         chosen = before;
     m_txtModemlogDir->setText(chosen);

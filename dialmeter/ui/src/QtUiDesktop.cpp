@@ -1,6 +1,6 @@
-#include "ui/ModemLogChooserDialog.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/ModemLogChooser.h"
 #include "qtdesktop/QtDesktop.h"
 
 #include <QColorDialog>
@@ -105,9 +105,9 @@ std::optional<QColor> QtUiDesktop::chooseColor(QWidget* owner, const QColor& ini
     return colour;
 }
 
-std::string QtUiDesktop::chooseModemLog(QWidget* owner, const std::string& prompt) {
-    QtModemLogChooser chooser(owner);
-    return chooser.Choose(prompt);
+std::string QtUiDesktop::chooseModemLog(QWidget* owner, const std::string& prompt,
+                                        const std::string& current) {
+    return qtdesktop::chooseModemLog(owner, prompt, current);
 }
 
 } // namespace ui

@@ -46,7 +46,7 @@ struct Startup::State {
     void createWindow(int dllVersion) {
         context.reset(new MainContext{settings, desktop, dialogs, clock, options.locale,
                                       options.programDirectory, options.helpDirectory, dllVersion,
-                                      options.unrollMilliseconds, 30});
+                                      options.unrollMilliseconds});
         window = std::make_unique<frmMain>(*context);
     }
 
@@ -162,7 +162,7 @@ Startup::Outcome Startup::State::carryOn(int dllVersion) {
     runHandler(desktop, [this] {
         window->runStartupCommand();
         if (settings.text(keys::LogFile).empty()) {
-            std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:");
+            std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:", {});
             settings.write(keys::LogFile, chosen);
         }
     });

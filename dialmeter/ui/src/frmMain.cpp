@@ -9,6 +9,7 @@
 #include "ui/MainDialogs.h"
 #include "ui/PhonePage.h"
 #include "ui/ReportPage.h"
+#include "ui/StoreWatcher.h"
 #include "ui/UiDesktop.h"
 
 #include "engine/DateText.h"
@@ -26,6 +27,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWhatsThis>
+
+#include <utility>
 
 namespace ui {
 
@@ -103,6 +106,12 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         periodMenu()->popup(show->mapToGlobal(QPoint(show->width() + tw(670) / 10, 0)));
     });
     connect(m_cost, &CostPage::searchFinished, this, &frmMain::searchFinished);
+    auto* storeWatcher = new StoreWatcher(context.storePath(), context.storeRefreshMilliseconds, this);
+    connect(storeWatcher, &StoreWatcher::storeChanged, this, &frmMain::storeChanged);
+    connect(m_cost, &CostPage::searchFinished, this, [this] {
+        if (std::exchange(m_refreshWaiting, false))
+            storeChanged();
+    });
     m_cost->cmdGo()->setDefault(true);
     m_cost->dailyCost()->viewport()->installEventFilter(this);
     qApp->installEventFilter(this);
@@ -356,6 +365,15 @@ void frmMain::cmdGo_Click() {
         return;
     }
     m_cost->startSearch(input);
+}
+
+void frmMain::storeChanged() {
+    if (m_cost->searching()) {
+        m_refreshWaiting = true;
+        return;
+    }
+    if (m_cost->searchedPeriod())
+        runHandler(m_context.desktop, [this] { m_cost->refreshSearch(RefreshVar()); });
 }
 
 bool frmMain::searching() const {

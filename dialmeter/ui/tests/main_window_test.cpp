@@ -23,22 +23,8 @@ namespace {
 
 using winglue::MsgIcon;
 
-// A month of the usual modem log: two calls on 12 and 13 September 2000, one line that cannot
-// be read.
-const std::string kSettings = "[General]\n"
-                              "PreConnect=Dialing\n"
-                              "PhoneMonthly=15\n"
-                              "DecNumber=2\n"
-                              "ISPFeeIdx=1\n"
-                              "PhoCoIndex=1\n"
-                              "[ISP]\n"
-                              "ConnectString=Connection established\n"
-                              "DisconnectString=Hanging up\n"
-                              "DateFormat=mm-dd-yyyy\n"
-                              "[Phone]\n"
-                              "PreConnectFee=0.05\n"
-                              "[1]\nName=Default\nTF=00:00:00\nTT=23:59:59\nCost=0.002\n"
-                              "[ISP1]\nAcc=HomeNet\nMonthly=10\nCharges=1\n";
+// A month of the usual modem log (kSettings): two calls on 12 and 13 September 2000, one line
+// that cannot be read.
 const std::vector<std::string> kStore = {
     "09-12-2000 09:11:05.12 - Dialing.-HomeNet",
     "09-12-2000 09:11:40.57 - Connection established at 33600bps.",

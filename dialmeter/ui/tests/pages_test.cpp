@@ -94,6 +94,8 @@ TEST_F(UiFixture, BrowseWritesTheChosenLogAndKeepsThePathOnCancel) {
     EXPECT_EQ(find<QLineEdit>("txtModemlogDir")->text(), QStringLiteral("/var/log/ppp.log"));
     EXPECT_EQ(stored("General", "LogFile"), "/var/log/ppp.log");
     EXPECT_EQ(desktop.chooserPrompts, (std::vector<std::string>{"Select modem name:", "Select modem name:"}));
+    // The chooser is handed the log in use each time, to list and select.
+    EXPECT_EQ(desktop.chooserCurrent, (std::vector<std::string>{"/old/modem.log", "/old/modem.log"}));
 }
 
 class PhonePageTest : public UiFixture {

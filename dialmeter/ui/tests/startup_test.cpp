@@ -1,6 +1,5 @@
 #include "support/UiFixture.h"
 
-#include "ui/ModemLogChooserDialog.h"
 #include "ui/QtLocale.h"
 #include "ui/Startup.h"
 
@@ -202,19 +201,6 @@ TEST_F(StartupTest, EmptyLogFileAsksTheChooserAndTheStartupPeriodIsSearched) {
     auto* to = startup->window()->findChild<QDateEdit*>(QStringLiteral("DTTo"));
     EXPECT_EQ(from->date(), QDate(2000, 9, 10));
     EXPECT_EQ(to->date(), QDate(2000, 9, 16));
-}
-
-TEST(ModemLogChooserTest, ListsOnlyExistingFilesOnceInTheirOrder) {
-    QTemporaryDir dir;
-    std::filesystem::path a = dir.filePath(QStringLiteral("a.log")).toStdString();
-    std::filesystem::path b = dir.filePath(QStringLiteral("b.log")).toStdString();
-    std::ofstream{a};
-    std::ofstream{b};
-    EXPECT_EQ(ui::likelyModemLogs({b, dir.filePath(QStringLiteral("none.log")).toStdString(), a, b}),
-              (std::vector<std::filesystem::path>{b, a}));
-    ui::ModemLogChooserDialog dialog(QStringLiteral("Select modem:"), {b, a});
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select modem:"));
-    EXPECT_EQ(dialog.chosenPath(), QString::fromStdString(b.string()));
 }
 
 TEST(LocaleTest, ConventionsFollowTheQtLocale) {

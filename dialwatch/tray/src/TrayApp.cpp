@@ -2,13 +2,13 @@
 
 #include "iconbar/Iconbar.h"
 #include "iconbar/TrayHost.h"
+#include "qtdesktop/ModemLogChooser.h"
 #include "tray/TrayMonitor.h"
 #include "tray/frmInfos.h"
 #include "tray/frmTimer.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace tray {
@@ -35,12 +35,8 @@ TrayApp::TrayApp(iconbar::Iconbar& tray, QObject* parent) : QObject(parent), m_t
     m_Timer.setInterval(1000);
     m_tmrLastConnect.setObjectName(QStringLiteral("tmrLastConnect"));
     m_tmrLastConnect.setInterval(60000);
-    m_chooser = [](const std::string& prompt) {
-        return QFileDialog::getOpenFileName(nullptr, QString::fromStdString(prompt),
-                                            QStringLiteral("/var/log"),
-                                            QStringLiteral("Modem logs (*.log *.txt);;All files (*)"))
-            .toStdString();
-    };
+    // Asked only while no log is set, so there is no log in use to offer.
+    m_chooser = [](const std::string& prompt) { return qtdesktop::chooseModemLog(nullptr, prompt, {}); };
 }
 
 TrayApp::~TrayApp() {

@@ -5,14 +5,17 @@
 #include "tray/frmTimer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace traytest;
 
@@ -235,6 +238,20 @@ TEST_F(Windows, OptionsOpenOnceAndCloseOnRequest) {
     EXPECT_FALSE(monitor.shared().OptionsOpen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app.options(), nullptr);
+}
+
+// The tray asks with the main program's chooser dialog; Cancel answers nothing.
+TEST_F(Windows, TheModemLogIsChosenWithTheMainProgramsChooser) {
+    tray::TrayApp app(Tray);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        shown = QString::fromLatin1(dialog->metaObject()->className()) + ": " + dialog->windowTitle();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(app.chooseModemLog("Select modem name:"), "");
+    EXPECT_EQ(shown, QStringLiteral("qtdesktop::ModemLogChooserDialog: Select modem name:"));
 }
 
 TEST_F(Windows, WithoutATraySayOnceWithoutBlockingThatMeteringGoesOn) {

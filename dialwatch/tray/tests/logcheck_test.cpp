@@ -42,6 +42,16 @@ TEST_F(StoreCheck, NewModemLogLinesReachTheStore) {
     EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
 }
 
+// The demo's generator dials with the simulated connection "dialing" under the account's name: the
+// tray's capture of the dial line, before the link is up, stores it with that account.
+TEST_F(StoreCheck, ADialLineCapturedWhileDiallingGetsItsConnection) {
+    writeFile(dir.dir() / "dialup-sim.state", "connected=dialing\nname=HomeNet\n");
+    startTray();
+    tick(10);
+    EXPECT_EQ(readFile(monitor.storePath()), "12-17-2026 09:00:00.12 - Dialing.-HomeNet\r\n");
+    EXPECT_FALSE(monitor.ticks().Connected);
+}
+
 // A log line that is no log entry (the rest of a modem's answer) is passed over: no box, the
 // good lines reach the store, and the log's length is remembered so it is not read again.
 TEST_F(StoreCheck, AnUnreadableLogLineIsPassedOver) {

@@ -7,10 +7,13 @@
 set -eu
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=$2
-ppp=$src/packaging/ppp
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# The hooks as installed: the scripts beside the log writer that was built with dialmeter-cli.
+ppp=$tmp/libexec
+mkdir -p "$ppp"
+cp "$src/packaging/ppp/dialmeter-hook" "$src/packaging/ppp/dialmeter-connect" "$(dirname "$cli")/dialmeter-log" "$ppp"
 prog=$tmp/program
 log=$tmp/log/modem.log
 mkdir -p "$prog"
@@ -40,30 +43,35 @@ link() { # the simulated dial-up service answers the connection's name to the ca
 }
 at() { DIALMETER_LOG_TIME="11-02-2026 $1"; export DIALMETER_LOG_TIME; }
 
-# Call 1: pppd dials through the connect wrapper (the pre-up hook then adds no second dial line),
-# 115200 bps, 10 minutes in the day band.
+# The hooks name the call of the link they run for, whatever connection the back end of a capture
+# would see at that moment.
+# Call 1: "pon provider" dials through the connect wrapper (the pre-up hook then adds no second
+# dial line), 115200 bps, 10 minutes in the day band.
 link no ""
-export PEERNAME=provider LINKNAME=provider IFNAME=ppp0
+export CALL_FILE=provider LINKNAME=other IFNAME=ppp0
 at 09:00:00.10
 status=0
 "$ppp/dialmeter-connect" sh -c 'exit 3' || status=$?
 [ "$status" -eq 3 ] || fail "the connect wrapper returned $status instead of the dialler's 3"
 at 09:00:20.00
 "$ppp/dialmeter-hook" ppp-pre-up ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
-link yes provider
+link yes other
 at 09:00:30.50
 SPEED=115200 "$ppp/dialmeter-hook" ppp-up ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
+# The link file tells the pppd back end of dialwatch the same name.
+[ "$(cat "$tmp/run/link")" = "$(printf 'name=provider\ninterface=ppp0')" ] || fail "link file: $(cat "$tmp/run/link")"
 at 09:10:30.50
 CONNECT_TIME=600 "$ppp/dialmeter-hook" ppp-down ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
+[ ! -e "$tmp/run/link" ] || fail "the link file outlived the link"
 link no ""
 
-# Call 2: no connect wrapper, so the pre-up hook logs the dial; a peer name with a "-" and a
-# newline; pppd knows no speed; 30 minutes in the evening band on the second account.
-export PEERNAME="my-mobile
-x" LINKNAME=
+# Call 2: no connect wrapper, so the pre-up hook logs the dial; no CALL_FILE but a peer name;
+# pppd knows no speed; 30 minutes in the evening band on the second account.
+unset CALL_FILE
+export PEERNAME=mobile LINKNAME=
 at 20:00:00.00
 "$ppp/dialmeter-hook" ppp-pre-up ppp1 /dev/ttyUSB0 0 10.1.0.2 10.1.0.1 ""
-link yes mobile
+link yes other
 at 20:00:40.00
 SPEED=0 "$ppp/dialmeter-hook" ppp-up ppp1 /dev/ttyUSB0 0 10.1.0.2 10.1.0.1 ""
 at 20:30:40.00
@@ -74,7 +82,7 @@ unset PEERNAME LINKNAME IFNAME
 # Call 3: NetworkManager brings up a mobile broadband link without pppd; its ppp links and other
 # connections are left to pppd's hooks. One hour in the evening band.
 export CONNECTION_ID=mobile CONNECTION_UUID=5d0c-11 DEVICE_IFACE=cdc-wdm0 DEVICE_IP_IFACE=wwan0
-link yes mobile
+link yes other
 at 21:00:00.00
 "$ppp/dialmeter-hook" nm wwan0 up
 DEVICE_IFACE=ppp0 DEVICE_IP_IFACE=ppp0 "$ppp/dialmeter-hook" nm ppp0 up
@@ -90,7 +98,7 @@ unset CONNECTION_ID CONNECTION_UUID DEVICE_IFACE DEVICE_IP_IFACE DIALMETER_LOG_T
 expected_log="11-02-2026 09:00:00.10 - Dialing provider
 11-02-2026 09:00:30.50 - Connection established at 115200bps.
 11-02-2026 09:10:30.50 - Disconnected.
-11-02-2026 20:00:00.00 - Dialing my_mobile_x
+11-02-2026 20:00:00.00 - Dialing mobile
 11-02-2026 20:00:40.00 - Connection established at unknownbps.
 11-02-2026 20:30:40.00 - Disconnected.
 11-02-2026 21:00:00.00 - Dialing mobile
@@ -105,7 +113,7 @@ $(cat -A "$log")"
 expected_store="11-02-2026 09:00:00.10 - Dialing provider-provider
 11-02-2026 09:00:30.50 - Connection established at 115200bps.
 11-02-2026 09:10:30.50 - Disconnected.
-11-02-2026 20:00:00.00 - Dialing my_mobile_x-mobile
+11-02-2026 20:00:00.00 - Dialing mobile-mobile
 11-02-2026 20:00:40.00 - Connection established at unknownbps.
 11-02-2026 20:30:40.00 - Disconnected.
 11-02-2026 21:00:00.00 - Dialing mobile-mobile

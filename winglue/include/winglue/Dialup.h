@@ -7,7 +7,9 @@ namespace winglue {
 
 struct DialupState {
     bool connected = false;
-    std::string name; // the connection's name while connected, else empty
+    // The connection's name while it is up, or while it is being dialled (not yet connected), so
+    // that a dial line captured before the link is up still gets its connection; else empty.
+    std::string name;
 };
 
 // "Is a dial-up connection up, under which name" and "hang up", whatever stands behind it

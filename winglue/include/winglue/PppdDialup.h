@@ -16,6 +16,9 @@ struct PppdOptions {
     // Where pppd leaves IF.pid and ppp-LINKNAME.pid; the same file found twice does no harm.
     std::vector<std::filesystem::path> runDirs = {"/run", "/var/run", "/run/pppd", "/var/run/pppd"};
     std::filesystem::path procDir = "/proc";
+    // The hooks' file of the link being dialled or up: "name=NAME" and "interface=IFNAME" (empty
+    // while dialling). Only root can write its folder.
+    std::filesystem::path linkFile = "/run/dialmeter/link";
     // pppd being installed makes the back end usable even while no link is up.
     std::vector<std::filesystem::path> pppdPrograms = {"/usr/sbin/pppd", "/sbin/pppd"};
     // Whether the process is a pppd; empty means: procDir/PID/comm reads "pppd".
@@ -24,8 +27,9 @@ struct PppdOptions {
     std::function<int(pid_t, int)> sendSignal;
 };
 
-// A ppp link is a network interface of type 512 (whatever its name) that is up. Its name is
-// pppd's link name, else the peer that pppd was called for, else the interface name.
+// A ppp link is a network interface of type 512 (whatever its name) that is up. Its name is the
+// one the hooks gave it in the link file (the name of its dial line), else pppd's link name, else
+// the peer that pppd was called for, else the interface name.
 struct PppLink {
     std::string interfaceName;
     std::string name;
@@ -38,6 +42,8 @@ class PppdDialup : public DialupService {
 public:
     explicit PppdDialup(PppdOptions options = {});
 
+    // While no link is up but the hooks' link file tells of one being dialled: not connected,
+    // with the name its dial line is given.
     DialupState state() override;
     // SIGTERM to the pppd of the link, after checking that the pid file's process is a pppd,
     // so that a stale pid file never ends an unrelated process.

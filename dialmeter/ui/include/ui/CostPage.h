@@ -2,27 +2,31 @@
 
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
+#include "ui/DailyCostModel.h"
 #include "winglue/Desktop.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTimer;
 class QTreeView;
 class QGroupBox;
 
 namespace ui {
 
 struct MainContext;
-class DailyCostModel;
+struct SearchRun;
 
-// The Cost page: the session list, the period pickers, Search and the totals. A search runs in
-// slices from the event loop, so the window repaints and takes a close between them.
+// The Cost page: the session list, the period pickers, Search and the totals. A search runs on a
+// worker thread from the settings taken at its start; its rows come into the list as they are
+// made, and the window stays free meanwhile.
 class CostPage : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +35,18 @@ public:
 
     // Starts a search over DTFrom..DTTo with the settings just reloaded.
     void startSearch(const search::SearchInput& input);
+    // The same over another period than the pickers'.
+    void startSearch(const search::SearchInput& input, const search::Period& period);
     void stopSearch();
     // Ends a search that could not start or go on: the busy display ends, the box is shown, and
     // searchFinished is emitted as after any search.
     void failSearch(const winglue::Message& message);
+    // Runs the search the list shows again, over the same period, keeping the list's sort, selected
+    // call and scroll position. Nothing before the first search.
+    void refreshSearch(const search::SearchInput& input);
     bool searching() const { return m_running != nullptr; }
+    // The period of the search the list shows (or runs); none before the first search.
+    std::optional<search::Period> searchedPeriod() const { return m_searched; }
 
     search::Period period() const;
     void setPeriod(const search::Period& period);
@@ -52,7 +63,8 @@ signals:
     void searchFinished();
 
 private:
-    void searchStep();
+    void rowsReady(const std::shared_ptr<SearchRun>& run);
+    void searchEnded(const std::shared_ptr<SearchRun>& run);
     void finishSearch();
     void setBusy(bool busy);
     void clearTotals();
@@ -66,9 +78,19 @@ private:
     QPushButton* m_cmdShow;
     QLabel* m_layar;
     QGroupBox* m_frame1;
-    QTimer* m_stepper;
-    std::shared_ptr<search::PeriodSearch> m_running;
+    std::shared_ptr<SearchRun> m_running;
+    std::thread m_worker;
     std::shared_ptr<search::PeriodSearch> m_last;
+    std::optional<search::Period> m_searched;
+    // What a refresh keeps of the list, put back when its search ends.
+    struct ListPlace {
+        std::vector<DailyCostModel::RowMark> selected;
+        std::optional<DailyCostModel::RowMark> current;
+        int vertical = 0, horizontal = 0;
+    };
+    std::optional<ListPlace> m_keep;
+    void keepPlace();
+    void restorePlace();
 };
 
 QDate toQDate(logformat::Date date);

@@ -25,8 +25,8 @@ struct MainContext {
     int dllVersion = 0;
     // Duration of the tariff panel's unrolling; 0 unrolls at once.
     int unrollMilliseconds = 250;
-    // Longest stretch of search work between two turns of the event loop.
-    int searchSliceMilliseconds = 30;
+    // How long "Modem.dat" must stay unchanged before the list is searched again.
+    int storeRefreshMilliseconds = 400;
 
     std::filesystem::path storePath() const { return programDirectory / "Modem.dat"; }
 };

@@ -37,8 +37,10 @@ public:
     virtual std::unique_ptr<QPrinter> choosePrinter(QWidget* owner) = 0;
     virtual std::optional<QFont> chooseFont(QWidget* owner, const QFont& initial, bool fixedPitchOnly) = 0;
     virtual std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) = 0;
-    // The modem log chooser, created for this one question: a full path, or "".
-    virtual std::string chooseModemLog(QWidget* owner, const std::string& prompt) = 0;
+    // The modem log chooser, created for this one question: a full path, or "". `current` is the log
+    // in use, listed and selected ("" when none).
+    virtual std::string chooseModemLog(QWidget* owner, const std::string& prompt,
+                                       const std::string& current) = 0;
 };
 
 // The save dialog the program shows for a request.
@@ -58,7 +60,8 @@ public:
     std::unique_ptr<QPrinter> choosePrinter(QWidget* owner) override;
     std::optional<QFont> chooseFont(QWidget* owner, const QFont& initial, bool fixedPitchOnly) override;
     std::optional<QColor> chooseColor(QWidget* owner, const QColor& initial) override;
-    std::string chooseModemLog(QWidget* owner, const std::string& prompt) override;
+    std::string chooseModemLog(QWidget* owner, const std::string& prompt,
+                               const std::string& current) override;
 };
 
 } // namespace ui

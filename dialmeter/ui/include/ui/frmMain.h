@@ -57,6 +57,8 @@ public:
     void mnuContents_Click();
     // The help window on the contents (0) or on a topic's place.
     void showHelp(int topic);
+    // "Modem.dat" has changed: the list's search runs again (after the one running, if any).
+    void storeChanged();
 
 signals:
     void searchFinished();
@@ -99,6 +101,7 @@ private:
     HelpWindow* m_help = nullptr;
     QAction* m_startupItems[4];
     bool m_unloaded = false;
+    bool m_refreshWaiting = false;
 };
 
 } // namespace ui

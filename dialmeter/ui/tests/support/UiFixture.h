@@ -23,6 +23,23 @@
 
 namespace uitest {
 
+// The settings of the usual modem log, dates as mm-dd-yyyy: one tariff band, one account and the
+// phone's dial fee.
+inline const std::string kSettings = "[General]\n"
+                                     "PreConnect=Dialing\n"
+                                     "PhoneMonthly=15\n"
+                                     "DecNumber=2\n"
+                                     "ISPFeeIdx=1\n"
+                                     "PhoCoIndex=1\n"
+                                     "[ISP]\n"
+                                     "ConnectString=Connection established\n"
+                                     "DisconnectString=Hanging up\n"
+                                     "DateFormat=mm-dd-yyyy\n"
+                                     "[Phone]\n"
+                                     "PreConnectFee=0.05\n"
+                                     "[1]\nName=Default\nTF=00:00:00\nTT=23:59:59\nCost=0.002\n"
+                                     "[ISP1]\nAcc=HomeNet\nMonthly=10\nCharges=1\n";
+
 // The desktop with every answer scripted ahead and every question recorded.
 class ScriptedDesktop : public ui::UiDesktop {
 public:
@@ -43,8 +60,9 @@ public:
         return fontAnswer;
     }
     std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return colorAnswer; }
-    std::string chooseModemLog(QWidget*, const std::string& prompt) override {
+    std::string chooseModemLog(QWidget*, const std::string& prompt, const std::string& current) override {
         chooserPrompts.push_back(prompt);
+        chooserCurrent.push_back(current);
         return chooserAnswer;
     }
 
@@ -65,6 +83,7 @@ public:
     std::optional<QColor> colorAnswer;
     std::string chooserAnswer;
     std::vector<std::string> chooserPrompts;
+    std::vector<std::string> chooserCurrent; // the log in use at each question
 };
 
 // Records which dialog the main window opened, in order.

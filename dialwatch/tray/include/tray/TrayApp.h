@@ -39,7 +39,7 @@ public:
     QMenu& mnuPopUp() { return m_menu; }
     frmTimer* options() const { return m_options; }
     frmInfos* infos() const { return m_infos; }
-    // The modem log chooser; by default a file dialog.
+    // The modem log chooser; by default the one the main program asks with.
     void setChooser(std::function<std::string(const std::string&)> chooser) {
         m_chooser = std::move(chooser);
     }

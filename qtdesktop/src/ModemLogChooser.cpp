@@ -1,4 +1,4 @@
-#include "ui/ModemLogChooserDialog.h"
+#include "qtdesktop/ModemLogChooser.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
-namespace ui {
+namespace qtdesktop {
 
 namespace fs = std::filesystem;
 
@@ -38,21 +40,32 @@ std::vector<fs::path> defaultModemLogCandidates() {
     return candidates;
 }
 
-ModemLogChooserDialog::ModemLogChooserDialog(const QString& prompt, const std::vector<fs::path>& files,
-                                             QWidget* parent)
+ModemLogChooserDialog::ModemLogChooserDialog(const QString& prompt, const QString& current,
+                                             const std::vector<fs::path>& files, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("ModemLogChooser"));
     setWindowTitle(prompt);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(prompt, this));
+    auto* caption = new QLabel(prompt, this);
+    layout->addWidget(caption);
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("lstFiles"));
-    for (const fs::path& file : files)
-        m_files->addItem(QString::fromStdString(file.string()));
+    m_files->setAccessibleName(QStringLiteral("Modem log files"));
+    caption->setBuddy(m_files);
+    const QString inUse = current.trimmed();
+    if (!inUse.isEmpty()) {
+        auto* item = new QListWidgetItem(inUse, m_files);
+        item->setToolTip(QStringLiteral("The modem log in use"));
+    }
+    for (const fs::path& file : files) {
+        QString path = QString::fromStdString(file.string());
+        if (path != inUse)
+            m_files->addItem(path);
+    }
     if (m_files->count() > 0)
         m_files->setCurrentRow(0);
     layout->addWidget(m_files);
-    if (files.empty()) {
+    if (m_files->count() == 0) {
         auto* none = new QLabel(
             QStringLiteral("No modem log was found on this computer; choose one with Browse."), this);
         none->setObjectName(QStringLiteral("lblNoLogs"));
@@ -76,22 +89,31 @@ QString ModemLogChooserDialog::chosenPath() const {
 }
 
 void ModemLogChooserDialog::browse() {
-    QString file = QFileDialog::getOpenFileName(this, windowTitle(), QStringLiteral("/var/log"),
+    // The file browser opens where the selected log lies, so that a log beside it is one click away.
+    QString folder = QStringLiteral("/var/log");
+    if (QString selected = chosenPath(); !selected.isEmpty() && QFileInfo(selected).absoluteDir().exists())
+        folder = QFileInfo(selected).absolutePath();
+    QString file = QFileDialog::getOpenFileName(this, windowTitle(), folder,
                                                 QStringLiteral("Log files (*.log *.txt);;All files (*)"));
     if (file.isEmpty())
         return;
-    auto* item = new QListWidgetItem(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
-    m_files->insertItem(0, item);
+    QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    const QList<QListWidgetItem*> listed = m_files->findItems(path, Qt::MatchExactly);
+    QListWidgetItem* item = listed.isEmpty() ? nullptr : listed.first();
+    if (item == nullptr) {
+        item = new QListWidgetItem(path);
+        m_files->insertItem(0, item);
+    }
     m_files->setCurrentItem(item);
     accept();
 }
 
-std::string QtModemLogChooser::Choose(const std::string& prompt) {
-    ModemLogChooserDialog dialog(QString::fromStdString(prompt), likelyModemLogs(defaultModemLogCandidates()),
-                                 m_owner);
+std::string chooseModemLog(QWidget* owner, const std::string& prompt, const std::string& current) {
+    ModemLogChooserDialog dialog(QString::fromStdString(prompt), QString::fromStdString(current),
+                                 likelyModemLogs(defaultModemLogCandidates()), owner);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.chosenPath().toStdString();
 }
 
-} // namespace ui
+} // namespace qtdesktop
