@@ -372,7 +372,7 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
                 else if (*keep > 0)
                     window = Window::around(m_clock.today(), *keep);
             }
-            StoreLock lock(m_dir);
+            StoreLock lock(m_dir, m_lockWait);
             std::optional<winglue::FileBytes> store =
                 winglue::readFileBytesIfExists(storePath(), "the session store");
             std::optional<winglue::FileBytes> log;
@@ -402,8 +402,9 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
         failed.notice = result.notice;
         captureFailure = failed;
     }
-    // The pruning runs after a failed capture too; the capture's failure is the one reported.
-    if (prune)
+    // The pruning runs after a failed capture too (not after a wait for the lock that ran out:
+    // it would only wait as long again); the capture's failure is the one reported.
+    if (prune && captureFailure->error != StoreInUse)
         Keep_The_Last_Months(settings);
     return *captureFailure;
 }

@@ -1,27 +1,24 @@
 #pragma once
 
-// What the capture and the pruning share: their failures, the store's lock, the guard against a
+// What the capture and the pruning share: their failures, the guard against a
 // log check inside another, and the pieces a new store is written from.
 
 #include "logformat/Calendar.h"
 #include "logformat/DateFormat.h"
 #include "logformat/FormatError.h"
 #include "sessionstore/LogCheckResult.h"
+#include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "winglue/FileReplace.h"
 #include "winglue/RuntimeError.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace sessionstore::detail {
@@ -64,31 +61,6 @@ inline void fill(LogCheckResult& result, const RuntimeError& error) {
         result.reason = fileError->reason();
     }
 }
-
-// The store's advisory lock, held from the read of the store to its rewrite. When the lock file
-// cannot be made (a directory the user cannot write), the store cannot be rewritten either, and
-// the check goes on without it.
-class StoreLock {
-public:
-    explicit StoreLock(const std::filesystem::path& dir) {
-        std::filesystem::path path = dir / StoreLockName;
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~StoreLock() {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
 
 // Marks the store busy for the span of one log check.
 class BusyMark {

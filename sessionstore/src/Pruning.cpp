@@ -47,7 +47,7 @@ LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settin
     Pieces pieces;
     try {
         Window window = Window::around(m_clock.today(), *keep);
-        StoreLock lock(m_dir);
+        StoreLock lock(m_dir, m_lockWait);
         std::optional<winglue::FileBytes> bytes =
             winglue::readFileBytesIfExists(storePath(), "the session store");
         if (!bytes || bytes->empty())

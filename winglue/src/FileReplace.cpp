@@ -2,8 +2,12 @@
 
 #include "winglue/RuntimeError.h"
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -235,6 +239,93 @@ std::optional<FileBytes> readFileBytesIfExists(const std::filesystem::path& path
     return bytes;
 }
 
+namespace {
+
+// The new files of the replacements under way, for the signal handler: a slot holds the name of
+// one while it is not yet renamed. Slots are taken and given back without a lock, so that the
+// handler may read them at any moment; a replacement that finds none free goes unlisted (its file,
+// if the process is killed, is removed by the next writer).
+constexpr int ReplacementSlots = 32;
+std::atomic<const char*> g_replacements[ReplacementSlots];
+
+int listReplacement(const char* name) {
+    for (int slot = 0; slot < ReplacementSlots; ++slot) {
+        const char* none = nullptr;
+        if (g_replacements[slot].compare_exchange_strong(none, name))
+            return slot;
+    }
+    return -1;
+}
+
+void unlistReplacement(int& slot) {
+    if (slot >= 0)
+        g_replacements[slot].store(nullptr);
+    slot = -1;
+}
+
+extern "C" void removeReplacementsAndEnd(int signal) {
+    int saved = errno;
+    for (auto& slot : g_replacements)
+        if (const char* name = slot.load())
+            ::unlink(name);
+    errno = saved;
+    // The handler was reset to the default on entry (SA_RESETHAND): the signal, held back until
+    // the handler returns, then ends the process as it would have.
+    ::raise(signal);
+}
+
+constexpr int CleanedSignals[] = {SIGTERM, SIGINT};
+
+// A new file of a writer: the file's name, a dot and the six letters or digits of mkostemp's
+// unique ending (a lock file's "lock" has four).
+bool isLeftoverOfWriter(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix))
+        return false;
+    for (char c : entry.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void removeLeftoverReplacements(const std::filesystem::path& file) {
+    std::filesystem::path target = writeTarget(file);
+    std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    std::string prefix = "." + target.filename().string() + ".";
+    DIR* entries = ::opendir(dir.c_str());
+    if (!entries)
+        return;
+    while (dirent* entry = ::readdir(entries))
+        if (isLeftoverOfWriter(entry->d_name, prefix))
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    ::closedir(entries);
+}
+
+struct RemoveReplacementsOnSignals::Saved {
+    struct sigaction before[std::size(CleanedSignals)] = {};
+    bool installed[std::size(CleanedSignals)] = {};
+};
+
+RemoveReplacementsOnSignals::RemoveReplacementsOnSignals() : m_saved(std::make_unique<Saved>()) {
+    struct sigaction action {};
+    action.sa_handler = removeReplacementsAndEnd;
+    action.sa_flags = int(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(CleanedSignals); ++i) {
+        if (::sigaction(CleanedSignals[i], nullptr, &m_saved->before[i]) != 0 ||
+            m_saved->before[i].sa_handler == SIG_IGN)
+            continue;
+        m_saved->installed[i] = ::sigaction(CleanedSignals[i], &action, nullptr) == 0;
+    }
+}
+
+RemoveReplacementsOnSignals::~RemoveReplacementsOnSignals() {
+    for (std::size_t i = 0; i < std::size(CleanedSignals); ++i)
+        if (m_saved->installed[i])
+            ::sigaction(CleanedSignals[i], &m_saved->before[i], nullptr);
+}
+
 FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_view what, WriteSteps* steps)
     : m_doing("write " + std::string(what)), m_path(writeTarget(link)), m_steps(steps) {
     m_dir = m_path.parent_path().empty() ? "." : m_path.parent_path();
@@ -245,6 +336,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_
     m_fd = Descriptor(::mkostemp(m_temp.data(), O_CLOEXEC));
     if (m_fd.get() < 0)
         winglue::fail(errno, m_doing, m_path);
+    m_slot = listReplacement(m_temp.c_str());
     try {
         step(WriteStep::Created);
         struct stat old {};
@@ -252,12 +344,14 @@ FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_
         if (::fchmod(m_fd.get(), mode) != 0)
             fail(errno);
     } catch (...) {
+        unlistReplacement(m_slot);
         ::unlink(m_temp.c_str());
         throw;
     }
 }
 
 FileReplacement::~FileReplacement() {
+    unlistReplacement(m_slot);
     if (!m_placed)
         ::unlink(m_temp.c_str());
 }
@@ -325,6 +419,7 @@ void FileReplacement::commit() {
     if (::rename(m_temp.c_str(), m_path.c_str()) != 0)
         fail(errno);
     m_placed = true;
+    unlistReplacement(m_slot);
     // And the rename itself is on disk before the caller goes on.
     if (Descriptor dirFd(::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dirFd.get() >= 0)
         ::fsync(dirFd.get());

@@ -4,13 +4,11 @@
 #include "winglue/RuntimeError.h"
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -72,17 +70,6 @@ public:
 private:
     bool m_wroteFirst = false;
 };
-
-// A new file the writer left behind when its process died: the file's name, a dot and the six
-// letters or digits of the writer's unique ending (the lock file's "lock" has four).
-bool isLeftoverOfWriter(std::string_view entry, std::string_view prefix) {
-    if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix))
-        return false;
-    for (char c : entry.substr(prefix.size()))
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -252,20 +239,10 @@ void ProfileStore::createIfMissing() {
 
 bool ProfileStore::replaceFile(const std::string& bytes) {
     const std::string target = winglue::writeTarget(m_path).string();
-    const std::string dir = dirOf(target);
-    std::string tempPrefix = ".";
-    tempPrefix += baseOf(target);
-    tempPrefix += ".";
 
     // We hold the lock, so any new file of ours still lying there is from a writer that died
     // before its rename.
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* entry = ::readdir(d)) {
-            if (isLeftoverOfWriter(entry->d_name, tempPrefix))
-                ::unlinkat(::dirfd(d), entry->d_name, 0);
-        }
-        ::closedir(d);
-    }
+    removeLeftoverReplacements(m_path);
 
     StageHook hook;
     try {

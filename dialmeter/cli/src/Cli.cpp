@@ -7,6 +7,7 @@
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
 #include "sessionstore/SessionStore.h"
+#include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
 #include "winglue/DialupFactory.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -67,6 +69,9 @@ Options (--opt VALUE or --opt=VALUE):
   --quiet            capture: no line on success
   --connection NAME  capture: the name of the dial-up connection that the dial lines
                      stored now go with (default: the connection that is up)
+  --lock-wait SECONDS
+                     capture: how long to wait for another process's lock on the session
+                     store before giving up with status 1 (default 60, 0: do not wait)
   --version          print the version and exit
   -h, --help         show this help and exit
 
@@ -89,7 +94,7 @@ struct WorkError {
 const std::map<std::string, std::vector<std::string>, std::less<>> kCommandOptions = {
     {"search", {"dir", "period", "from", "to", "format", "totals"}},
     {"report", {"dir", "period", "from", "to", "save"}},
-    {"capture", {"dir", "log", "quiet", "connection"}},
+    {"capture", {"dir", "log", "quiet", "connection", "lock-wait"}},
 };
 
 bool isFlag(std::string_view name) {
@@ -98,7 +103,7 @@ bool isFlag(std::string_view name) {
 
 bool takesValue(std::string_view name) {
     return name == "dir" || name == "period" || name == "from" || name == "to" || name == "format" ||
-           name == "save" || name == "log" || name == "connection";
+           name == "save" || name == "log" || name == "connection" || name == "lock-wait";
 }
 
 struct Options {
@@ -180,6 +185,21 @@ Options parseArguments(const std::vector<std::string>& arguments) {
     if (options.has("totals") && options.get("format") != "csv")
         throw UsageError{"--totals goes with --format csv only"};
     return options;
+}
+
+constexpr int LongestLockWait = 86400;
+
+// --lock-wait: whole seconds from 0 to a day.
+std::chrono::milliseconds lockWait(const Options& options) {
+    if (!options.has("lock-wait"))
+        return sessionstore::DefaultLockWait;
+    const std::string text = options.get("lock-wait");
+    int seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 0 || seconds > LongestLockWait)
+        throw UsageError{"--lock-wait '" + text + "' is not a whole number of seconds from 0 to " +
+                         std::to_string(LongestLockWait)};
+    return std::chrono::seconds(seconds);
 }
 
 // YYYY-MM-DD with a four-figure year from 0100 to 9999.
@@ -462,6 +482,7 @@ private:
 
 int capture(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
             const Environment& env) {
+    std::chrono::milliseconds wait = lockWait(options);
     fs::path iniPath = requireSettings(dir);
     checkRegularFile(sessionstore::storePath(dir), "the session store");
     winglue::Ini ini;
@@ -494,7 +515,11 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
         options.has("connection") ? std::make_unique<NamedConnection>(options.get("connection"))
                                   : winglue::makeDialupService(dir, {{}, env.networkManager});
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
-    // Capture and pruning in one pass over the store, as one write.
+    sessions.setLockWait(wait);
+    sessions.setWriteSteps(env.storeWriteSteps);
+    // Capture and pruning in one pass over the store, as one write. Stopped by SIGTERM (the
+    // hooks' time limit) or SIGINT, it leaves no half-written store behind.
+    winglue::RemoveReplacementsOnSignals removeOnSignals;
     sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);
     if (!captured.notice.empty())
         err << "dialmeter-cli: capture: warning: " << captured.notice << '\n';

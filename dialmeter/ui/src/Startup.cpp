@@ -16,7 +16,6 @@
 #include <QLockFile>
 #include <QTimer>
 
-#include <fstream>
 #include <optional>
 #include <ostream>
 
@@ -136,10 +135,11 @@ struct Startup::State {
 };
 
 Startup::Outcome Startup::State::carryOn(int dllVersion) {
-    namespace fs = std::filesystem;
-    fs::path store = options.programDirectory / "Modem.dat";
-    if (!fs::exists(store))
-        std::ofstream{store, std::ios::binary};
+    try {
+        sessionstore::createStoreIfMissing(options.programDirectory, options.storeLockWait);
+    } catch (const winglue::RuntimeError&) {
+        // The first search says what keeps the store from being read.
+    }
 
     if (settings.lenientNumber(keys::OldUser) == 0) {
         dialogs.showFirstRunAbout(settings, [this, dllVersion] {

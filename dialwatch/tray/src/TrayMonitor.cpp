@@ -127,8 +127,11 @@ void TrayMonitor::Form_Load() {
         m_env.desktop.messageBox({"Dialmeter",
                                   "Modem log file could not be found! Please recheck the file...",
                                   MsgIcon::Critical, MsgButtons::Ok});
-    if (!fs::exists(storePath(), error))
-        std::ofstream(storePath(), std::ios::binary);
+    try {
+        sessionstore::createStoreIfMissing(m_env.programDir, m_env.storeLockWait);
+    } catch (const winglue::RuntimeError&) {
+        // A store that cannot be made now is made by the first capture, which says what fails.
+    }
     if (m_snapshot.InternetMajorVersion >= 5 && logExists)
         recoverLastSeen();
 }
@@ -315,6 +318,12 @@ void TrayMonitor::captureDone(const LogCheckResult& result) {
                                       MsgIcon::Critical, MsgButtons::Ok});
     }
     m_env.windows.closeOptions();
+    // After a wait for the store's lock that ran out, the pruning would only wait as long again:
+    // the next log check prunes.
+    if (result.error == sessionstore::StoreInUse) {
+        pruneDone({});
+        return;
+    }
     setBothTips(QString::fromLatin1(PruneTip));
     refreshToolTip();
     m_env.logCheck.prune(m_snapshot, [this](const LogCheckResult& pruned) { pruneDone(pruned); });

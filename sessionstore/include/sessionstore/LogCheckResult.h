@@ -43,4 +43,7 @@ inline constexpr std::size_t MaxPassedOverText = 200;
 // The error number of a log check refused because another runs in the same process.
 inline constexpr int LogCheckBusy = 10;
 
+// The error number of a rewrite that gave up waiting for the store's lock ("File already open").
+inline constexpr int StoreInUse = 55;
+
 } // namespace sessionstore

@@ -3,10 +3,12 @@
 #include "logformat/Calendar.h"
 #include "sessionstore/LogCheckResult.h"
 #include "sessionstore/SettingsSnapshot.h"
+#include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "winglue/Dialup.h"
 #include "winglue/FileReplace.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,10 +27,12 @@ class StoreOutput;
 // new modem-log lines and the pruning of old months. Neither throws nor shows anything: each
 // answers a LogCheckResult that its caller turns into its own message.
 //
-// Each holds the store's advisory lock (StoreLockName, beside the store) from its read of the
+// Each holds the store's lock (StoreLock: beside the file a rewrite replaces) from its read of the
 // store to its rewrite, so two processes that rewrite the store take turns and neither loses the
-// other's lines. Within one process a log check never runs inside another: a call made while one
-// runs (from a callback of the dial-up service, say) is refused with error 10 and changes nothing.
+// other's lines. A lock that cannot be taken is a failure (nothing is rewritten without it); one
+// that another process holds longer than the lock wait (DefaultLockWait) is error 55
+// (StoreInUse), naming the lock file. Within one process a log check never runs inside another: a call made
+// while one runs (from a callback of the dial-up service, say) is refused with error 10 and changes nothing.
 class SessionStore {
 public:
     SessionStore(std::filesystem::path programDir, const logformat::Clock& clock,
@@ -69,6 +73,9 @@ public:
     // next log check prunes again) and answers ok.
     LogCheckResult Keep_The_Last_Months(const SettingsSnapshot& settings);
 
+    // How long a log check waits for another process's lock on the store.
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+
     // Whether a log check of this store runs now.
     bool busy() const { return m_busy; }
 
@@ -91,6 +98,7 @@ private:
     winglue::WriteSteps* m_steps = nullptr;
     bool m_busy = false;
     bool m_generalCapture = false;
+    std::chrono::milliseconds m_lockWait = DefaultLockWait;
 };
 
 // Days of a month, 28 to 31; a month outside 1 to 12 answers 1 (no caller passes one).

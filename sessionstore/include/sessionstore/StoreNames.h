@@ -10,7 +10,8 @@ namespace sessionstore {
 // writable, else $XDG_DATA_HOME/dialmeter).
 inline constexpr std::string_view StoreFileName = "Modem.dat";
 inline constexpr std::string_view ReportFileName = "~Dm.tmp";
-// The advisory lock every rewrite of the store holds, beside the store.
+// The lock file every rewrite of a store that is no link holds (storeLockPath: a store that is a
+// link is locked beside the file it ends at, under that file's name).
 inline constexpr std::string_view StoreLockName = ".Modem.dat.lock";
 
 inline std::filesystem::path storePath(const std::filesystem::path& programDir) {

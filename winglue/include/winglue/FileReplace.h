@@ -15,6 +15,10 @@
 //   old content or the new.
 // - Errors are the classic numbers of fileErrorNumber, with a description that names the file
 //   and, where they say more, the system's own words.
+// - The new file of a process that died before its rename stays behind under its hidden name
+//   (".<name>.XXXXXX"); the next writer that holds the file's lock removes it
+//   (removeLeftoverReplacements). A process that ends by SIGTERM or SIGINT while a
+//   RemoveReplacementsOnSignals lives removes its new files first.
 
 #include "winglue/RuntimeError.h"
 
@@ -161,6 +165,7 @@ private:
     FileDescriptor m_fd;
     WriteSteps* m_steps;
     bool m_placed = false;
+    int m_slot = -1; // where the signal handler of RemoveReplacementsOnSignals finds m_temp
 };
 
 // Replaces the file's content under the policy above. The content is given as pieces written one
@@ -180,5 +185,25 @@ inline void replaceFile(const std::filesystem::path& path, std::string_view cont
 // device or a socket is refused (error 75, the reason "Not a regular file" for the last two).
 // Throws winglue::FileError.
 void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what);
+
+// Removes the new files that replacements of `file` (of its writeTarget) left behind when their
+// process died before the rename. Only for a caller that holds the file's lock (lockPathFor), so
+// that no living writer's new file is taken for one.
+void removeLeftoverReplacements(const std::filesystem::path& file);
+
+// While one lives, SIGTERM and SIGINT remove the new files of this process's replacements under
+// way before the process ends by the signal (as it would have without it). A signal the process
+// ignores stays ignored; the handlers that were there come back when it goes.
+class RemoveReplacementsOnSignals {
+public:
+    RemoveReplacementsOnSignals();
+    ~RemoveReplacementsOnSignals();
+    RemoveReplacementsOnSignals(const RemoveReplacementsOnSignals&) = delete;
+    RemoveReplacementsOnSignals& operator=(const RemoveReplacementsOnSignals&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
+};
 
 } // namespace winglue

@@ -4,6 +4,7 @@
 #include "logformat/Calendar.h"
 #include "winglue/Desktop.h"
 #include "winglue/DialupFactory.h"
+#include "winglue/FileReplace.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -20,6 +21,8 @@ struct Environment {
     winglue::NetworkManagerHooks networkManager = {};
     // The program directory when --dir is not given (see defaultProgramDirectory).
     std::filesystem::path programDirectory = {};
+    // Test seam: the steps of the capture's rewrite of the store.
+    winglue::WriteSteps* storeWriteSteps = nullptr;
 };
 
 // The program directory of the desktop programs' rule: the executable's directory when the user

@@ -2,9 +2,11 @@
 
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
+#include "sessionstore/StoreLock.h"
 
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -30,6 +32,8 @@ struct StartupOptions {
     std::vector<std::string> trayArguments;
     int trayWaitMilliseconds = 15000;
     int trayPollMilliseconds = 200;
+    // How long start-up waits for the store's lock to make a missing store.
+    std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
 };
 
 // The start-up of the main program: one copy at a time, the settings file, the Internet library

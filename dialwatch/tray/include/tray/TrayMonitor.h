@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logformat/Calendar.h"
+#include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
 #include "tray/DialupWatch.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +37,8 @@ struct TrayEnvironment {
     QObject& Tray; // the tray icon control, called by its member names
     // The major version of the file at a path (the file version reader's third number).
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
+    // How long start-up waits for the store's lock to make a missing store.
+    std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
 };
 
 // State the tray's forms share.

@@ -65,7 +65,8 @@ TrayFixture::TrayFixture()
                [this](const std::string& path) {
                    askedVersions.push_back(path);
                    return version;
-               }}) {
+               },
+               std::chrono::milliseconds(0)}) {
     writer.setIniName((dir.dir() / "Dialmeter.ini").string());
     // What the program sets on its icon before start-up.
     Tray.setIcon1(solid(Qt::blue));
