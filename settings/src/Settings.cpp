@@ -127,15 +127,59 @@ int32_t Settings::integerStrict(SettingKey k) {
     return int32_t(whole);
 }
 
+void throwAmountOverflow(SettingKey k, std::string_view stored, std::string_view range) {
+    throw winglue::RuntimeError(6, "Overflow: [" + std::string(k.section) + "] " + std::string(k.key) +
+                                       " is \"" + std::string(stored) + "\", beyond " + std::string(range));
+}
+
 Money Settings::money(SettingKey k) {
-    return Money::parseLenient(text(k));
+    std::string stored = text(k);
+    try {
+        return Money::parseLenient(stored);
+    } catch (const winglue::RuntimeError& error) {
+        if (error.number() != 6)
+            throw;
+        throwAmountOverflow(k, stored);
+    }
 }
 
 Money Settings::moneyStrict(SettingKey k) {
-    std::optional<Money> value = Money::parse(text(k));
+    std::string stored = text(k);
+    std::optional<Money> value;
+    try {
+        value = Money::parse(stored);
+    } catch (const winglue::RuntimeError& error) {
+        if (error.number() != 6)
+            throw;
+        throwAmountOverflow(k, stored);
+    }
     if (!value)
         throw winglue::RuntimeError(13);
     return *value;
+}
+
+int32_t Settings::wholeAmount(SettingKey k) {
+    const std::string stored = text(k);
+    std::string_view rest = stored;
+    // Blanks first, as the integer read skips them.
+    while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= ' ')
+        rest.remove_prefix(1);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    int64_t value = 0;
+    for (; !rest.empty() && rest.front() >= '0' && rest.front() <= '9'; rest.remove_prefix(1)) {
+        value = value * 10 + (rest.front() - '0');
+        if (value > int64_t(INT32_MAX) + 1)
+            throwAmountOverflow(k, stored, negative ? "-2147483648" : "2147483647");
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        throwAmountOverflow(k, stored, negative ? "-2147483648" : "2147483647");
+    return int32_t(value);
 }
 
 double Settings::lenientNumber(SettingKey k) {

@@ -104,6 +104,14 @@ std::filesystem::path writeTarget(const std::filesystem::path& path) {
 
 namespace {
 
+[[noreturn]] void notRegular(const std::string& doing, const std::filesystem::path& path) {
+    std::string reason = "Not a regular file";
+    throw FileError(75,
+                    RuntimeError::standardDescription(75) + ": cannot " + doing + " \"" + path.string() +
+                        "\" (" + reason + ")",
+                    path, reason);
+}
+
 // Opens a file for reading without waiting (a FIFO would block an ordinary open until a writer
 // comes) and refuses what is not a regular file. An invalid descriptor when it does not exist.
 Descriptor openRegular(const std::filesystem::path& path, const std::string& doing, struct stat& info) {
@@ -117,13 +125,8 @@ Descriptor openRegular(const std::filesystem::path& path, const std::string& doi
         fail(errno, doing, path);
     if (S_ISDIR(info.st_mode))
         fail(EISDIR, doing, path);
-    if (!S_ISREG(info.st_mode)) {
-        std::string reason = "Not a regular file";
-        throw FileError(75,
-                        RuntimeError::standardDescription(75) + ": cannot " + doing + " \"" + path.string() +
-                            "\" (" + reason + ")",
-                        path, reason);
-    }
+    if (!S_ISREG(info.st_mode))
+        notRegular(doing, path);
     // Reads of a regular file never wait anyway; blocking mode keeps them ordinary.
     int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
@@ -428,6 +431,37 @@ void replaceFile(const std::filesystem::path& link, std::span<const std::string_
     FileReplacement replacement(link, what, steps);
     replacement.write(pieces);
     replacement.commit();
+}
+
+void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what) {
+    struct stat info {};
+    // What the name leads to, links followed: a name that leads nowhere yet is made.
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        replaceFile(path, content, what);
+        return;
+    }
+    const std::string doing = "write " + std::string(what);
+    if (S_ISDIR(info.st_mode))
+        fail(EISDIR, doing, path);
+    if (!S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode))
+        notRegular(doing, path);
+    Descriptor fd;
+    do
+        fd = Descriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    while (fd.get() < 0 && errno == EINTR);
+    if (fd.get() < 0)
+        fail(errno, doing, path);
+    while (!content.empty()) {
+        ssize_t n = ::write(fd.get(), content.data(), content.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno, doing, path);
+        }
+        content.remove_prefix(std::size_t(n));
+    }
+    if (!fd.close() && errno != EINTR)
+        fail(errno, doing, path);
 }
 
 } // namespace winglue

@@ -42,13 +42,14 @@ using logformat::Date;
 
 namespace {
 
-constexpr std::string_view kUsage = R"(Usage: dialmeter-cli COMMAND [OPTIONS]
+constexpr std::string_view kUsage = R"(Usage: dialmeter-cli [COMMAND] [OPTIONS]
 
 Meters what dial-up Internet use costs, from the session store and the tariffs that
 the dialmeter and dialwatch programs keep in their program directory.
 
 Commands:
   search     list the calls of a period with their costs, then the totals
+             (the command when none is given)
   report     print the usage report of a period
   capture    copy new dial, connect and hang-up lines of the modem log into the
              session store and prune it to the kept months, as dialwatch does
@@ -65,7 +66,9 @@ Options (--opt VALUE or --opt=VALUE):
   --format FORMAT    search: text (default, in the locale), csv or json;
                      status: text or json
   --totals           search --format csv: the totals of the period instead of the calls
-  --save FILE        report: also write the report to FILE
+  --save FILE        report: also write the report to FILE (a FIFO or a device is
+                     written into, never replaced); - writes it to the standard
+                     output instead of the shown report
   --log FILE         capture: the modem log to read (default: LogFile of the settings)
   --quiet            capture: no line on success
   --connection NAME  capture: the name of the dial-up connection that the dial lines
@@ -166,8 +169,9 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         if (!options.given.emplace(name, value).second)
             throw UsageError{"--" + name + " given twice"};
     }
+    // What a user typing the program's name alone wants: the calls of the default period.
     if (options.command.empty())
-        throw UsageError{"no command given (search, report, capture)"};
+        options.command = "search";
     auto allowed = kCommandOptions.find(options.command);
     if (allowed == kCommandOptions.end())
         throw UsageError{"unknown command '" + options.command + "'"};
@@ -428,18 +432,29 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
         const search::SearchTotals& t = run.totals();
         engine::ReportValues values{shown.fromText, shown.toText, run.calls(), t.totalHour, t.telponMonthly,
                                     t.telponUsage,  t.ispMonthly, t.ispUsage,  t.total,     input.decNumber};
-        std::string text = engine::reportText(values, env.locale);
-        // The report is built for a text box: CR LF between lines and an empty first line.
-        std::string plain;
-        for (char c : std::string_view(text).substr(text.starts_with("\r\n") ? 2 : 0))
-            if (c != '\r')
-                plain += c;
-        plain += '\n';
-        out.text(plain);
-        if (options.has("save"))
-            engine::SaveReport(options.get("save"), values, env.locale);
+        if (options.get("save") == "-") {
+            // The standard output gets the report as a saved file holds it, and nothing else.
+            out.text(engine::reportFileText(
+                engine::reportFigures(values, env.locale, engine::ReportForm::File), env.locale));
+        } else {
+            std::string text = engine::reportText(values, env.locale);
+            // The report is built for a text box: CR LF between lines and an empty first line.
+            std::string plain;
+            for (char c : std::string_view(text).substr(text.starts_with("\r\n") ? 2 : 0))
+                if (c != '\r')
+                    plain += c;
+            plain += '\n';
+            out.text(plain);
+            if (options.has("save")) {
+                // Shown first, then saved, when both go to one place (/dev/stdout).
+                out.flush();
+                engine::SaveReport(options.get("save"), values, env.locale);
+            }
+        }
     }
     warnPassedOver(err, options.command, run.passedOver(), store);
+    if (std::string unknown = search::unknownAccountsText(run.unknownAccounts()); !unknown.empty())
+        err << "dialmeter-cli: " << options.command << ": warning: " << unknown << '\n';
     return 0;
 }
 
@@ -625,10 +640,6 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
                                                   : std::string(kUsage));
                 return finishOutput(0);
             }
-        }
-        if (arguments.empty()) {
-            sink.text(std::string(kUsage));
-            return finishOutput(0);
         }
         Options options = parseArguments(arguments);
         fs::path dir = chooseDirectory(options, env);

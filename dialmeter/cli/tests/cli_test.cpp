@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,8 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using logformat::makeDate;
@@ -237,6 +240,191 @@ TEST_F(CliTest, ReportPrintsAndSavesTheUsageReport) {
     EXPECT_EQ(text.substr(0, 21), "PHONE USAGE REPORT.\r\n");
 }
 
+// Only a regular file is replaced (a link to one stays a link); a FIFO or a character device is
+// written into and stays what it is; "-" puts the saved form on the standard output alone.
+TEST_F(CliTest, SaveReplacesOnlyRegularFilesAndWritesIntoPipesAndDevices) {
+    const std::string d = dir.string();
+    ASSERT_EQ(run({"report", "--dir", d, "--period", "today", "--save", (dir / "expected.txt").string()}), 0);
+    const std::string expected = readFile(dir / "expected.txt");
+    ASSERT_TRUE(expected.starts_with("PHONE USAGE REPORT.\r\n")) << expected;
+    const std::string shown = out.str();
+
+    int reader = -1; // the FIFO's reader, open before the save so that its open does not wait
+    auto fifo = [&](const fs::path& path) {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        EXPECT_GE(reader, 0);
+    };
+    auto readFifo = [&] {
+        char buffer[4096];
+        ssize_t n = ::read(reader, buffer, sizeof buffer);
+        ::close(reader);
+        return std::string(buffer, n > 0 ? std::size_t(n) : 0);
+    };
+    auto regular = [&](const fs::path& path) {
+        std::ofstream(path, std::ios::binary) << "old content";
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    };
+    auto inode = [](const fs::path& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_ino;
+    };
+    // A character device of its own where one can be made (as root): a save that replaced it
+    // then harms nothing else.
+    fs::path device = "/dev/null";
+    if (::geteuid() == 0 && ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        device = dir / "null";
+
+    struct Case {
+        const char* name;
+        std::function<fs::path()> prepare; // the name given to --save
+        std::function<void(const fs::path&)> check;
+    };
+    const fs::path file = dir / "old.txt", link = dir / "link.txt", pipe = dir / "pipe";
+    ino_t before = 0;
+    for (const Case& c : {
+             Case{"regular file",
+                  [&] {
+                      regular(file);
+                      before = inode(file);
+                      return file;
+                  },
+                  [&](const fs::path&) {
+                      EXPECT_EQ(readFile(file), expected);
+                      EXPECT_NE(inode(file), before) << "replaced by a new file, in one step";
+                      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                                fs::perms::owner_read | fs::perms::owner_write);
+                  }},
+             Case{"link to a regular file",
+                  [&] {
+                      regular(file);
+                      fs::create_symlink(file, link);
+                      return link;
+                  },
+                  [&](const fs::path&) {
+                      EXPECT_TRUE(fs::is_symlink(link));
+                      EXPECT_EQ(readFile(file), expected);
+                  }},
+             Case{"FIFO",
+                  [&] {
+                      fifo(pipe);
+                      return pipe;
+                  },
+                  [&](const fs::path&) {
+                      EXPECT_EQ(readFifo(), expected);
+                      EXPECT_TRUE(fs::is_fifo(pipe));
+                  }},
+             Case{"link to a FIFO",
+                  [&] {
+                      fifo(pipe);
+                      fs::create_symlink(pipe, link);
+                      return link;
+                  },
+                  [&](const fs::path&) {
+                      EXPECT_EQ(readFifo(), expected);
+                      EXPECT_TRUE(fs::is_symlink(link));
+                      EXPECT_TRUE(fs::is_fifo(pipe));
+                  }},
+             Case{"character device", [&] { return device; },
+                  [&](const fs::path& saved) { EXPECT_TRUE(fs::is_character_file(saved)); }},
+         }) {
+        for (const fs::path& path : {file, link, pipe})
+            fs::remove(path);
+        fs::path saved = c.prepare();
+        EXPECT_EQ(run({"report", "--dir", d, "--period", "today", "--save", saved.string()}), 0)
+            << c.name << ": " << err.str();
+        EXPECT_EQ(out.str(), shown) << c.name;
+        c.check(saved);
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << c.name << ": " << entry.path();
+    }
+
+    EXPECT_EQ(run({"report", "--dir", d, "--period", "today", "--save", "-"}), 0) << err.str();
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_FALSE(fs::exists(dir / "-"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+
+    // /dev/stdout on a pipe: the shown report, then the saved one, both into the pipe.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    int savedStdout = ::dup(STDOUT_FILENO);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    int status = run({"report", "--dir", d, "--period", "today", "--save", "/dev/stdout"});
+    ::dup2(savedStdout, STDOUT_FILENO);
+    ::close(savedStdout);
+    char buffer[4096];
+    ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+    ::close(ends[0]);
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_EQ(std::string(buffer, n > 0 ? std::size_t(n) : 0), expected);
+}
+
+// A call whose account is not in the provider list costs 0 at the provider, and the search and
+// the report say so once, with the names.
+TEST_F(CliTest, CallsOfAccountsNotInTheProviderListAreNamedOnce) {
+    write("Modem.dat",
+          {"09-01-2000 10:00:00.10 - Dialing.-ppp0",
+           "09-01-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-01-2000 10:30:30.10 - Hanging up the modem.", "09-02-2000 10:00:00.10 - Dialing.-",
+           "09-02-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-02-2000 10:30:30.10 - Hanging up the modem.", "09-03-2000 10:00:00.10 - Dialing.-ppp0",
+           "09-03-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-03-2000 10:30:30.10 - Hanging up the modem.", "09-04-2000 10:00:00.10 - Dialing.-My, ISP",
+           "09-04-2000 10:00:30.10 - Connection established at 115200bps.",
+           "09-04-2000 10:30:30.10 - Hanging up the modem."});
+    const std::string warning =
+        "warning: 3 calls were priced with provider cost 0 because their account is not "
+        "in the provider list: \"ppp0\", \"\".\n";
+    for (const char* command : {"search", "report"}) {
+        ASSERT_EQ(run({command, "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
+        EXPECT_EQ(err.str(), "dialmeter-cli: " + std::string(command) + ": " + warning);
+    }
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month", "--format", "csv"}), 0);
+    EXPECT_EQ(err.str(), "dialmeter-cli: search: " + warning);
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--from", "2000-09-04", "--to", "2000-09-04"}), 0);
+    EXPECT_EQ(err.str(), "");
+}
+
+// Every fee of the settings is read within its range: beyond it the search ends with error 6
+// naming the key, never with a wrapped amount.
+TEST_F(CliTest, AFeeBeyondItsRangeIsOverflowNamingIt) {
+    struct Case {
+        const char *section, *key, *value, *message;
+    };
+    for (const Case& c : {
+             Case{"ISP1", "Charges", "2147483648", "[ISP1] Charges is \"2147483648\", beyond 2147483647"},
+             Case{"ISP1", "Charges", "99999999999999999999",
+                  "[ISP1] Charges is \"99999999999999999999\", beyond 2147483647"},
+             Case{"ISP1", "Charges", "-2147483649", "[ISP1] Charges is \"-2147483649\", beyond -2147483648"},
+             Case{"ISP1", "Monthly", "4294967296.5", "[ISP1] Monthly is \"4294967296.5\", beyond 2147483647"},
+             Case{"General", "PhoneMonthly", "1e16", "[General] PhoneMonthly is \"1e16\", beyond the range"},
+             Case{"Phone", "PreConnectFee", "1e20", "[Phone] PreConnectFee is \"1e20\", beyond the range"},
+             Case{"ISP", "PreConnectFee", "-1e20", "[ISP] PreConnectFee is \"-1e20\", beyond the range"},
+             Case{"1", "Cost", "1e300", "[1] Cost is \"1e300\", beyond the range"},
+         }) {
+        writeFixture();
+        winglue::Ini ini;
+        ini.setIniName((dir / "Dialmeter.ini").string());
+        ini.WriteINI(c.section, c.key, c.value);
+        for (const char* command : {"search", "report"}) {
+            EXPECT_EQ(run({command, "--dir", dir.string(), "--period", "current-month"}), 1) << c.message;
+            EXPECT_EQ(err.str(), "dialmeter-cli: " + std::string(command) + ": Overflow: " + c.message +
+                                     (std::string(c.message).ends_with("range") ? " of amounts" : "") +
+                                     " (error 6)\n");
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+    // The largest hourly charge is priced as it stands: half an hour of it is half of it.
+    writeFixture();
+    winglue::Ini ini;
+    ini.setIniName((dir / "Dialmeter.ini").string());
+    ini.WriteINI("ISP1", "Charges", "2147483647");
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
+    EXPECT_NE(out.str().find("1,073,741,823.5"), std::string::npos) << out.str();
+}
+
 // The report makes no rows, yet counts and prices every call the search lists, an unended one
 // among them.
 TEST_F(CliTest, ReportTotalsAreTheSearchsTotals) {
@@ -290,7 +478,7 @@ TEST_F(CliTest, BadCommandLinesGetOneLineAndStatusTwoAndCreateNothing) {
              Case{{"capture", "--dir", d, "--quiet=yes"}, "--quiet takes no value"},
              Case{{"capture", "--dir", d, "--connection", "a\nb"}, "--connection must be one line"},
              Case{{"prune", "--dir", d}, "unknown command 'prune'"},
-             Case{{"--dir", d}, "no command given"},
+             Case{{"--dir", d, "--save", saved}, "--save does not go with search"},
          }) {
         EXPECT_EQ(run(c.arguments), 2) << c.message;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
@@ -315,8 +503,27 @@ TEST_F(CliTest, VersionAndHelpWinOverTheRestOfTheLine) {
     EXPECT_EQ(run({"search", "--bogus", "--version"}), 0);
     EXPECT_TRUE(std::regex_match(out.str(), std::regex("dialmeter-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << out.str();
-    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(run({"--help"}), 0);
     EXPECT_TRUE(out.str().starts_with("Usage: dialmeter-cli")) << out.str();
+}
+
+// The program's name alone lists the calls of the default period (the StartUp setting, else today)
+// of the program directory; options alone go with that search.
+TEST_F(CliTest, WithoutACommandTheDefaultPeriodIsSearched) {
+    ASSERT_EQ(run({"search", "--dir", dir.string()}), 0) << err.str();
+    const std::string searched = out.str();
+    ASSERT_NE(searched.find("Total call:"), std::string::npos) << searched;
+    out.str("");
+    ASSERT_EQ(cli::runCli({}, out, err, {clock, engine::LocaleConventions::english(), {}, dir}), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), searched);
+    EXPECT_EQ(run({"--dir", dir.string()}), 0) << err.str();
+    EXPECT_EQ(out.str(), searched);
+    ASSERT_EQ(run({"--dir", dir.string(), "--format", "csv", "--period", "current-month"}), 0) << err.str();
+    const std::string csv = out.str();
+    ASSERT_EQ(run({"search", "--dir", dir.string(), "--format", "csv", "--period", "current-month"}), 0);
+    EXPECT_EQ(out.str(), csv);
+    EXPECT_NE(csv.find("115200"), std::string::npos) << csv;
 }
 
 // Every failure while working is exit status 1 with one line naming the command and what failed.

@@ -24,16 +24,6 @@ template <typename Compute> auto named(const char* what, Compute compute) {
 constexpr double kMonthlyFreeTimeDays = 27; // shortest period that earns the month's free time
 } // namespace
 
-std::vector<Money> accountMonthlyFees(Settings& settings, const cISPFee& accounts) {
-    std::vector<Money> fees;
-    for (int32_t number = 1; number <= accounts.Count(); ++number) {
-        Money monthly, hourly;
-        accounts.FindItems(settings.ispAccount(number).acc, monthly, hourly);
-        fees.push_back(monthly);
-    }
-    return fees;
-}
-
 AmountWriter::AmountWriter(std::string_view formatNumber, std::string_view shortNumber, int decimals,
                            const LocaleConventions& locale)
     : m_formatNumber(formatNumber, locale), m_shortNumber(shortNumber, locale), m_decimals(decimals),

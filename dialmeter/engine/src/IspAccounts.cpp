@@ -26,25 +26,39 @@ cISPFee::cISPFee(Settings& settings) {
         const std::string section = "ISP" + std::to_string(i);
         Account account;
         account.name = settings.text({section, "Acc"});
-        account.monthly = Money::whole(settings.integer({section, "Monthly"}, 0));
-        account.charges = Money::whole(settings.integer({section, "Charges"}, 0));
+        account.monthly = Money::whole(settings.wholeAmount({section, "Monthly"}));
+        account.charges = Money::whole(settings.wholeAmount({section, "Charges"}));
         account.trimmed = trimSpaces(account.name);
         m_accounts.push_back(std::move(account));
     }
+    index();
+}
+
+void cISPFee::index() {
+    m_first.clear();
+    m_first.reserve(m_accounts.size());
+    for (std::size_t i = 0; i < m_accounts.size(); ++i)
+        m_first.emplace(m_accounts[i].trimmed, i);
 }
 
 int32_t cISPFee::FindItems(std::string_view sAccount, Money& cMonthly, Money& cFee) const {
-    const std::string_view wanted = trimSpaces(sAccount);
-    for (const Account& account : m_accounts) {
-        if (account.trimmed == wanted) {
-            cMonthly = account.monthly;
-            cFee = account.charges;
-            return 1;
-        }
+    auto found = m_first.find(trimSpaces(sAccount));
+    if (found == m_first.end()) {
+        cMonthly = Money();
+        cFee = Money();
+        return 0;
     }
-    cMonthly = Money();
-    cFee = Money();
-    return 0;
+    cMonthly = m_accounts[found->second].monthly;
+    cFee = m_accounts[found->second].charges;
+    return 1;
+}
+
+std::vector<Money> cISPFee::monthlyFees() const {
+    std::vector<Money> fees;
+    fees.reserve(m_accounts.size());
+    for (const Account& account : m_accounts)
+        fees.push_back(m_accounts[m_first.at(account.trimmed)].monthly);
+    return fees;
 }
 
 } // namespace engine

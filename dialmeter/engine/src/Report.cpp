@@ -89,6 +89,13 @@ std::vector<std::string> reportFileLines(const ReportValues& v, const LocaleConv
     return reportLines(reportFigures(v, locale, ReportForm::File), locale, ReportForm::File);
 }
 
+std::string reportFileText(const ReportFigures& figures, const LocaleConventions& locale) {
+    std::string bytes;
+    for (const std::string& line : reportLines(figures, locale, ReportForm::File))
+        bytes += line + "\r\n";
+    return bytes;
+}
+
 void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale) {
     if (fileName.empty())
         throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
@@ -101,15 +108,16 @@ void SaveReport(const std::string& fileName, const ReportFigures& figures, const
     if (fileName.empty())
         throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
 
-    std::string bytes;
-    for (const std::string& line : reportLines(figures, locale, ReportForm::File))
-        bytes += line + "\r\n";
+    const std::string bytes = reportFileText(figures, locale);
 
     if (std::error_code ec; std::filesystem::is_directory(winglue::writeTarget(fileName), ec))
         fail(EISDIR, fileName);
     try {
-        winglue::replaceFile(fileName, bytes, "the report");
+        winglue::writeOutputFile(fileName, bytes, "the report");
     } catch (const winglue::FileError& error) {
+        if (error.systemError() == 0) // not a file that can be written: a socket, a block device
+            throw winglue::RuntimeError(75, winglue::RuntimeError::standardDescription(75) + ": " + fileName +
+                                                " (" + error.reason() + ")");
         fail(error.systemError(), fileName);
     }
 }

@@ -2,6 +2,7 @@
 #include "settings/TextTrim.h"
 
 #include "engine/DayCategory.h"
+#include "winglue/RuntimeError.h"
 
 #include <algorithm>
 #include <charconv>
@@ -124,7 +125,14 @@ Tariff Tariff::build(const std::vector<FeeEntry>& entries, const std::vector<std
             band.to = *to;
         }
         band.entry = number;
-        band.cost = feeCost(entry.cost);
+        try {
+            band.cost = feeCost(entry.cost);
+        } catch (const winglue::RuntimeError& error) {
+            if (error.number() != 6)
+                throw;
+            const std::string section = std::to_string(number);
+            throwAmountOverflow({section, "Cost"}, entry.cost);
+        }
         tariff.m_bands[size_t(kind)].push_back(band);
     }
     tariff.m_optHoliday0 = optHoliday0;

@@ -352,12 +352,12 @@ TEST_F(AccountFeesTest, EveryAccountPaysTheFeeOfTheFirstAccountOfItsName) {
     settings.addIspAccount({"Other", "5.75", "0"});
     settings.addIspAccount({"net", "", ""});
     cISPFee snapshot(settings);
-    std::vector<Money> fees = accountMonthlyFees(settings, snapshot);
+    std::vector<Money> fees = snapshot.monthlyFees();
     EXPECT_EQ(fees, (std::vector<Money>{Money::whole(10), Money::whole(10), Money::whole(5), Money()}));
 
     settings.write(keys::ISPFeeIdx, "0");
     cISPFee none(settings);
-    EXPECT_TRUE(accountMonthlyFees(settings, none).empty());
+    EXPECT_TRUE(none.monthlyFees().empty());
 }
 
 TEST(SessionPhoneCost, AHugeRateOverALongCallIsOverflowNamingItsFeeEntry) {

@@ -3,6 +3,7 @@
 #include "engine/DayCategory.h"
 #include "logformat/FormatError.h"
 #include "logformat/LogLine.h"
+#include "search/StoreText.h"
 #include "winglue/RuntimeError.h"
 
 #include <algorithm>
@@ -110,15 +111,16 @@ void CallPairing::useAccount() {
             m_accountMonthly = known.monthly;
             m_accountCharges = known.charges;
             m_accountText = known.text;
+            m_accountFound = known.found;
             return;
         }
-    if (m_snapshot.accounts.Count() > 0)
-        m_snapshot.accounts.FindItems(m_account, m_accountMonthly, m_accountCharges);
+    m_accountFound = m_snapshot.accounts.Count() > 0 &&
+                     m_snapshot.accounts.FindItems(m_account, m_accountMonthly, m_accountCharges) == 1;
     m_accountText = m_rows.keep(m_account);
     if (m_knownAccounts.size() == 16)
         m_knownAccounts.pop_back();
     m_knownAccounts.insert(m_knownAccounts.begin(),
-                           {m_account, m_accountMonthly, m_accountCharges, m_accountText});
+                           {m_account, m_accountMonthly, m_accountCharges, m_accountText, m_accountFound});
 }
 
 void CallPairing::dialLine(std::string_view line, const CutLine& cut) {
@@ -167,6 +169,11 @@ void CallPairing::connectLine(std::string_view line, const CutLine& cut) {
         }
     }
     m_rows.appendSession(cut.date, cut.time, m_accountText, speedText, speedValue);
+    if (!m_accountFound && m_snapshot.accounts.Count() > 0) {
+        ++m_unknown.calls;
+        if (m_unknownNames.insert(m_account).second)
+            m_unknown.names.push_back(decodeStoreText(m_account));
+    }
 }
 
 ClosedCall priceClosedCall(engine::CostCalculator& calculator, logformat::TimeOfDay connect,

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace search {
@@ -90,6 +91,7 @@ public:
     void finish();
     // The call whose connect line came and whose disconnect line has not (yet); before finish.
     std::optional<OpenCall> openCall() const;
+    const UnknownAccounts& unknownAccounts() const { return m_unknown; }
 
 private:
     void dialLine(std::string_view line, const CutLine& cut);
@@ -123,11 +125,15 @@ private:
         std::string name;
         engine::Money monthly, charges;
         uint32_t text;
+        bool found;
     };
     std::vector<KnownAccount> m_knownAccounts; // newest first, at most 16
     bool m_accountKnown = false;
     bool m_accountUsed = false; // useAccount has taken m_account as it stands
     uint32_t m_accountText = 0;
+    bool m_accountFound = false; // the provider list holds the current account
+    UnknownAccounts m_unknown;
+    std::unordered_set<std::string> m_unknownNames;
 };
 
 } // namespace search

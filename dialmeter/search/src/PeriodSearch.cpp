@@ -5,6 +5,7 @@
 #include "engine/DayCategory.h"
 #include "search/StoreText.h"
 #include "sessionstore/StoreReader.h"
+#include "winglue/RuntimeError.h"
 
 #include <algorithm>
 
@@ -25,7 +26,13 @@ struct PeriodSearch::State {
     engine::CostInputs costInputs() const {
         const SearchInput& input = snapshot.input;
         engine::CostInputs inputs;
-        inputs.phoneMonthlyFee = Money::parseLenient(input.phoneMonthly);
+        try {
+            inputs.phoneMonthlyFee = Money::parseLenient(input.phoneMonthly);
+        } catch (const winglue::RuntimeError& error) {
+            if (error.number() != 6)
+                throw;
+            engine::throwAmountOverflow(engine::keys::PhoneMonthly, input.phoneMonthly);
+        }
         inputs.phoneFreeSeconds = input.phoneFreeSeconds;
         inputs.phoneDialFee = input.phoneDialFee;
         inputs.ispDialFee = input.ispDialFee;
@@ -192,6 +199,31 @@ void PeriodSearch::releaseRowsBefore(std::size_t row) {
 }
 const PassedOverLines& PeriodSearch::passedOver() const {
     return m_state->passed;
+}
+const UnknownAccounts& PeriodSearch::unknownAccounts() const {
+    return m_state->pairing.unknownAccounts();
+}
+
+std::string unknownAccountsText(const UnknownAccounts& unknown) {
+    if (unknown.calls == 0)
+        return {};
+    constexpr std::size_t kShown = 10;
+    std::string text = unknown.calls == 1
+                           ? "1 call was priced with provider cost 0 because its account is"
+                           : std::to_string(unknown.calls) +
+                                 " calls were priced with provider cost 0 because their account is";
+    text += " not in the provider list: ";
+    for (std::size_t i = 0; i < unknown.names.size() && i < kShown; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += '"';
+        for (char c : unknown.names[i])
+            text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+        text += '"';
+    }
+    if (unknown.names.size() > kShown)
+        text += " and " + std::to_string(unknown.names.size() - kShown) + " more";
+    return text + ".";
 }
 
 } // namespace search

@@ -25,11 +25,14 @@ Money dialFeeSetting(engine::Settings& settings, engine::SettingKey key) {
     std::string text = settings.text(key);
     if (text.empty())
         return Money();
-    std::optional<Money> value = Money::parse(text);
-    if (!value)
+    try {
+        return settings.moneyStrict(key);
+    } catch (const winglue::RuntimeError& error) {
+        if (error.number() != 13)
+            throw;
         throw winglue::RuntimeError(13, "Type mismatch: [" + std::string(key.section) + "] " +
                                             std::string(key.key) + " is \"" + text + "\", not an amount");
-    return *value;
+    }
 }
 
 } // namespace
@@ -71,7 +74,7 @@ SearchSnapshot takeSnapshot(engine::Settings& settings, SearchInput input,
                             const engine::LocaleConventions& locale) {
     engine::cISPFee accounts(settings);
     std::string firstAccount = accounts.Count() > 0 ? settings.text({"ISP1", "Acc"}) : std::string();
-    std::vector<Money> monthlyFees = engine::accountMonthlyFees(settings, accounts);
+    std::vector<Money> monthlyFees = accounts.monthlyFees();
     return {std::move(input), engine::Tariff::fromSettings(settings, locale.dateSeparator),
             std::move(accounts), std::move(firstAccount), std::move(monthlyFees)};
 }

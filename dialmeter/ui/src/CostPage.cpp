@@ -213,8 +213,8 @@ void CostPage::startSearch(const search::SearchInput& input, const search::Perio
     try {
         made = std::make_unique<search::PeriodSearch>(m_context.settings, input, m_context.storePath(),
                                                       period, m_context.locale);
-    } catch (const winglue::RuntimeError& error) {
-        failSearch(error.number(), error.description());
+    } catch (...) {
+        failSearch(currentFailureMessage());
         return;
     }
     m_running = std::make_shared<SearchRun>(std::move(made));
@@ -294,7 +294,7 @@ void CostPage::searchEnded(const std::shared_ptr<SearchRun>& run) {
     m_worker.join();
     if (run->failure) {
         m_model->clear();
-        failSearch(run->failure->number, run->failure->description);
+        failSearch(errorNumberMessage(run->failure->number, run->failure->description));
         return;
     }
     finishSearch();
@@ -318,16 +318,21 @@ void CostPage::finishSearch() {
     setBusy(false);
     if (m_keep)
         restorePlace();
-    if (m_last->passedOver().count > 0)
-        m_context.desktop.messageBox(infoMessage(passedOverText(m_last->passedOver())));
+    // What the search passed over or priced without a provider account, in one box.
+    std::string notice =
+        m_last->passedOver().count > 0 ? passedOverText(m_last->passedOver()) : std::string();
+    if (std::string unknown = search::unknownAccountsText(m_last->unknownAccounts()); !unknown.empty())
+        notice += (notice.empty() ? "" : "\r\n") + unknown;
+    if (!notice.empty())
+        m_context.desktop.messageBox(infoMessage(notice));
     emit searchFinished();
 }
 
-void CostPage::failSearch(int number, const std::string& description) {
+void CostPage::failSearch(const winglue::Message& message) {
     m_running.reset();
     m_keep.reset();
     setBusy(false);
-    m_context.desktop.messageBox(errorNumberMessage(number, description));
+    m_context.desktop.messageBox(message);
     emit searchFinished();
 }
 

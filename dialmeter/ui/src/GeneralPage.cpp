@@ -32,8 +32,9 @@ QString wholePart(const std::string& stored) {
         ++end;
     while (end < text.size() && text[end].isDigit())
         ++end;
+    // Shown as stored even beyond the range a search accepts (the search reports that as overflow).
     bool ok = false;
-    int whole = text.left(end).toInt(&ok);
+    qlonglong whole = text.left(end).toLongLong(&ok);
     return QString::number(ok ? whole : 0);
 }
 
@@ -139,9 +140,11 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
                             index == 0 ? QStringLiteral("Add account") : QStringLiteral("Edit account"),
                             index == 0 ? QStringLiteral("Adds a provider account to the ISP fee list")
                                        : QStringLiteral("Edits the account selected in the ISP fee list"));
-        connect(button, &QPushButton::clicked, this, [this, index] { cmdISPFee_Click(index); });
+        connect(button, &QPushButton::clicked, this,
+                guarded(m_context.desktop, [this, index] { cmdISPFee_Click(index); }));
     }
-    connect(m_ispFee, &QTreeWidget::itemDoubleClicked, this, [this] { cmdISPFee_Click(1); });
+    connect(m_ispFee, &QTreeWidget::itemDoubleClicked, this,
+            guarded(m_context.desktop, [this] { cmdISPFee_Click(1); }));
 
     QLabel* freeTime = makeLabel(frame3, QStringLiteral("Free time:"), {10, 192, 70, 22});
     m_txtFreeTime = makeEdit(frame3, "txtFreeTime", {80, 190, 56, 24});
@@ -152,7 +155,8 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     makeLabel(frame3, QStringLiteral("mnt."), {158, 192, 40, 22});
     QPushButton* preConnect =
         makeButton(frame3, QStringLiteral("Dial Option"), "cmdPreConnect", {202, 189, 100, 26});
-    connect(preConnect, &QPushButton::clicked, this, &GeneralPage::cmdPreConnect_Click);
+    connect(preConnect, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdPreConnect_Click));
     qtdesktop::describe(preConnect, QStringLiteral("Dial Option"),
                         QStringLiteral("Opens the dial option: the fees of each dial attempt"));
 
@@ -183,8 +187,10 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     qtdesktop::describe(
         cancel, QStringLiteral("Cancel"),
         QStringLiteral("Puts back the stored connect string, disconnect string and date format"));
-    connect(apply, &QPushButton::clicked, this, &GeneralPage::cmdApply_Click);
-    connect(cancel, &QPushButton::clicked, this, &GeneralPage::cmdCancel_Click);
+    connect(apply, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdApply_Click));
+    connect(cancel, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdCancel_Click));
 
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     general->setObjectName(QStringLiteral("fraSample1"));
@@ -194,7 +200,8 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
         general, "txtModemlogDir", {10, 42, 465, 24},
         QStringLiteral("The name and location of the Modem Log file, usually /var/log/dialmeter/modem.log"));
     QPushButton* browse = makeButton(general, QStringLiteral("&Browse"), "cmdBrowsedir", {483, 41, 90, 26});
-    connect(browse, &QPushButton::clicked, this, &GeneralPage::cmdBrowsedir_Click);
+    connect(browse, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &GeneralPage::cmdBrowsedir_Click));
     QLabel* decLabel = makeLabel(general, QStringLiteral("Number of decimal"), {10, 80, 130, 22});
     m_txtDecNumber =
         makeEdit(general, "txtDecNumber", {140, 78, 50, 24}, QStringLiteral("The number of decimal placed."));
@@ -211,8 +218,10 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
         QStringLiteral("Opens the month's budget: its amount, the warning level and the hang-up."));
     connect(budget, &QPushButton::clicked, this, &GeneralPage::cmdBudget_Click);
 
-    connect(m_txtDecNumber, &QLineEdit::textChanged, this, &GeneralPage::txtDecNumber_Change);
-    connect(m_txtFreeTime, &QLineEdit::textChanged, this, &GeneralPage::txtFreeTime_Change);
+    connect(m_txtDecNumber, &QLineEdit::textChanged, this,
+            guarded(m_context.desktop, this, &GeneralPage::txtDecNumber_Change));
+    connect(m_txtFreeTime, &QLineEdit::textChanged, this,
+            guarded(m_context.desktop, this, &GeneralPage::txtFreeTime_Change));
     for (QLineEdit* edit : {m_txtDateFormat, m_txtDecNumber, m_txtFreeTime})
         selectAllOnClick(edit);
 }

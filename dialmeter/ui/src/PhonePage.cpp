@@ -120,8 +120,9 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     QPushButton* advanced = makeButton(frame4, QStringLiteral("Advanced"), "Command1", {7, 20, 100, 26});
     qtdesktop::describe(advanced, QStringLiteral("Advanced"),
                         QStringLiteral("Opens the advanced phone options"));
-    connect(advanced, &QPushButton::clicked, this,
-            [this] { m_context.dialogs.showAdvancedPhoneOptions(window(), m_context); });
+    connect(advanced, &QPushButton::clicked, this, guarded(m_context.desktop, [this] {
+                m_context.dialogs.showAdvancedPhoneOptions(window(), m_context);
+            }));
 
     m_picPhoneFee = new QWidget(frame4);
     m_picPhoneFee->setObjectName(QStringLiteral("PicPhoneFee"));
@@ -183,9 +184,9 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
                         QStringLiteral("Opens the list of special days"));
     qtdesktop::describe(holiday, QStringLiteral("Holiday"), QStringLiteral("Opens the list of holidays"));
     connect(spcDay, &QPushButton::clicked, this,
-            [this] { m_context.dialogs.showSpecialDays(window(), m_context); });
+            guarded(m_context.desktop, [this] { m_context.dialogs.showSpecialDays(window(), m_context); }));
     connect(holiday, &QPushButton::clicked, this,
-            [this] { m_context.dialogs.showHolidays(window(), m_context); });
+            guarded(m_context.desktop, [this] { m_context.dialogs.showHolidays(window(), m_context); }));
 
     m_feeList = new QTreeWidget(frame4);
     m_feeList->setObjectName(QStringLiteral("FeeList"));
@@ -233,19 +234,24 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
         m_cmdEdit->setEnabled(open);
     });
 
-    connect(m_chkChangeOption, &QCheckBox::clicked, this, &PhonePage::chkChangeOption_Click);
-    connect(m_cmdAdd, &QPushButton::clicked, this, &PhonePage::cmdAdd_Click);
-    connect(m_cmdEdit, &QPushButton::clicked, this, &PhonePage::cmdEdit_Click);
-    connect(del, &QPushButton::clicked, this, &PhonePage::cmdDel_Click);
-    connect(apply, &QPushButton::clicked, this, &PhonePage::cmdApply2_Click);
-    connect(cancel, &QPushButton::clicked, this, &PhonePage::cmdCancel2_Click);
-    connect(m_feeList, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!editing() && m_cmdEdit->isEnabled())
-            cmdEdit_Click();
-    });
-    connect(m_txtMonthlyFee, &QLineEdit::textChanged, this, &PhonePage::txtMonthlyFee_Change);
-    connect(m_txtCallRate, &QLineEdit::textChanged, this, &PhonePage::txtCallRate_Change);
-    connect(m_txtPhoneFreeTime, &QLineEdit::textChanged, this, &PhonePage::txtPhoneFreeTime_Change);
+    winglue::DesktopServices& desktop = m_context.desktop;
+    connect(m_chkChangeOption, &QCheckBox::clicked, this,
+            guarded(desktop, this, &PhonePage::chkChangeOption_Click));
+    connect(m_cmdAdd, &QPushButton::clicked, this, guarded(desktop, this, &PhonePage::cmdAdd_Click));
+    connect(m_cmdEdit, &QPushButton::clicked, this, guarded(desktop, this, &PhonePage::cmdEdit_Click));
+    connect(del, &QPushButton::clicked, this, guarded(desktop, this, &PhonePage::cmdDel_Click));
+    connect(apply, &QPushButton::clicked, this, guarded(desktop, this, &PhonePage::cmdApply2_Click));
+    connect(cancel, &QPushButton::clicked, this, guarded(desktop, this, &PhonePage::cmdCancel2_Click));
+    connect(m_feeList, &QTreeWidget::itemDoubleClicked, this, guarded(desktop, [this] {
+                if (!editing() && m_cmdEdit->isEnabled())
+                    cmdEdit_Click();
+            }));
+    connect(m_txtMonthlyFee, &QLineEdit::textChanged, this,
+            guarded(desktop, this, &PhonePage::txtMonthlyFee_Change));
+    connect(m_txtCallRate, &QLineEdit::textChanged, this,
+            guarded(desktop, this, &PhonePage::txtCallRate_Change));
+    connect(m_txtPhoneFreeTime, &QLineEdit::textChanged, this,
+            guarded(desktop, this, &PhonePage::txtPhoneFreeTime_Change));
     selectAllOnClick(m_txtPhoneFreeTime);
 }
 

@@ -49,9 +49,10 @@ ReportPage::ReportPage(MainContext& context, std::function<engine::ReportValues(
     qtdesktop::describe(save, QStringLiteral("Save"), QStringLiteral("Saves the report to a text file"));
     qtdesktop::describe(print, QStringLiteral("Print"), QStringLiteral("Prints the report"));
     qtdesktop::describe(font, QStringLiteral("Font"), QStringLiteral("Chooses the font of the report"));
-    connect(save, &QPushButton::clicked, this, &ReportPage::cmdSave_Click);
-    connect(print, &QPushButton::clicked, this, &ReportPage::cmdPrint_Click);
-    connect(font, &QPushButton::clicked, this, &ReportPage::cmdFont_Click);
+    connect(save, &QPushButton::clicked, this, guarded(m_context.desktop, this, &ReportPage::cmdSave_Click));
+    connect(print, &QPushButton::clicked, this,
+            guarded(m_context.desktop, this, &ReportPage::cmdPrint_Click));
+    connect(font, &QPushButton::clicked, this, guarded(m_context.desktop, this, &ReportPage::cmdFont_Click));
 }
 
 void ReportPage::loadFont() {

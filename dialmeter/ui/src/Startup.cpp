@@ -1,5 +1,6 @@
 #include "ui/Startup.h"
 
+#include "Widgets.h"
 #include "ui/MainContext.h"
 #include "ui/MainDialogs.h"
 #include "ui/UiDesktop.h"
@@ -158,11 +159,13 @@ Startup::Outcome Startup::State::carryOn(int dllVersion) {
     QCoreApplication::processEvents();
     dialogs.setSplashNotice(QStringLiteral("Wait while searching..."));
     createWindow(dllVersion);
-    window->runStartupCommand();
-    if (settings.text(keys::LogFile).empty()) {
-        std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:", {});
-        settings.write(keys::LogFile, chosen);
-    }
+    runHandler(desktop, [this] {
+        window->runStartupCommand();
+        if (settings.text(keys::LogFile).empty()) {
+            std::string chosen = desktop.chooseModemLog(nullptr, "Select modem:", {});
+            settings.write(keys::LogFile, chosen);
+        }
+    });
     showWindowWhenSearched({});
     window->cmdGo_Click();
     return Outcome::Started;

@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "winglue/RuntimeError.h"
+
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace ui {
 
@@ -197,6 +200,35 @@ winglue::Message errorNumberMessage(int number, const std::string& description) 
 
 winglue::Message infoMessage(const std::string& text) {
     return {"Dialmeter", text, winglue::MsgIcon::Information, winglue::MsgButtons::Ok};
+}
+
+winglue::Message currentFailureMessage() {
+    using winglue::RuntimeError;
+    try {
+        throw;
+    } catch (const RuntimeError& error) {
+        return errorNumberMessage(error.number(), error.description());
+    } catch (const std::bad_alloc&) {
+        return errorNumberMessage(7, RuntimeError::standardDescription(7));
+    } catch (const std::exception& error) {
+        return errorNumberMessage(5, RuntimeError::standardDescription(5) + ": " + error.what());
+    } catch (...) {
+        return errorNumberMessage(5, RuntimeError::standardDescription(5));
+    }
+}
+
+bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept {
+    try {
+        work();
+        return true;
+    } catch (...) {
+        try {
+            desktop.messageBox(currentFailureMessage());
+        } catch (...) {
+            // The box itself failed (no memory left): the window goes on without it.
+        }
+        return false;
+    }
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,5 +99,22 @@ void writeChanged(engine::Settings& settings, engine::SettingKey key, const std:
 // "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);
+
+// The numbered error box of the failure being handled (call it inside a catch block): a numbered
+// error's own number and description, 7 for a lack of memory, 5 with its text for anything else.
+winglue::Message currentFailureMessage();
+
+// Runs the work of an event handler so that no failure leaves it for the event loop: a failure
+// is shown as its numbered error box, and the window goes on. Answers whether the work finished.
+bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept;
+
+// A slot for connect(): the handler run under runHandler.
+template <class Owner>
+auto guarded(winglue::DesktopServices& desktop, Owner* owner, void (Owner::*handler)()) {
+    return [&desktop, owner, handler] { runHandler(desktop, [owner, handler] { (owner->*handler)(); }); };
+}
+template <class Work> auto guarded(winglue::DesktopServices& desktop, Work work) {
+    return [&desktop, work] { runHandler(desktop, work); };
+}
 
 } // namespace ui

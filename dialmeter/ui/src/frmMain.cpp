@@ -90,14 +90,15 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         m_pages[index]->setVisible(index == 0);
     }
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0) {
-            m_tabs->setCurrentIndex(index);
-            tbsOptions_Click(index);
-        }
+        if (index >= 0)
+            runHandler(m_context.desktop, [this, index] {
+                m_tabs->setCurrentIndex(index);
+                tbsOptions_Click(index);
+            });
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
-            tbsOptions_Click(index);
+            runHandler(m_context.desktop, [this, index] { tbsOptions_Click(index); });
     });
     connect(m_cost->cmdGo(), &QPushButton::clicked, this, &frmMain::cmdGo_Click);
     connect(m_cost->cmdShow(), &QPushButton::clicked, this, [this] {
@@ -144,7 +145,8 @@ void frmMain::buildMenus() {
         item->setObjectName(QString::fromLatin1(startItems[index].first));
         item->setCheckable(true);
         search::StartupChoice choice = choices[index];
-        connect(item, &QAction::triggered, this, [this, choice] { startupItem_Click(choice); });
+        connect(item, &QAction::triggered, this,
+                guarded(m_context.desktop, [this, choice] { startupItem_Click(choice); }));
         m_startupItems[index] = item;
     }
 
@@ -152,11 +154,13 @@ void frmMain::buildMenus() {
     help->setObjectName(QStringLiteral("mneHelp"));
     QAction* contents = help->addAction(QStringLiteral("&Contents"));
     contents->setObjectName(QStringLiteral("mnuContents"));
-    connect(contents, &QAction::triggered, this, &frmMain::mnuContents_Click);
+    connect(contents, &QAction::triggered, this,
+            guarded(m_context.desktop, this, &frmMain::mnuContents_Click));
     help->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
     QAction* about = help->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, [this] { m_context.dialogs.showAbout(this, m_context); });
+    connect(about, &QAction::triggered, this,
+            guarded(m_context.desktop, [this] { m_context.dialogs.showAbout(this, m_context); }));
 
     // Shift+F1, like the title bar's "?" button, asks what a control is.
     auto* whatsThis = new QAction(this);
@@ -168,7 +172,7 @@ void frmMain::buildMenus() {
 void frmMain::addItem(QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)()) {
     QAction* item = menu->addAction(QString::fromLatin1(caption));
     item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, handler);
+    connect(item, &QAction::triggered, this, guarded(m_context.desktop, this, handler));
 }
 
 // The pop-up menus are built when first opened: until then the window has no use for them.
@@ -352,7 +356,15 @@ search::SearchInput frmMain::RefreshVar() {
 void frmMain::cmdGo_Click() {
     if (m_cost->searching())
         return;
-    m_cost->startSearch(RefreshVar());
+    // A setting the search cannot read ends it here with its box, and the window goes on.
+    search::SearchInput input;
+    try {
+        input = RefreshVar();
+    } catch (...) {
+        m_cost->failSearch(currentFailureMessage());
+        return;
+    }
+    m_cost->startSearch(input);
 }
 
 void frmMain::storeChanged() {
@@ -361,7 +373,7 @@ void frmMain::storeChanged() {
         return;
     }
     if (m_cost->searchedPeriod())
-        m_cost->refreshSearch(RefreshVar());
+        runHandler(m_context.desktop, [this] { m_cost->refreshSearch(RefreshVar()); });
 }
 
 bool frmMain::searching() const {
@@ -473,17 +485,21 @@ void frmMain::closeEvent(QCloseEvent* event) {
     m_cost->stopSearch();
     if (!m_unloaded) {
         m_unloaded = true;
-        engine::Settings& settings = m_context.settings;
-        QTreeView* dailyCost = m_cost->dailyCost();
-        for (int column = 0; column < 8; ++column)
-            writeChanged(settings, keys::DailyCostWidths[column],
-                         std::to_string(columnTwips(dailyCost->columnWidth(column))));
-        QTreeView* feeList = phonePage()->feeList();
-        for (int column = 0; column < 4; ++column)
-            writeChanged(settings, keys::FeeListWidths[column],
-                         std::to_string(columnTwips(feeList->columnWidth(column))));
+        runHandler(m_context.desktop, [this] { saveColumnWidths(); });
     }
     event->accept();
+}
+
+void frmMain::saveColumnWidths() {
+    engine::Settings& settings = m_context.settings;
+    QTreeView* dailyCost = m_cost->dailyCost();
+    for (int column = 0; column < 8; ++column)
+        writeChanged(settings, keys::DailyCostWidths[column],
+                     std::to_string(columnTwips(dailyCost->columnWidth(column))));
+    QTreeView* feeList = phonePage()->feeList();
+    for (int column = 0; column < 4; ++column)
+        writeChanged(settings, keys::FeeListWidths[column],
+                     std::to_string(columnTwips(feeList->columnWidth(column))));
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -104,6 +104,11 @@ struct IspAccount {
     bool operator==(const IspAccount&) const = default;
 };
 
+// RuntimeError 6 for an amount setting beyond the range of amounts, naming the key and its text:
+// "Overflow: [ISP1] Charges is \"2147483648\", beyond <range>".
+[[noreturn]] void throwAmountOverflow(SettingKey k, std::string_view stored,
+                                      std::string_view range = "the range of amounts");
+
 // Typed access to the settings file. Every read goes to the Ini at the point of use, so a value
 // the other program wrote a moment ago is seen; nothing is kept here but the Ini reference.
 class Settings {
@@ -122,6 +127,10 @@ public:
     Money money(SettingKey k);
     // Strict amount: RuntimeError 13 "Type mismatch" when empty or non-numeric.
     Money moneyStrict(SettingKey k);
+    // An amount kept as a whole number (an account's Monthly and Charges): the whole number the
+    // text begins with ("12.75" gives 12), 0 when it begins with none. A number beyond the range of
+    // an integer read (-2147483648 to 2147483647) is RuntimeError 6 naming the key; it never wraps.
+    int32_t wholeAmount(SettingKey k);
     // The leading decimal number of the text as a plain number, 0 when it has none ("1e2" is 100).
     double lenientNumber(SettingKey k);
     // "True"/"False" (any letter case, blanks around ignored); anything else is the key's default.

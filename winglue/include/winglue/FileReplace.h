@@ -8,6 +8,9 @@
 // - The new file gets the old file's permissions; a file made for the first time gets 0644 less
 //   the umask.
 // - A path that is a symbolic link is written through to the file it points at; the link stays.
+// - Only a regular file is ever replaced. An output the user names (writeOutputFile) may also be a
+//   FIFO, a terminal or another character device (/dev/null, /dev/stdout): it is written straight
+//   into, as a shell's redirection does, and stays what it was.
 // - The data is on disk before the rename, and the directory after it, so a power cut leaves the
 //   old content or the new.
 // - Errors are the classic numbers of fileErrorNumber, with a description that names the file
@@ -175,6 +178,13 @@ inline void replaceFile(const std::filesystem::path& path, std::string_view cont
                         WriteSteps* steps = nullptr) {
     replaceFile(path, std::span<const std::string_view>(&content, 1), what, steps);
 }
+
+// Writes an output the user named (a saved report): a regular file, or a name that does not exist
+// yet, is replaced as replaceFile does; a FIFO (waiting for its reader, as a shell's redirection
+// does), a terminal or another character device is written straight into. A directory, a block
+// device or a socket is refused (error 75, the reason "Not a regular file" for the last two).
+// Throws winglue::FileError.
+void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what);
 
 // Removes the new files that replacements of `file` (of its writeTarget) left behind when their
 // process died before the rename. Only for a caller that holds the file's lock (lockPathFor), so

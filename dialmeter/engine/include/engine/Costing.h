@@ -34,11 +34,6 @@ struct CostInputs {
     LocaleConventions locale;
 };
 
-// The monthly fee each configured account adds at a change of month: the Acc name of [ISP1] to
-// [ISPCount] looked up in the snapshot, so that of several accounts of one name the first one's
-// fee is charged for each of them; 0 for a name the snapshot does not hold.
-std::vector<Money> accountMonthlyFees(Settings& settings, const cISPFee& accounts);
-
 struct Totals {
     // The four totals each rounded to the decimals (halves to even) from their exact sums, added.
     Money period;

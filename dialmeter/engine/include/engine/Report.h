@@ -58,10 +58,14 @@ std::string reportText(const ReportValues& values, const LocaleConventions& loca
 // amount label is RuntimeError 13.
 std::vector<std::string> reportFileLines(const ReportValues& values, const LocaleConventions& locale);
 
+// The saved report as its file holds it: the 15 lines of the file form, each ending in CR LF.
+std::string reportFileText(const ReportFigures& figures, const LocaleConventions& locale);
+
 // Writes the saved report to fileName, each line ending in CR LF, replacing the file if it
-// exists, under the programs' one rule for replacing a file (winglue::replaceFile): a failure
-// leaves any old file as it was, the file keeps its mode, a link to it stays a link. A failure is thrown as
-// winglue::RuntimeError (75 access error, 76 path not found, 61 disk full, 52 empty name, 13 unreadable
+// exists, under the programs' one rule for replacing a file (winglue::writeOutputFile): a failure
+// leaves any old file as it was, the file keeps its mode, a link to it stays a link; a FIFO or a
+// character device (a terminal, /dev/null) is written straight into and never replaced. A failure is thrown
+// as winglue::RuntimeError (75 access error, 76 path not found, 61 disk full, 52 empty name, 13 unreadable
 // amount) naming the file.
 void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale);
 // The same from values; only the file can fail.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace search {
 
@@ -50,6 +51,16 @@ struct HangUpAt {
     engine::Money phone, isp; // exact, as the call's row would hold them
     engine::Money period;     // the period's total as its label would show it
 };
+// Calls whose account is not in the provider list. They are priced with provider cost 0, as the
+// rules say, but a front end says so once per search.
+struct UnknownAccounts {
+    std::size_t calls = 0;
+    std::vector<std::string> names; // each once, in the order the calls came; "" for a call without one
+};
+
+// The one message about them: the number of calls and the names (at most ten, then how many more),
+// each in double quotes with control characters shown as "?". Empty when there are none.
+std::string unknownAccountsText(const UnknownAccounts& unknown);
 
 // One search of the session store over a period: pairs dial, connect and disconnect lines into
 // calls, prices them and fills the rows and the totals. It runs in steps so that a window can
@@ -93,6 +104,8 @@ public:
     // This search stays as it is. Filled when the search has finished. Not for two threads at once:
     // it prices on a calculator the search keeps for it.
     HangUpAt hangUpAt(logformat::Date date, logformat::TimeOfDay time) const;
+    // Only while the provider list holds accounts: without any, no call has a provider cost.
+    const UnknownAccounts& unknownAccounts() const;
     // For a reader that writes each row once it is final (every row but the last one): gives back
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
     // Without it the rows are all kept, as a window that shows them needs.

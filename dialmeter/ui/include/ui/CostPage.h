@@ -3,6 +3,7 @@
 #include "search/PeriodCommands.h"
 #include "search/PeriodSearch.h"
 #include "ui/DailyCostModel.h"
+#include "winglue/Desktop.h"
 
 #include <QWidget>
 
@@ -37,6 +38,9 @@ public:
     // The same over another period than the pickers'.
     void startSearch(const search::SearchInput& input, const search::Period& period);
     void stopSearch();
+    // Ends a search that could not start or go on: the busy display ends, the box is shown, and
+    // searchFinished is emitted as after any search.
+    void failSearch(const winglue::Message& message);
     // Runs the search the list shows again, over the same period, keeping the list's sort, selected
     // call and scroll position. Nothing before the first search.
     void refreshSearch(const search::SearchInput& input);
@@ -62,7 +66,6 @@ private:
     void rowsReady(const std::shared_ptr<SearchRun>& run);
     void searchEnded(const std::shared_ptr<SearchRun>& run);
     void finishSearch();
-    void failSearch(int number, const std::string& description);
     void setBusy(bool busy);
     void clearTotals();
 

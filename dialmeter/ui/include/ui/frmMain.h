@@ -69,6 +69,7 @@ protected:
 
 private:
     void Form_Load();
+    void saveColumnWidths();
     void buildMenus();
     void addItem(QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)());
     QMenu* periodMenu();
