@@ -1,11 +1,14 @@
 # Shared helpers for the project's targets.
 
-# Warnings for the project's own code (never for third-party code); errors in the test build.
+# Warnings for the project's own code (never for third-party code); errors in every Debug build
+# and in the sanitizer build.
 function(dm_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion
                                              -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference)
     if(DIALMETER_SANITIZE)
         target_compile_options(${target} PRIVATE -Werror)
+    else()
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-Werror>)
     endif()
 endfunction()
 
@@ -20,13 +23,33 @@ function(dm_library)
     dm_warnings(${A_NAME})
 endfunction()
 
-# One test program per DIR/*_test.cpp, each linked with LIBS and registered with CTest.
-#   dm_tests(DIR dir LIBS lib... [QT])
+# One test program per DIR/*_test.cpp, each linked with LIBS and registered with CTest under one
+# label (`ctest -L gui`):
+#   unit     logic in one process (the default)
+#   gui      windows on the offscreen platform (the default with QT)
+#   process  tests that start or kill processes of their own (name their programs after PROCESS)
+#   e2e      the installed pieces working together (the hooks' script test)
+#   fuzz     the replay of the fuzz corpora (fuzz/CMakeLists.txt)
+# QT programs get one QApplication and the helpers of testsupport/QtTest.h from testsupport_qt.
+#   dm_tests(DIR dir LIBS lib... [QT] [LABEL label] [PROCESS name_test...])
 function(dm_tests)
     if(NOT DIALMETER_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "QT" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(A "QT" "DIR;LABEL" "LIBS;PROCESS" ${ARGN})
+    if(NOT A_LABEL)
+        set(A_LABEL unit)
+        if(A_QT)
+            set(A_LABEL gui)
+        endif()
+    endif()
+    if(NOT A_LABEL MATCHES "^(unit|gui|process|e2e|fuzz)$")
+        message(FATAL_ERROR "dm_tests: LABEL ${A_LABEL} is none of unit, gui, process, e2e, fuzz")
+    endif()
+    set(main GTest::gtest_main)
+    if(A_QT)
+        set(main testsupport_qt)
+    endif()
     file(GLOB tests CONFIGURE_DEPENDS ${A_DIR}/*_test.cpp)
     file(GLOB support CONFIGURE_DEPENDS ${A_DIR}/support/*.cpp)
     foreach(test ${tests})
@@ -36,11 +59,15 @@ function(dm_tests)
         set(target ${module}_${name})
         add_executable(${target} ${test} ${support})
         target_include_directories(${target} PRIVATE ${A_DIR})
-        target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+        target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest ${main})
         target_compile_definitions(${target} PRIVATE DM_TEST_DATA="${A_DIR}/data" DM_BINARY_DIR="${CMAKE_BINARY_DIR}")
         dm_warnings(${target})
+        set(label ${A_LABEL})
+        if(name IN_LIST A_PROCESS)
+            set(label process)
+        endif()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC")
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC" LABELS ${label})
     endforeach()
 endfunction()
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the capture and pruning targets share: a store in the scratch directory with a fixed
-// clock, a dial-up service that is always up, the settings of a Windows modem log (a KeepLast
+// clock, a dial-up service that is always up, the settings of a modem log (a KeepLast
 // that is no whole number among them), and the lines of a store.
 #include "scratch.h"
 #include "sessionstore/LineReader.h"

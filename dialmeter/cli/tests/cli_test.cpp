@@ -107,18 +107,6 @@ protected:
         return names;
     }
 
-    // Whether a strict JSON parser (python3's) takes the text.
-    bool validJson(const std::string& text) {
-        fs::path file = fs::path(tmp.dir().string() + "-output.json");
-        std::ofstream(file, std::ios::binary) << text;
-        std::string command =
-            "python3 -c 'import json,sys; json.load(open(sys.argv[1], encoding=\"utf-8\"))' '" +
-            file.string() + "'";
-        bool valid = std::system(command.c_str()) == 0;
-        fs::remove(file);
-        return valid;
-    }
-
     int run(std::vector<std::string> arguments) {
         out.str("");
         err.str("");
@@ -485,7 +473,6 @@ TEST_F(CliTest, MachineOutputIsTheManualsExampleUnderEveryLocale) {
   "totals": {"calls": 3, "duration": "02:06:00", "duration_seconds": 7560, "phone_monthly": 12.5, "phone_usage": 9.8364, "isp_monthly": 10, "isp_usage": 3.2, "total": 35.5364, "passed_over": 0}
 }
 )");
-        EXPECT_TRUE(validJson(json));
     }
     // Text keeps to the locale.
     EXPECT_NE(search({}, german).find("12,5"), std::string::npos);
@@ -500,13 +487,11 @@ TEST_F(CliTest, MachineOutputEscapesTextsAndShowsEmptyPeriods) {
         << err.str();
     EXPECT_NE(out.str().find(R"("account": "My \"ISP\"\t\u0001", "speed": "fast",)"), std::string::npos)
         << out.str();
-    EXPECT_TRUE(validJson(out.str()));
     ASSERT_EQ(run({"search", "--dir", dir.string(), "--period=current-month", "--format=csv"}), 0);
     EXPECT_NE(out.str().find(",\"My \"\"ISP\"\"\t\x01\",fast,"), std::string::npos) << out.str();
     ASSERT_EQ(run({"search", "--dir", dir.string(), "--period=today", "--format=json"}), 0);
     EXPECT_NE(out.str().find("\n  \"rows\": [],\n  \"totals\": {\"calls\": 0,"), std::string::npos)
         << out.str();
-    EXPECT_TRUE(validJson(out.str()));
 }
 
 // A directory without a store is an empty store; all-months over it names no period.

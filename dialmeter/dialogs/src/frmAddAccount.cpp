@@ -1,12 +1,10 @@
 #include "dialogs/frmAddAccount.h"
 
-#include "qtdesktop/Controls.h"
+#include "ButtonBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dialogs {
@@ -20,29 +18,17 @@ frmAddAccount::frmAddAccount(engine::Settings& settings, winglue::DesktopService
     setWindowTitle("Add account");
     setModal(true);
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("OKButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("CancelButton");
-    cancel->setAutoDefault(false);
-    auto* apply = new QPushButton("&Apply", this);
-    apply->setObjectName("ApplyButton");
-    apply->setAutoDefault(false);
-    qtdesktop::describe(ok, "OK", "Adds the account and closes");
-    qtdesktop::describe(cancel, "Cancel", "Closes without adding");
-    qtdesktop::describe(apply, "Apply", "Adds the account and stays open for the next one");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(apply);
+    auto* buttons = new QDialogButtonBox(this);
+    addBoxButton(buttons, "&OK", "OKButton", QDialogButtonBox::AcceptRole, "Adds the account and closes");
+    addBoxButton(buttons, "&Cancel", "CancelButton", QDialogButtonBox::RejectRole, "Closes without adding");
+    auto* apply = addBoxButton(buttons, "&Apply", "ApplyButton", QDialogButtonBox::ApplyRole,
+                               "Adds the account and stays open for the next one");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_fields.grid);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &frmAddAccount::OKButton_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &frmAddAccount::OKButton_Click);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(apply, &QPushButton::clicked, this, &frmAddAccount::ApplyButton_Click);
 }
 

@@ -1,10 +1,8 @@
 #include "dialogs/frmAdvPhoneOpt.h"
 
-#include "qtdesktop/Controls.h"
+#include "ButtonBox.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -53,29 +51,22 @@ frmAdvPhoneOpt::frmAdvPhoneOpt(engine::Settings& settings, QWidget* parent)
                                     "optHoliday", "Use sunday", "Use holiday");
     auto* specialFrame = optionFrame(this, 0, "If special day is found in the holiday list", m_optSpcDay,
                                      "optSpcDay", "Use holiday", "Use special day");
-    auto* ok = new QPushButton("&Ok", this);
-    ok->setObjectName("cmdAdvPhoneOpt0");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("cmdAdvPhoneOpt1");
-    cancel->setAutoDefault(false);
-    qtdesktop::describe(ok, "Ok", "Stores the choices and closes");
-    qtdesktop::describe(cancel, "Cancel", "Closes without storing");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = new QDialogButtonBox(this);
+    addBoxButton(buttons, "&Ok", "cmdAdvPhoneOpt0", QDialogButtonBox::AcceptRole,
+                 "Stores the choices and closes");
+    addBoxButton(buttons, "&Cancel", "cmdAdvPhoneOpt1", QDialogButtonBox::RejectRole,
+                 "Closes without storing");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sundayFrame);
     layout->addWidget(specialFrame);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     // Within a frame one button is always chosen. The key ending in 0 is the one the pricing
     // reads, so it decides; the other decides only when that one is missing or not a Boolean.
     showChoice(m_optHoliday, kHoliday);
     showChoice(m_optSpcDay, kSpcDay);
-    connect(ok, &QPushButton::clicked, this, [this] { cmdAdvPhoneOpt_Click(0); });
-    connect(cancel, &QPushButton::clicked, this, [this] { cmdAdvPhoneOpt_Click(1); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { cmdAdvPhoneOpt_Click(0); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { cmdAdvPhoneOpt_Click(1); });
 }
 
 void frmAdvPhoneOpt::showChoice(QRadioButton* (&buttons)[2], const engine::SettingKey (&keys)[2]) {

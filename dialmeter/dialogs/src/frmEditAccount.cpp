@@ -2,13 +2,11 @@
 
 #include "winglue/RuntimeError.h"
 
-#include "qtdesktop/Controls.h"
+#include "ButtonBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dialogs {
@@ -22,24 +20,15 @@ frmEditAccount::frmEditAccount(engine::Settings& settings, winglue::DesktopServi
     setWindowTitle("Edit account");
     setModal(true);
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("OKButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("CancelButton");
-    cancel->setAutoDefault(false);
-    qtdesktop::describe(ok, "OK", "Stores the account and closes");
-    qtdesktop::describe(cancel, "Cancel", "Closes without storing");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = new QDialogButtonBox(this);
+    addBoxButton(buttons, "&OK", "OKButton", QDialogButtonBox::AcceptRole, "Stores the account and closes");
+    addBoxButton(buttons, "&Cancel", "CancelButton", QDialogButtonBox::RejectRole, "Closes without storing");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_fields.grid);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &frmEditAccount::OKButton_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &frmEditAccount::OKButton_Click);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_fields.show(current);
 }
 

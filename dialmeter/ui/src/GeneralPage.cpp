@@ -189,9 +189,9 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     general->setObjectName(QStringLiteral("fraSample1"));
     general->setGeometry(0, 228, 585, 117);
     QLabel* logLabel = makeLabel(general, QStringLiteral("Modem Log Name:"), {10, 22, 200, 18});
-    m_txtModemlogDir =
-        makeEdit(general, "txtModemlogDir", {10, 42, 465, 24},
-                 QStringLiteral("The name and location of the Modem Log file, usually C:\\Windows"));
+    m_txtModemlogDir = makeEdit(
+        general, "txtModemlogDir", {10, 42, 465, 24},
+        QStringLiteral("The name and location of the Modem Log file, usually /var/log/dialmeter/modem.log"));
     QPushButton* browse = makeButton(general, QStringLiteral("&Browse"), "cmdBrowsedir", {483, 41, 90, 26});
     connect(browse, &QPushButton::clicked, this, &GeneralPage::cmdBrowsedir_Click);
     QLabel* decLabel = makeLabel(general, QStringLiteral("Number of decimal"), {10, 80, 130, 22});

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
@@ -155,8 +156,7 @@ TEST_F(UiFixture, EnterSearchesOnlyOnTheCostPage) {
     EXPECT_TRUE(w.searching());
     EXPECT_FALSE(find<QPushButton>("cmdGo")->isEnabled());
     EXPECT_EQ(labelText(w, "Layar"), QStringLiteral("   Wait while in progress..."));
-    while (w.searching())
-        QCoreApplication::processEvents();
+    testsupport::waitUntil([&w] { return !w.searching(); }, "the search to end");
     EXPECT_TRUE(find<QPushButton>("cmdGo")->isEnabled());
     EXPECT_TRUE(find<QTreeView>("DailyCost")->isVisible());
 }
@@ -166,9 +166,14 @@ TEST_F(UiFixture, SearchFillsTheListAndTotalsAndSaysOnceWhatItPassedOver) {
     writeStore(kStore);
     ui::frmMain& w = openWindow();
     find<QDateEdit>("DTFrom")->setDate(QDate(2000, 9, 1));
-    search();
+    // The list's model keeps its contract while the search fills it, and announces its rows.
     QAbstractItemModel* model = find<QTreeView>("DailyCost")->model();
-    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    search();
+    ASSERT_EQ(find<QTreeView>("DailyCost")->model(), model);
+    EXPECT_GT(inserted.count() + reset.count(), 0);
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_EQ(model->headerData(7, Qt::Horizontal).toString(), QStringLiteral("T O T A L"));
     EXPECT_EQ(model->index(0, 2).data().toString(), QStringLiteral("Connect Fee"));

@@ -181,8 +181,7 @@ TEST_F(RefreshTest, RowsComeIntoTheListWhileTheSearchRuns) {
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
     w.cmdGo_Click();
-    while (w.searching())
-        QCoreApplication::processEvents();
+    testsupport::waitUntil([&w] { return !w.searching(); }, "the search to end");
     int rows = 0;
     for (const QList<QVariant>& insertion : inserted)
         rows += insertion[2].toInt() - insertion[1].toInt() + 1;

@@ -30,8 +30,12 @@ protected:
         return std::make_unique<ui::Startup>(options, desktop, dialogs, clock, errors);
     }
     void waitForWindow(ui::Startup& startup) {
-        while (startup.window() == nullptr || startup.window()->searching() || !startup.window()->isVisible())
-            QCoreApplication::processEvents();
+        testsupport::waitUntil(
+            [&startup] {
+                return startup.window() != nullptr && !startup.window()->searching() &&
+                       startup.window()->isVisible();
+            },
+            "the main window's first search");
     }
     void installTrayProgram() { std::ofstream{trayProgram}; }
     std::ostringstream errors;
@@ -142,8 +146,7 @@ TEST_F(StartupTest, TrayMonitorThatNeverRecordsTheVersionEndsTheStartWithABox) {
     bool gaveUp = false;
     startup->setGiveUpHandler([&gaveUp] { gaveUp = true; });
     EXPECT_EQ(startup->begin(), ui::Startup::Outcome::WaitingForTray);
-    while (!gaveUp)
-        QCoreApplication::processEvents();
+    testsupport::waitUntil([&gaveUp] { return gaveUp; }, "the start to give up");
     ASSERT_EQ(desktop.messages().size(), 2u);
     const winglue::Message& box = desktop.messages()[1];
     EXPECT_EQ(box.title, "Dialmeter");

@@ -283,27 +283,68 @@ TEST_F(Tick, TicksDuringALogCheckWatchButStartNoSecond) {
     EXPECT_EQ(logCheck.started.size(), 3u); // the overdue check follows at once
 }
 
-TEST_F(Tick, AFailedCaptureIsShownAndRetried) {
+// A failed capture or pruning: what the tray shows, and whether the capture counts as done.
+struct FailureCase {
+    const char* name;
+    bool inCapture; // else in the pruning
+    int error;
+    const char* description;
+    std::size_t line;  // 0: the failure names no file
+    const char* title; // nullptr: nothing is shown
+    const char* text;  // "$LOG" stands for the log's path
+    bool captured;     // the log counts as read up to its end
+};
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LogCheckFailure : public TrayFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LogCheckFailure, IsShownOrPassedOverAndTheCaptureRetried) {
+    const FailureCase& c = GetParam();
     startTray();
     tick(10);
     tray::LogCheckResult failed;
-    failed.error = 5;
-    failed.description = "Invalid procedure call or argument";
-    failed.file = logPath;
-    failed.line = 3;
-    logCheck.finishBoth(failed);
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0],
-              (winglue::Message{"Dialmeter - Get_Log_Contents",
-                                "Error '5', Invalid procedure call or argument in line 3 of \"" +
-                                    logPath.string() + "\"",
-                                winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
-    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
-    EXPECT_EQ(monitor.shared().Status, "");
-    EXPECT_EQ(logCheck.started, (std::vector<std::string>{"capture", "prune"})); // pruning still ran
-    tick(10);
-    EXPECT_EQ(logCheck.waiting, "capture");
+    failed.error = c.error;
+    failed.description = c.description;
+    if (c.line > 0) {
+        failed.file = logPath;
+        failed.line = c.line;
+    }
+    if (c.inCapture)
+        logCheck.finishBoth(failed);
+    else
+        logCheck.finishBoth({}, failed);
+    if (c.title == nullptr) {
+        EXPECT_TRUE(desktop.messages.empty());
+    } else {
+        std::string text = c.text;
+        if (const auto at = text.find("$LOG"); at != std::string::npos)
+            text.replace(at, 4, logPath.string());
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0],
+                  (winglue::Message{c.title, text, winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
+    }
+    EXPECT_EQ(monitor.ticks().LastLogLength, c.captured ? std::filesystem::file_size(logPath) : 0u);
+    EXPECT_EQ(logCheck.started, (std::vector<std::string>{"capture", "prune"})); // the pruning runs anyway
+    if (c.inCapture) {
+        EXPECT_EQ(monitor.shared().Status, "");
+        tick(10);
+        EXPECT_EQ(logCheck.waiting, "capture");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogCheckFailure,
+    ::testing::Values(FailureCase{"CaptureErrorIsShownAndRetried", true, 5,
+                                  "Invalid procedure call or argument", 3, "Dialmeter - Get_Log_Contents",
+                                  "Error '5', Invalid procedure call or argument in line 3 of \"$LOG\"",
+                                  false},
+                      FailureCase{"FileAccessInTheCaptureIsRetriedSilently", true, 75,
+                                  "Path/File access error", 0, nullptr, "", false},
+                      FailureCase{"PruningErrorIsShown", false, 13, "Type mismatch", 0,
+                                  "Dialmeter - Keep_The_Last_Months", "No.: 13 - Type mismatch", true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Tick, NoSecondCheckWhileThePruningAfterAFailedCaptureRuns) {
     startTray();
@@ -322,30 +363,6 @@ TEST_F(Tick, NoSecondCheckWhileThePruningAfterAFailedCaptureRuns) {
     logCheck.finish();
     tick();
     EXPECT_EQ(logCheck.waiting, "capture");
-}
-
-TEST_F(Tick, FileAccessFailuresAreRetriedSilently) {
-    startTray();
-    tick(10);
-    tray::LogCheckResult failed;
-    failed.error = 75;
-    failed.description = "Path/File access error";
-    logCheck.finishBoth(failed);
-    EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
-}
-
-TEST_F(Tick, APruningFailureIsShown) {
-    startTray();
-    tick(10);
-    tray::LogCheckResult failed;
-    failed.error = 13;
-    failed.description = "Type mismatch";
-    logCheck.finishBoth({}, failed);
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Keep_The_Last_Months");
-    EXPECT_EQ(desktop.messages[0].text, "No.: 13 - Type mismatch");
-    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath)); // the capture went through
 }
 
 TEST_F(Tick, ALogCheckClosesTheOptionsAndTheLastSeenFile) {

@@ -39,7 +39,7 @@ public:
     static void write(const std::filesystem::path& file, const std::string& bytes);
     static std::string read(const std::filesystem::path& file);
 
-    // The usual settings: mm-dd-yyyy dates and the messages of a Windows modem log.
+    // The usual settings: mm-dd-yyyy dates and the messages of a modem log.
     sessionstore::SettingsSnapshot settings;
     testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
     testsupport::ScriptedDialup dialup;

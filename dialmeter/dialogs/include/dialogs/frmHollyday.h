@@ -8,15 +8,13 @@
 #include "settings/Settings.h"
 #endif
 
-#include <QDialog>
+#include "dialogs/DayListDialog.h"
+
 #include <QString>
 
 #include <string>
 
 class QDateEdit;
-class QGroupBox;
-class QListWidget;
-class QPushButton;
 
 namespace dialogs {
 
@@ -25,7 +23,7 @@ namespace dialogs {
 QString holidayPattern(const std::string& dateSeparator);
 
 // "Holiday list": every add and delete is written to the settings file at once.
-class frmHollyday : public QDialog {
+class frmHollyday : public DayListDialog {
     Q_OBJECT
 public:
     // Opens on the settings' holiday list; the date picker starts on the clock's today and dates are
@@ -33,28 +31,14 @@ public:
     frmHollyday(engine::Settings& settings, const engine::LocaleConventions& locale,
                 const logformat::Clock& clock, QWidget* parent = nullptr);
 
-    // Whether anything was written to the settings file.
-    bool changed() const { return m_changed; }
-
-    void cmdAdd_Click();
-    // Removes the selected entries and renumbers the stored list (the Delete key).
-    void deleteSelected();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    bool Form_KeyDown(int key);
+    std::string pickedEntry() const override;
+    void storeAdded(const std::string& entry) override;
+    void storeRemaining(const std::vector<std::string>& entries) override;
 
     engine::Settings& m_settings;
     engine::LocaleConventions m_locale;
-    QGroupBox* m_frame1;
     QDateEdit* m_valDate;
-    QListWidget* m_list;
-    QPushButton* m_cmdAdd;
-    QPushButton* m_cmdExit;
-    bool m_changed = false;
 };
 
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testsupport/FakeClock.h"
+#include "testsupport/QtTestSupport.h"
 #include "testsupport/RecordingDesktop.h"
 #include "testsupport/SettingsFile.h"
 
@@ -17,10 +18,7 @@
 class DialogTest : public SettingsFileTest {
 protected:
     template <class T> static T* control(QWidget* form, const char* name) {
-        T* found = form->findChild<T*>(name);
-        if (!found)
-            ADD_FAILURE() << "no control " << name;
-        return found;
+        return testsupport::control<T>(form, name);
     }
     static void click(QWidget* form, const char* name) { control<QAbstractButton>(form, name)->click(); }
     // A value as the settings file holds it now.

@@ -1,6 +1,5 @@
 #include "support/UiFixture.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -69,8 +68,7 @@ void UiFixture::closeWindow() {
 
 void UiFixture::search() {
     window->cmdGo_Click();
-    while (window->searching())
-        QCoreApplication::processEvents();
+    testsupport::waitUntil([this] { return !window->searching(); }, "the search to end");
 }
 
 void UiFixture::showPageOf(QWidget* control) {
@@ -105,10 +103,3 @@ void UiFixture::typeInto(const char* name, const QString& text) {
 }
 
 } // namespace uitest
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,6 +7,7 @@
 
 #include "settings/Settings.h"
 #include "testsupport/FakeClock.h"
+#include "testsupport/QtTestSupport.h"
 #include "testsupport/RecordingDesktop.h"
 #include "winglue/Ini.h"
 
@@ -134,15 +135,12 @@ protected:
     // Runs a search from Search to its end, turning the event loop meanwhile.
     void search();
 
-    // Finds a control of the window, building first the pages that were not shown yet.
+    // Finds a control of the window, building first the pages that were not shown yet; a missing
+    // control ends the test.
     template <class T> T* find(const char* name) {
-        T* control = window->findChild<T*>(QString::fromLatin1(name));
-        if (control == nullptr) {
+        if (window->findChild<T*>(QString::fromLatin1(name)) == nullptr)
             window->buildPages();
-            control = window->findChild<T*>(QString::fromLatin1(name));
-        }
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return testsupport::control<T>(window.get(), name);
     }
     // Clicks a button, showing its page first as a user would.
     void click(const char* name);
