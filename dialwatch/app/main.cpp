@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
         programDir = winglue::programDirectory(exeDir);
 
     qtdesktop::QtDesktop desktop;
-    if (!tray::startsAlone(programDir, desktop))
+    const std::unique_ptr<winglue::InstanceLock> instance = tray::startsAlone(programDir, desktop);
+    if (!instance)
         return 0;
 
     winglue::DialupOptions dialupOptions;

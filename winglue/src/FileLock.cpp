@@ -22,12 +22,12 @@ std::filesystem::path lockPathFor(const std::filesystem::path& file) {
     return dir / ("." + target.filename().string() + ".lock");
 }
 
-FileLock::FileLock(std::filesystem::path path, std::string_view what)
+FileLock::FileLock(std::filesystem::path path, std::string_view what, mode_t mode)
     : m_path(std::move(path)), m_what(what) {
     // Never through a link: a lock file that is one could make the holder create or open any file.
     // O_NONBLOCK keeps a FIFO in its place from holding the open up; it is refused below.
     constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    m_fd = FileDescriptor(::open(m_path.c_str(), O_RDWR | O_CREAT | flags, 0666));
+    m_fd = FileDescriptor(::open(m_path.c_str(), O_RDWR | O_CREAT | flags, mode));
     if (m_fd.get() < 0) {
         // A lock file that is there but not ours to write (another user's, a read-only file
         // system) is locked as well through a read-only descriptor.
@@ -47,6 +47,9 @@ FileLock::FileLock(std::filesystem::path path, std::string_view what)
                         m_path, reason);
     }
 }
+
+FileLock::FileLock(FileDescriptor fd, std::filesystem::path path, std::string_view what)
+    : m_path(std::move(path)), m_what(what), m_fd(std::move(fd)) {}
 
 bool FileLock::lock(std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
@@ -75,6 +78,16 @@ bool FileLock::lock(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, *deadline - now));
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
     }
+}
+
+void FileLock::lock() {
+    if (m_locked)
+        return;
+    while (::flock(m_fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            throwFileError(errno, "lock " + m_what, m_path);
+    }
+    m_locked = true;
 }
 
 void FileLock::unlock() {

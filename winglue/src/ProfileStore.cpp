@@ -1,5 +1,6 @@
 #include "ProfileStore.h"
 
+#include "winglue/FileLock.h"
 #include "winglue/FileReplace.h"
 #include "winglue/RuntimeError.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +98,7 @@ void ProfileStore::closeLock() {
         ::munmap(m_sharedCounter, sizeof(uint64_t));
     m_sharedCounter = nullptr;
     m_counterWritable = false;
-    m_lockFd = FileDescriptor();
+    m_lock.reset();
     m_lockTried = false;
 }
 
@@ -116,7 +116,7 @@ std::string ProfileStore::writeTarget() const {
 }
 
 bool ProfileStore::openLock() {
-    if (m_lockFd.get() >= 0)
+    if (m_lock)
         return true;
     m_lockTried = true;
     if (m_path.empty())
@@ -131,7 +131,9 @@ bool ProfileStore::openLock() {
     }
     if (fd < 0)
         return false;
-    m_lockFd = FileDescriptor(fd);
+    // Whatever opens there serves (a link is followed, a directory is locked as well), as it did
+    // before the lock had a class; the lock takes the descriptor over.
+    m_lock.emplace(FileDescriptor(fd), lockPath, "the lock of the settings file");
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return true;
@@ -217,16 +219,17 @@ const ProfileText& ProfileStore::load() {
 void ProfileStore::modify(const std::function<std::optional<std::string>(const ProfileText&)>& edit) {
     if (m_path.empty() || !openLock())
         return;
-    while (::flock(m_lockFd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return;
+    try {
+        m_lock->lock();
+    } catch (const RuntimeError&) {
+        return;
     }
     // Under the lock the file on disk is the truth: whatever the other program wrote since our
     // last read is in it, and our edit goes on top.
     const std::optional<std::string> bytes = edit(load());
     if (bytes)
         replaceFile(*bytes);
-    ::flock(m_lockFd.get(), LOCK_UN);
+    m_lock->unlock();
 }
 
 void ProfileStore::createIfMissing() {

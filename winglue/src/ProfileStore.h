@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProfileText.h"
+#include "winglue/FileLock.h"
 #include "winglue/FileReplace.h"
 
 #include <cstdint>
@@ -73,7 +74,7 @@ private:
     FileDescriptor m_fileFd; // the file m_cached was read from
     bool m_viaLink = false;  // m_path is a symbolic link
 
-    FileDescriptor m_lockFd;
+    std::optional<FileLock> m_lock;
     uint64_t* m_sharedCounter = nullptr; // mapped from the lock file
     bool m_counterWritable = false;
     bool m_lockTried = false;

@@ -3,6 +3,7 @@
 // The registry stand-in's insides: the store file's text, its lock, number conversions and the
 // keys the system answers itself. Only Reg.cpp and its parts include this.
 
+#include "winglue/FileLock.h"
 #include "winglue/FileReplace.h"
 #include "winglue/Reg.h"
 
@@ -70,7 +71,7 @@ public:
     explicit StoreLock(const std::filesystem::path& storeFile);
 
 private:
-    FileDescriptor m_fd; // closing it releases the lock
+    std::optional<FileLock> m_lock; // ending it releases the lock
 };
 
 // Number conversions of SaveValue and GetValue (RegNumbers.cpp).

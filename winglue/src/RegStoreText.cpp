@@ -5,12 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace winglue::reg {
 
@@ -276,10 +272,13 @@ StoreLock::StoreLock(const fs::path& storeFile) {
         fs::create_directories(storeFile.parent_path(), ec);
     fs::path lockFile = storeFile;
     lockFile += ".lock";
-    m_fd = FileDescriptor(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (m_fd.get() >= 0)
-        while (::flock(m_fd.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
+    // A lock file that cannot be had does not stop the store: the write goes on without it.
+    try {
+        m_lock.emplace(lockFile, "the lock of the registry store", 0600);
+        m_lock->lock();
+    } catch (const FileError&) {
+        m_lock.reset();
+    }
 }
 
 } // namespace winglue::reg

@@ -9,11 +9,11 @@
 #include "search/PeriodSearch.h"
 #include "settings/Settings.h"
 #include "winglue/Ini.h"
+#include "winglue/InstanceLock.h"
 #include "winglue/RuntimeError.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLockFile>
 #include <QTimer>
 
 #include <optional>
@@ -29,7 +29,7 @@ struct Startup::State {
     MainDialogs& dialogs;
     const logformat::Clock& clock;
     std::ostream& errors;
-    std::unique_ptr<QLockFile> lock;
+    std::optional<winglue::InstanceLock> instance;
     winglue::Ini ini;
     engine::Settings settings{ini};
     std::unique_ptr<MainContext> context;
@@ -187,10 +187,10 @@ void Startup::setGiveUpHandler(std::function<void()> giveUp) {
 
 Startup::Outcome Startup::begin() {
     State& s = *m_state;
-    s.lock = std::make_unique<QLockFile>(
-        QString::fromStdString((s.options.programDirectory / ".dialmeter.lock").string()));
-    s.lock->setStaleLockTime(0);
-    if (!s.lock->tryLock(0))
+    // Without a lock of its own (a directory it cannot write) the program ends as though another
+    // copy ran.
+    s.instance.emplace(s.options.programDirectory, "dialmeter");
+    if (s.instance->state() != winglue::InstanceLock::State::Alone)
         return Outcome::AlreadyRunning;
 
     s.ini.setIniName(s.iniName());

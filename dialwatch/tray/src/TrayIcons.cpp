@@ -6,10 +6,6 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 static void initTrayResources() {
     Q_INIT_RESOURCE(tray);
 }
@@ -44,26 +40,17 @@ QIcon trayActiveIcon() {
     return render(QStringLiteral(":/icons/dialwatch-active.svg"));
 }
 
-bool takeInstanceLock(const std::filesystem::path& programDir) {
-    std::string path = (programDir / ".dialwatch.lock").string();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true; // a directory the lock cannot live in does not keep the tray from running
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    return true; // fd stays open for the life of the process
-}
-
-bool startsAlone(const std::filesystem::path& programDir, winglue::DesktopServices& desktop) {
-    if (takeInstanceLock(programDir))
-        return true;
+std::unique_ptr<winglue::InstanceLock> startsAlone(const std::filesystem::path& programDir,
+                                                   winglue::DesktopServices& desktop) {
+    auto lock = std::make_unique<winglue::InstanceLock>(programDir, "dialwatch");
+    // A directory the lock cannot live in does not keep the tray from running.
+    if (lock->state() != winglue::InstanceLock::State::AnotherRuns)
+        return lock;
     desktop.messageBox({"Dialmeter",
                         "Dialmeter's tray monitor is already running for \"" + programDir.string() +
                             "\"; its icon is in the system tray.",
                         winglue::MsgIcon::Information, winglue::MsgButtons::Ok});
-    return false;
+    return nullptr;
 }
 
 } // namespace tray

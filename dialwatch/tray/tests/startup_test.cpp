@@ -123,25 +123,22 @@ TEST_F(StartUp, ExitWhileConnectedLeavesTheLastSeenFileForTheNextStart) {
     EXPECT_TRUE(std::filesystem::exists(monitor.lastSeenPath()));
 }
 
-TEST(SingleInstance, ASecondCopyForTheSameDirectoryIsRefused) {
-    testsupport::TempDir dir;
-    testsupport::TempDir other;
-    EXPECT_TRUE(tray::takeInstanceLock(dir.dir()));
-    EXPECT_FALSE(tray::takeInstanceLock(dir.dir()));
-    EXPECT_TRUE(tray::takeInstanceLock(other.dir()));
-}
-
 TEST(SingleInstance, ASecondCopySaysInABoxThatTheTrayMonitorRuns) {
     testsupport::TempDir dir;
     testsupport::RecordingDesktop desktop;
-    EXPECT_TRUE(tray::startsAlone(dir.dir(), desktop));
+    std::unique_ptr<winglue::InstanceLock> first = tray::startsAlone(dir.dir(), desktop);
+    ASSERT_NE(first, nullptr);
     EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_FALSE(tray::startsAlone(dir.dir(), desktop));
+    EXPECT_EQ(tray::startsAlone(dir.dir(), desktop), nullptr);
     EXPECT_EQ(desktop.messages,
               (std::vector<Message>{{"Dialmeter",
                                      "Dialmeter's tray monitor is already running for \"" +
                                          dir.dir().string() + "\"; its icon is in the system tray.",
                                      MsgIcon::Information, MsgButtons::Ok}}));
+    // Without a place for the lock the tray runs, saying nothing.
+    desktop.messages.clear();
+    EXPECT_NE(tray::startsAlone(dir.dir() / "missing", desktop), nullptr);
+    EXPECT_TRUE(desktop.messages.empty());
 }
 
 class Menu : public TrayFixture {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "winglue/InstanceLock.h"
+
 #include <QIcon>
 
 #include <filesystem>
+#include <memory>
 
 namespace winglue {
 class DesktopServices;
@@ -15,11 +18,10 @@ namespace tray {
 QIcon trayIcon();
 QIcon trayActiveIcon();
 
-// Takes a second running copy for the same program directory: false when one holds it already.
-// The lock goes with the process.
-bool takeInstanceLock(const std::filesystem::path& programDir);
-// Takes the lock; a second copy says in a box that the tray monitor runs already, and answers
-// false.
-bool startsAlone(const std::filesystem::path& programDir, winglue::DesktopServices& desktop);
+// Takes the lock of the running copy for the program directory (winglue::InstanceLock) and
+// answers it, to be kept for the life of the process; a second copy says in a box that the tray
+// monitor runs already, and answers null.
+std::unique_ptr<winglue::InstanceLock> startsAlone(const std::filesystem::path& programDir,
+                                                   winglue::DesktopServices& desktop);
 
 } // namespace tray

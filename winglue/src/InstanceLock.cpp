@@ -1,0 +1,21 @@
+#include "winglue/InstanceLock.h"
+
+#include "winglue/RuntimeError.h"
+
+#include <string>
+
+namespace winglue {
+
+InstanceLock::InstanceLock(const std::filesystem::path& programDir, std::string_view program) {
+    try {
+        // Only this user's copies may hold it: another user's could otherwise keep ours out.
+        m_lock.emplace(programDir / ("." + std::string(program) + ".lock"), "the lock of the running copy",
+                       0600);
+        m_state = m_lock->tryLock() ? State::Alone : State::AnotherRuns;
+    } catch (const RuntimeError&) {
+        m_lock.reset();
+        m_state = State::NoLockFile;
+    }
+}
+
+} // namespace winglue
