@@ -159,21 +159,37 @@ void fitColumns(QTreeView* list, const QStringList& samples) {
     const int room = list->width() - 2 * list->frameWidth() -
                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) - 2;
     const QFontMetrics metrics(list->font());
+    const QFontMetrics headerMetrics(header->font());
     // A cell's text stands between the margins the style gives an item view's cell.
     const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 8;
+    // What a column wants is its heading's size hint (which keeps room for the sort indicator) or
+    // its sample; what it needs is its heading's text and its sample. When the list is too narrow
+    // for all that is wanted, the columns give up what they want beyond what they need first.
     std::vector<int> wanted(size_t(columns), 0);
+    std::vector<int> needed(size_t(columns), 0);
     int total = 0;
+    int spare = 0;
     for (int column = 0; column < columns; ++column) {
-        int need = header->sectionSizeHint(column);
+        const QString heading = header->model()->headerData(column, Qt::Horizontal).toString();
+        int need = headerMetrics.horizontalAdvance(heading) + margin;
         if (column < samples.size() && !samples[column].isEmpty())
             need = std::max(need, metrics.horizontalAdvance(samples[column]) + margin);
-        wanted[size_t(column)] = need;
-        total += need;
+        const int want = std::max(need, header->sectionSizeHint(column));
+        wanted[size_t(column)] = want;
+        needed[size_t(column)] = std::min(need, want);
+        total += want;
+        spare += want - needed[size_t(column)];
     }
+    const int excess = total - room;
     int given = 0;
     for (int column = 0; column < columns; ++column) {
-        int width = total <= room ? wanted[size_t(column)] + (room - total) / columns
-                                  : int(int64_t(wanted[size_t(column)]) * room / total);
+        const int want = wanted[size_t(column)];
+        const int slack = want - needed[size_t(column)];
+        int width = want + (room - total) / columns;
+        if (excess > 0 && excess <= spare)
+            width = want - int(int64_t(slack) * excess / std::max(spare, 1)) - 1;
+        else if (excess > 0)
+            width = int(int64_t(needed[size_t(column)]) * room / (total - spare));
         if (column == columns - 1)
             width = std::min(width, room - given);
         list->setColumnWidth(column, std::max(width, 1));

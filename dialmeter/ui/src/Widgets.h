@@ -86,8 +86,9 @@ private:
 
 // Sizes the columns of a list so that all of them show in its width without scrolling sideways:
 // each column gets the room its heading and its sample text (`samples`, one per column, may be
-// empty) need, and what is left is shared out equally; when even that is too wide, every column
-// gives up room in proportion. Room is kept for the vertical scroll bar.
+// empty) need, and what is left is shared out equally; when that is too wide, the columns give up
+// the room their headings keep for the sort indicator first, and only then room in proportion.
+// Room is kept for the vertical scroll bar.
 void fitColumns(QTreeView* list, const QStringList& samples);
 // Whether any of `keys` holds a stored value.
 bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count);

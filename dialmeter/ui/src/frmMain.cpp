@@ -219,15 +219,6 @@ void frmMain::Form_Load() {
     m_feeEntries = settings.feeEntries();
 
     QTreeView* dailyCost = m_cost->dailyCost();
-    // Until widths are stored, the columns are sized to show all of them.
-    if (anyStored(settings, keys::DailyCostWidths, 8)) {
-        for (int column = 0; column < 8; ++column)
-            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
-    } else {
-        fitColumns(dailyCost,
-                   {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
-                    QStringLiteral("00:00:00"), QStringLiteral("00:00:00")});
-    }
     m_feeListFitted = !anyStored(settings, keys::FeeListWidths, 4);
     for (int column = 0; column < 4; ++column)
         m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column], 1440);
@@ -238,6 +229,15 @@ void frmMain::Form_Load() {
         dcFont.setFamily(QString::fromStdString(dcName));
     dcFont.setPointSize(std::max(1, settings.integer(keys::DCFontSize, 8)));
     dailyCost->setFont(dcFont);
+    // Until widths are stored, the columns are sized to show all of them in the list's own font.
+    if (anyStored(settings, keys::DailyCostWidths, 8)) {
+        for (int column = 0; column < 8; ++column)
+            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
+    } else {
+        fitColumns(dailyCost,
+                   {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
+                    QStringLiteral("00:00:00"), QStringLiteral("Connect Fee")});
+    }
     int colour = settings.integer(keys::DCFontColor, 0);
     QPalette palette = dailyCost->palette();
     palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));

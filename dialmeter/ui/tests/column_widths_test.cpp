@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -38,10 +39,11 @@ void expectAllColumnsShow(QTreeView* list) {
 }
 
 TEST_F(UiFixture, WithoutStoredWidthsTheListsShowEveryColumnAndTheWidthsAreKeptAfter) {
-    writeSettings("[General]\nPreConnect=Dialing\nISPFeeIdx=1\nPhoCoIndex=1\n[ISP]\nConnectString=Connection "
-                  "established\n"
-                  "DisconnectString=Hanging up\nDateFormat=mm/dd/yyyy\n[ISP1]\nAcc=HomeNet\nMonthly=10\n"
-                  "Charges=1\n[1]\nName=Special Day\nTF=00:00:00\nTT=23:59:59\nCost=0.002\n");
+    writeSettings(
+        "[General]\nPreConnect=Dialing\nISPFeeIdx=1\nPhoCoIndex=1\n[ISP]\nConnectString=Connection "
+        "established\n"
+        "DisconnectString=Hanging up\nDateFormat=mm/dd/yyyy\n[ISP1]\nAcc=HomeNet\nMonthly=10\n"
+        "Charges=1\n[1]\nName=Special Day\nTF=00:00:00\nTT=23:59:59\nCost=0.002\n[Windows]\nDCFontSize=10\n");
     writeStore(kCalls);
     clock.set({logformat::makeDate(2000, 12, 28), logformat::makeTime(12, 0, 0)});
     openWindow();
@@ -49,8 +51,13 @@ TEST_F(UiFixture, WithoutStoredWidthsTheListsShowEveryColumnAndTheWidthsAreKeptA
     search();
     ASSERT_EQ(daily->model()->rowCount(), 1);
     expectAllColumnsShow(daily);
-    // The date of a call is not cut short.
-    EXPECT_GE(daily->columnWidth(0), daily->fontMetrics().horizontalAdvance(QStringLiteral("12/28/2000")));
+    // The date of a call and the text of a fee row are not cut short: each fits with the margins a
+    // cell keeps on both sides of its text.
+    const int margins = 2 * (daily->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, daily) + 1);
+    EXPECT_GE(daily->columnWidth(0),
+              daily->fontMetrics().horizontalAdvance(QStringLiteral("12/28/2000")) + margins);
+    EXPECT_GE(daily->columnWidth(2),
+              daily->fontMetrics().horizontalAdvance(QStringLiteral("Connect Fee")) + margins);
     auto* fees = find<QTreeWidget>("FeeList");
     find<QTabBar>("tbsOptions")->setCurrentIndex(2);
     expectAllColumnsShow(fees);
