@@ -4,7 +4,7 @@
 #include "logformat/LogLine.h"
 #include "sessionstore/LineReader.h"
 
-#include "settings/TextTrim.h"
+#include "winglue/Text.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ namespace sessionstore {
 using namespace detail;
 
 std::optional<int> monthsToKeep(std::string_view keepLast) {
-    std::string_view text = engine::trimBlanks(keepLast);
+    std::string_view text = winglue::trimBlanks(keepLast);
     if (text.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     std::size_t figures = text.find_first_not_of('0');

@@ -1,5 +1,5 @@
 #include "settings/Settings.h"
-#include "settings/TextTrim.h"
+#include "winglue/Text.h"
 
 #include "winglue/RuntimeError.h"
 
@@ -67,12 +67,6 @@ double leadingNumber(std::string_view text) {
     if (std::from_chars(text.data() + start, text.data() + end, value).ec == std::errc::result_out_of_range)
         value = hugeExponent ? HUGE_VAL : 0.0;
     return negative ? -value : value;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-    });
 }
 
 // Sections and keys of list entries are written as plain numbers. The main program reads fee
@@ -188,10 +182,10 @@ double Settings::lenientNumber(SettingKey k) {
 
 bool Settings::flag(SettingKey k) {
     std::string stored = text(k);
-    std::string_view word = trimBlanks(stored);
-    if (equalsNoCase(word, "True"))
+    std::string_view word = winglue::trimBlanks(stored);
+    if (winglue::equalsNoCase(word, "True"))
         return true;
-    if (equalsNoCase(word, "False"))
+    if (winglue::equalsNoCase(word, "False"))
         return false;
     return k.defaultValue == "True";
 }
@@ -245,7 +239,7 @@ std::vector<FeeEntry> Settings::feeEntries() {
 namespace {
 void writeFeeEntry(winglue::Ini& ini, int n, const FeeEntry& entry) {
     const std::string section = number(n);
-    ini.WriteINI(section, "Name", trimBlanks(entry.name));
+    ini.WriteINI(section, "Name", winglue::trimBlanks(entry.name));
     ini.WriteINI(section, "TF", entry.tf);
     ini.WriteINI(section, "TT", entry.tt);
     ini.WriteINI(section, "Cost", entry.cost);

@@ -16,7 +16,7 @@ std::array<int32_t, 14> FileVersion::GetFileVersion(std::string_view filePath) {
     size_t separator = filePath.find_last_of("/\\");
     std::string_view fileName =
         separator == std::string_view::npos ? filePath : filePath.substr(separator + 1);
-    if (glue::equalsNoCase(fileName, internetLibraryName))
+    if (winglue::equalsNoCase(fileName, internetLibraryName))
         numbers[majorVersionIndex] = m_dialup.usable() ? 5 : 4;
     return numbers;
 }

@@ -3,6 +3,7 @@
 #include "ProfileStore.h"
 #include "ProfileText.h"
 #include "winglue/RuntimeError.h"
+#include "winglue/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +36,7 @@ std::string_view oneLine(std::string_view text) {
 }
 
 bool hasName(std::string_view name) {
-    return !profile::trimSpaces(name).empty();
+    return !trimSpaces(name).empty();
 }
 
 // Leading spaces go, as the callers trim the returned buffer; the text ends at the first NUL.

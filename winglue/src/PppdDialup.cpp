@@ -18,7 +18,7 @@ constexpr std::string_view pppDeviceType = "512";
 constexpr unsigned interfaceUpFlag = 0x1;
 
 std::string firstLine(std::string_view text) {
-    return std::string(glue::trimBlanks(text.substr(0, text.find('\n'))));
+    return std::string(winglue::trimLine(text.substr(0, text.find('\n'))));
 }
 
 // Only a plain positive number above 1 is a pid worth a signal: 0, 1 and negative numbers would
@@ -52,13 +52,13 @@ std::optional<PidFile> readPidFile(const fs::path& path) {
 
 bool isPppInterface(const fs::path& interfaceDir) {
     std::optional<std::string> type = glue::readFile(interfaceDir / "type");
-    if (!type || glue::trimBlanks(*type) != pppDeviceType)
+    if (!type || winglue::trimLine(*type) != pppDeviceType)
         return false;
     // The interface exists from the start of negotiation; it counts as connected once it is up.
     std::optional<std::string> flags = glue::readFile(interfaceDir / "flags");
     if (!flags)
         return true;
-    std::string_view digits = glue::trimBlanks(*flags);
+    std::string_view digits = winglue::trimLine(*flags);
     if (digits.starts_with("0x"))
         digits.remove_prefix(2);
     unsigned value = 0;
@@ -104,9 +104,9 @@ std::optional<LinkFile> readLinkFile(const fs::path& path) {
         std::string_view line = rest.substr(0, rest.find('\n'));
         rest.remove_prefix(std::min(rest.size(), line.size() + 1));
         if (line.starts_with("name="))
-            file.name = glue::trimBlanks(line.substr(5));
+            file.name = winglue::trimLine(line.substr(5));
         else if (line.starts_with("interface="))
-            file.interfaceName = glue::trimBlanks(line.substr(10));
+            file.interfaceName = winglue::trimLine(line.substr(10));
     }
     if (file.name.empty())
         return std::nullopt;
@@ -120,7 +120,7 @@ PppdDialup::PppdDialup(PppdOptions options) : m_options(std::move(options)) {
         fs::path procDir = m_options.procDir;
         m_options.isPppd = [procDir](pid_t pid) {
             std::optional<std::string> comm = glue::readFile(procDir / std::to_string(pid) / "comm");
-            return comm && glue::trimBlanks(*comm) == "pppd";
+            return comm && winglue::trimLine(*comm) == "pppd";
         };
     }
     if (!m_options.sendSignal)

@@ -1,5 +1,7 @@
 #include "ProfileText.h"
 
+#include "winglue/Text.h"
+
 namespace winglue::profile {
 
 namespace {
@@ -7,22 +9,13 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v';
-}
-
 char fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
+// The blanks the file format ignores around names and values.
+std::string_view trimFileBlanks(std::string_view text) {
+    return trimAny(text, ProfileBlanks);
 }
 
 std::string_view stripQuotes(std::string_view value) {
@@ -36,22 +29,6 @@ bool endsLine(std::string_view text) {
 }
 
 } // namespace
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 void foldInto(std::string& out, std::string_view text) {
     for (char c : text)
@@ -82,7 +59,7 @@ void ProfileText::parse() {
         // first section. The bytes stay in the file.
         if (pos == 0 && text.starts_with(kUtf8Bom))
             text.remove_prefix(kUtf8Bom.size());
-        text = trimBlanks(text);
+        text = trimFileBlanks(text);
         if (text.empty()) {
             line.kind = Kind::Blank;
         } else if (text.front() == '[') {
@@ -90,13 +67,13 @@ void ProfileText::parse() {
             std::string_view name = text.substr(1);
             name = name.substr(0, name.find(']'));
             line.kind = Kind::Header;
-            line.name = trimBlanks(name);
+            line.name = trimFileBlanks(name);
         } else if (text.front() == ';') {
             line.kind = Kind::Comment;
         } else if (const size_t eq = text.find('='); eq != std::string_view::npos) {
             line.kind = Kind::Entry;
-            line.name = trimBlanks(text.substr(0, eq));
-            line.value = trimBlanks(text.substr(eq + 1));
+            line.name = trimFileBlanks(text.substr(0, eq));
+            line.value = trimFileBlanks(text.substr(eq + 1));
         } else {
             line.kind = Kind::Text;
         }
@@ -143,7 +120,7 @@ std::optional<size_t> ProfileText::findSection(std::string_view section) const {
 std::optional<size_t> ProfileText::findKey(const Section& section, std::string_view key) const {
     key = trimSpaces(key);
     for (size_t i = section.header + 1; i < section.end; ++i) {
-        if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key))
+        if (m_lines[i].kind == Kind::Entry && equalsNoCase(m_lines[i].name, key))
             return i;
     }
     return std::nullopt;
@@ -170,7 +147,7 @@ std::string ProfileText::sectionEntries(std::string_view section) const {
         const Line& line = m_lines[i];
         if (line.kind == Kind::Blank || line.kind == Kind::Comment)
             continue;
-        out += trimBlanks(std::string_view(m_bytes).substr(line.begin, line.end - line.begin));
+        out += trimFileBlanks(std::string_view(m_bytes).substr(line.begin, line.end - line.begin));
         out.push_back('\0');
     }
     return out;
@@ -260,7 +237,7 @@ std::optional<std::string> ProfileText::withoutKey(std::string_view section, std
     key = trimSpaces(key);
     std::vector<std::pair<size_t, size_t>> ranges;
     for (size_t i = sec.header + 1; i < sec.end; ++i) {
-        if (m_lines[i].kind == Kind::Entry && sameName(m_lines[i].name, key))
+        if (m_lines[i].kind == Kind::Entry && equalsNoCase(m_lines[i].name, key))
             ranges.emplace_back(m_lines[i].begin, m_lines[i].next);
     }
     return without(ranges);
@@ -270,7 +247,7 @@ std::optional<std::string> ProfileText::withoutSection(std::string_view section)
     section = trimSpaces(section);
     std::vector<std::pair<size_t, size_t>> ranges;
     for (const Section& sec : m_sections) {
-        if (!sameName(m_lines[sec.header].name, section))
+        if (!equalsNoCase(m_lines[sec.header].name, section))
             continue;
         const size_t to = sec.end < m_lines.size() ? m_lines[sec.end].begin : m_bytes.size();
         ranges.emplace_back(m_lines[sec.header].begin, to);

@@ -11,11 +11,6 @@
 
 namespace winglue::profile {
 
-// Trims the blanks the profile format ignores around names and values in the file
-// (space, tab, vertical tab).
-std::string_view trimBlanks(std::string_view text);
-// Trims spaces only: callers' section and key names lose their spaces, not their tabs.
-std::string_view trimSpaces(std::string_view text);
 // ASCII letters folded to lower case; other bytes are kept, so 8-bit names match exactly.
 void foldInto(std::string& out, std::string_view text);
 

@@ -13,7 +13,6 @@
 namespace winglue {
 
 namespace fs = std::filesystem;
-using glue::equalsNoCase;
 using namespace reg;
 
 namespace {
@@ -134,7 +133,7 @@ Reg::~Reg() = default;
 int32_t Reg::ConnectReg(std::string_view sMachineName, REG_HKEY hKey) {
     if (!rootName(hKey))
         return 0;
-    std::string_view machine = glue::trimBlanks(sMachineName);
+    std::string_view machine = winglue::trimLine(sMachineName);
     if (machine.starts_with("\\\\"))
         machine.remove_prefix(2);
     char host[256] = {};

@@ -15,7 +15,6 @@
 namespace winglue::reg {
 
 namespace fs = std::filesystem;
-using glue::equalsNoCase;
 
 namespace {
 

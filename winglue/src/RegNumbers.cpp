@@ -15,12 +15,11 @@
 namespace winglue::reg {
 
 namespace fs = std::filesystem;
-using glue::equalsNoCase;
 
 // What the numeric check of SaveValue accepts: blanks around, a sign, digits with an optional
 // decimal point, an optional exponent.
 std::optional<long double> parseNumber(std::string_view text) {
-    text = glue::trimBlanks(text);
+    text = winglue::trimLine(text);
     std::string clean;
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

@@ -11,7 +11,6 @@
 namespace winglue::reg {
 
 namespace fs = std::filesystem;
-using glue::equalsNoCase;
 
 struct RootName {
     int32_t root;
@@ -64,7 +63,7 @@ std::string keyId(int32_t root, const KeyPath& path) {
     std::string id = rootName(root);
     for (const std::string& name : path)
         id += '\\' + name;
-    return glue::lowerAscii(id);
+    return winglue::lowerAscii(id);
 }
 
 Value* findValue(std::vector<Value>& values, std::string_view name) {
@@ -75,7 +74,7 @@ Value* findValue(std::vector<Value>& values, std::string_view name) {
 }
 
 void sortUnique(std::vector<std::string>& names) {
-    std::stable_sort(names.begin(), names.end(), glue::lessNoCase);
+    std::stable_sort(names.begin(), names.end(), winglue::lessNoCase);
     names.erase(std::unique(names.begin(), names.end(),
                             [](const std::string& a, const std::string& b) { return equalsNoCase(a, b); }),
                 names.end());

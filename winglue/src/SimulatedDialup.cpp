@@ -17,11 +17,11 @@ std::optional<Setting> splitSetting(std::string_view line) {
     size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return Setting{glue::trimBlanks(line.substr(0, equals)), glue::trimBlanks(line.substr(equals + 1))};
+    return Setting{winglue::trimLine(line.substr(0, equals)), winglue::trimLine(line.substr(equals + 1))};
 }
 
 bool isYes(std::string_view value) {
-    return glue::equalsNoCase(value, "yes") || glue::equalsNoCase(value, "true") || value == "1";
+    return winglue::equalsNoCase(value, "yes") || winglue::equalsNoCase(value, "true") || value == "1";
 }
 
 template <typename Visit> void forEachLine(std::string_view text, Visit visit) {
@@ -46,10 +46,10 @@ DialupState SimulatedDialup::state() {
     bool dialling = false;
     forEachLine(*text, [&](std::string_view line) {
         if (std::optional<Setting> setting = splitSetting(line)) {
-            if (glue::equalsNoCase(setting->key, "connected")) {
+            if (winglue::equalsNoCase(setting->key, "connected")) {
                 state.connected = isYes(setting->value);
-                dialling = glue::equalsNoCase(setting->value, "dialing");
-            } else if (glue::equalsNoCase(setting->key, "name")) {
+                dialling = winglue::equalsNoCase(setting->value, "dialing");
+            } else if (winglue::equalsNoCase(setting->key, "name")) {
                 state.name = setting->value;
             }
         }
@@ -68,7 +68,7 @@ bool SimulatedDialup::hangUp() {
     std::string rewritten;
     forEachLine(*text, [&](std::string_view line) {
         std::optional<Setting> setting = splitSetting(line);
-        if (setting && glue::equalsNoCase(setting->key, "connected"))
+        if (setting && winglue::equalsNoCase(setting->key, "connected"))
             rewritten += line.ends_with('\r') ? "connected=no\r" : "connected=no";
         else
             rewritten += line;

@@ -2,7 +2,7 @@
 
 // Files, programs and the environment, for the registry store and the Linux back ends.
 
-#include "TextCase.h"
+#include "winglue/Text.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,20 +1,10 @@
 #include "engine/IspAccounts.h"
 
+#include "winglue/Text.h"
+
 #include <algorithm>
 
 namespace engine {
-
-namespace {
-
-// Spaces around a name, not tabs: the names are compared the way the account dialogs trim them.
-std::string_view trimSpaces(std::string_view text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-} // namespace
 
 cISPFee::cISPFee(Settings& settings) {
     // No more accounts than the file has lines: a huge stored count costs nothing.
@@ -28,7 +18,8 @@ cISPFee::cISPFee(Settings& settings) {
         account.name = settings.text({section, "Acc"});
         account.monthly = Money::whole(settings.wholeAmount({section, "Monthly"}));
         account.charges = Money::whole(settings.wholeAmount({section, "Charges"}));
-        account.trimmed = trimSpaces(account.name);
+        // Spaces around a name, not tabs: the account dialogs trim names the same way.
+        account.trimmed = winglue::trimSpaces(account.name);
         m_accounts.push_back(std::move(account));
     }
     index();
@@ -42,7 +33,7 @@ void cISPFee::index() {
 }
 
 int32_t cISPFee::FindItems(std::string_view sAccount, Money& cMonthly, Money& cFee) const {
-    auto found = m_first.find(trimSpaces(sAccount));
+    auto found = m_first.find(winglue::trimSpaces(sAccount));
     if (found == m_first.end()) {
         cMonthly = Money();
         cFee = Money();

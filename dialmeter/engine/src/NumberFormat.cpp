@@ -1,5 +1,5 @@
 #include "engine/NumberFormat.h"
-#include "settings/TextTrim.h"
+#include "winglue/Text.h"
 
 #include <algorithm>
 
@@ -177,11 +177,11 @@ std::string formatCurrency(Money value, int decimals, const LocaleConventions& l
 }
 
 std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale) {
-    text = trimBlanks(text);
+    text = winglue::trimBlanks(text);
     bool parenthesised = false;
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
         parenthesised = true;
-        text = trimBlanks(text.substr(1, text.size() - 2));
+        text = winglue::trimBlanks(text.substr(1, text.size() - 2));
     }
     bool signSeen = false, negative = false, symbolSeen = false;
     const std::string_view symbol = locale.currencySymbol;
@@ -189,17 +189,17 @@ std::optional<Money> readNumber(std::string_view text, const LocaleConventions& 
         if (!signSeen && (text.front() == '-' || text.front() == '+')) {
             signSeen = true;
             negative = text.front() == '-';
-            text = trimBlanks(text.substr(1));
+            text = winglue::trimBlanks(text.substr(1));
         } else if (!signSeen && text.back() == '-') {
             signSeen = negative = true;
-            text = trimBlanks(text.substr(0, text.size() - 1));
+            text = winglue::trimBlanks(text.substr(0, text.size() - 1));
         }
         if (!symbolSeen && !symbol.empty() && text.starts_with(symbol)) {
             symbolSeen = true;
-            text = trimBlanks(text.substr(symbol.size()));
+            text = winglue::trimBlanks(text.substr(symbol.size()));
         } else if (!symbolSeen && !symbol.empty() && text.ends_with(symbol)) {
             symbolSeen = true;
-            text = trimBlanks(text.substr(0, text.size() - symbol.size()));
+            text = winglue::trimBlanks(text.substr(0, text.size() - symbol.size()));
         }
     }
     if (parenthesised && signSeen)

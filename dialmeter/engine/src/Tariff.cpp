@@ -1,5 +1,5 @@
 #include "engine/Tariff.h"
-#include "settings/TextTrim.h"
+#include "winglue/Text.h"
 
 #include "engine/DayCategory.h"
 #include "winglue/RuntimeError.h"
@@ -46,7 +46,7 @@ std::optional<int> dateField(std::string_view text, size_t minFigures, size_t ma
 // around the entry ignored. The list is then compared by date, so an entry written under one
 // locale stays a holiday under every other.
 std::optional<Date> holidayDate(std::string_view text, std::string_view localeSeparator) {
-    text = trimBlanks(text);
+    text = winglue::trimBlanks(text);
     const std::string_view separators[] = {"/", ".", "-", localeSeparator};
     for (std::string_view separator : separators) {
         if (separator.empty())
@@ -90,7 +90,7 @@ DayKind categoryFromText(std::string_view text) {
 }
 
 std::optional<TimeOfDay> parseClockTime(std::string_view text) {
-    text = trimBlanks(text);
+    text = winglue::trimBlanks(text);
     size_t first = text.find(':');
     if (first == std::string_view::npos)
         return std::nullopt;

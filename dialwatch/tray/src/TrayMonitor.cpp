@@ -5,6 +5,7 @@
 #include "tray/Numbers.h"
 #include "winglue/FileVersion.h"
 #include "winglue/RuntimeError.h"
+#include "winglue/Text.h"
 
 #include <QMetaObject>
 #include <QVariant>
@@ -32,14 +33,6 @@ constexpr std::int32_t SecondsPerDay = 86400;
 constexpr std::int32_t BudgetCountdown = 60;
 // Where the Internet library would lie; only its file name matters to the version reader.
 constexpr const char* SystemFolder = "/usr/lib";
-
-std::string trimBlanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    std::size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 std::string twoFigures(long value) {
     std::string text = std::to_string(value);
@@ -117,7 +110,7 @@ void TrayMonitor::Form_Load() {
     LoadSettings();
     if (m_snapshot.logFile.empty()) {
         m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
-        m_settings.write(engine::keys::LogFile, trimBlanks(m_snapshot.logFile));
+        m_settings.write(engine::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
     }
     m_shared.CountdownCancelled = false;
     m_shared.DisconnectCountdown = 0;

@@ -1,11 +1,18 @@
-#include "TextCase.h"
+#include "winglue/Text.h"
 
 #include <algorithm>
 
-namespace winglue::glue {
+namespace winglue {
 
 static char lowerChar(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view trimAny(std::string_view text, std::string_view chars) {
+    size_t first = text.find_first_not_of(chars);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(chars) - first + 1);
 }
 
 std::string lowerAscii(std::string_view text) {
@@ -25,12 +32,4 @@ bool lessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace winglue::glue
+} // namespace winglue
