@@ -2,13 +2,14 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
+#include "winglue/Text.h"
 
 #include <cmath>
 #include <limits>
@@ -32,11 +33,11 @@ bool takeAmountText(QLineEdit* box, QString& last, winglue::DesktopServices& des
 }
 
 std::optional<double> numericValue(const QString& text) {
-    static const QRegularExpression number(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?\s*$)");
-    if (!number.match(text).hasMatch())
+    // Any ASCII white space around the number is allowed in a box, not only spaces and tabs.
+    const std::string utf8 = text.toStdString();
+    if (!winglue::isNumeric(winglue::trimAny(utf8, " \t\n\v\f\r")))
         return std::nullopt;
     QString plain = text.trimmed();
-    plain.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
     bool ok = false;
     double value = plain.toDouble(&ok);
     if (!ok || !std::isfinite(value))
