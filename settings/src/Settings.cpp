@@ -1,7 +1,8 @@
 #include "settings/Settings.h"
-#include "winglue/Text.h"
 
+#include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
+#include "winglue/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,39 +31,14 @@ bool beginsWithWholeNumber(std::string_view text) {
 // The leading decimal number of a text as a double, read the way the amounts are (sign, figures,
 // one ".", an exponent when figures follow the letter), without the amounts' range limit.
 double leadingNumber(std::string_view text) {
-    size_t at = text.find_first_not_of(" \t");
-    if (at == std::string_view::npos)
+    text = winglue::trimBlanks(text);
+    const size_t end = winglue::numberLength(text);
+    if (end == 0)
         return 0;
-    text.remove_prefix(at);
-    size_t end = 0;
-    bool negative = false;
-    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
-        negative = text[end++] == '-';
-    const size_t start = end;
-    auto figures = [&] {
-        size_t from = end;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        return end > from;
-    };
-    bool any = figures();
-    if (end < text.size() && text[end] == '.') {
-        ++end;
-        any = figures() || any;
-    }
-    if (!any)
-        return 0;
-    bool hugeExponent = false;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        size_t mark = end++;
-        bool negativeExponent = end < text.size() && text[end] == '-';
-        if (end < text.size() && (text[end] == '+' || text[end] == '-'))
-            ++end;
-        if (figures())
-            hugeExponent = !negativeExponent;
-        else
-            end = mark;
-    }
+    const bool negative = text[0] == '-';
+    const size_t start = (negative || text[0] == '+') ? 1 : 0;
+    const size_t exponent = text.substr(0, end).find_first_of("eE");
+    const bool hugeExponent = exponent != std::string_view::npos && text[exponent + 1] != '-';
     double value = 0;
     if (std::from_chars(text.data() + start, text.data() + end, value).ec == std::errc::result_out_of_range)
         value = hugeExponent ? HUGE_VAL : 0.0;
