@@ -74,13 +74,13 @@ void PrintTo(const CaptureCase& c, std::ostream* out) {
 std::optional<std::string> prepare(StoreFixture& f, const CaptureCase& c) {
     for (const auto& [key, value] : c.settings) {
         if (key == "DateFormat")
-            f.settings.DateFormat = value;
+            f.settings.dateFormat = value;
         else if (key == "ConnectString")
-            f.settings.ConnectString = value;
+            f.settings.connectString = value;
         else if (key == "DisconnectString")
-            f.settings.DisconnectString = value;
+            f.settings.disconnectString = value;
         else if (key == "PreConnect")
-            f.settings.PreConnect = value;
+            f.settings.preConnect = value;
         else if (key == "InternetMajorVersion")
             f.settings.InternetMajorVersion = std::stoi(value);
         else if (key == "Connection")

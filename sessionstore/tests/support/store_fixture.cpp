@@ -7,10 +7,10 @@
 
 StoreFixture::StoreFixture() : sessionStore(m_dir, clock, dialup) {
     settings.logFile = logPath().string();
-    settings.DateFormat = "mm-dd-yyyy";
-    settings.ConnectString = "Connection established";
-    settings.DisconnectString = "Hanging up the modem";
-    settings.PreConnect = "Send: ATDT";
+    settings.dateFormat = "mm-dd-yyyy";
+    settings.connectString = "Connection established";
+    settings.disconnectString = "Hanging up the modem";
+    settings.preConnect = "Send: ATDT";
     settings.InternetMajorVersion = 4;
     settings.KeepLast = "3";
 }
