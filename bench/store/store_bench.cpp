@@ -113,10 +113,10 @@ struct Files {
             std::abort();
         dir = pattern;
         settings.logFile = (dir / "ModemLog.txt").string();
-        settings.DateFormat = "mm-dd-yyyy";
-        settings.ConnectString = "Connection established";
-        settings.DisconnectString = "Hanging up the modem";
-        settings.PreConnect = "Send: ATDT";
+        settings.dateFormat = "mm-dd-yyyy";
+        settings.connectString = "Connection established";
+        settings.disconnectString = "Hanging up the modem";
+        settings.preConnect = "Send: ATDT";
         settings.InternetMajorVersion = 5;
         settings.KeepLast = "22";
 

@@ -29,10 +29,10 @@ public:
 inline sessionstore::SettingsSnapshot logSettings(unsigned char choice) {
     sessionstore::SettingsSnapshot settings;
     settings.logFile = (scratchDirectory() / "ModemLog.txt").string();
-    settings.DateFormat = (choice & 1) ? "dd.mm.yyyy" : "mm-dd-yyyy";
-    settings.ConnectString = (choice & 2) ? "?Connection established" : "Connection established";
-    settings.DisconnectString = "Hanging up the modem";
-    settings.PreConnect = (choice & 4) ? "" : "Send: ATDT";
+    settings.dateFormat = (choice & 1) ? "dd.mm.yyyy" : "mm-dd-yyyy";
+    settings.connectString = (choice & 2) ? "?Connection established" : "Connection established";
+    settings.disconnectString = "Hanging up the modem";
+    settings.preConnect = (choice & 4) ? "" : "Send: ATDT";
     settings.InternetMajorVersion = (choice & 8) ? 5 : 4;
     settings.KeepLast = (choice & 32) ? "1e2" : (choice & 16) ? "0" : "3";
     return settings;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!first.notice.empty())
         FUZZ_CHECK(pruned == store);
     // The lines dated after September 2000 (the clock's month) all stay, in their order.
-    const logformat::DateFormat format(settings.DateFormat);
+    const logformat::DateFormat format(settings.dateFormat);
     const auto kept = fuzzing::linesOf(pruned);
     auto next = kept.begin();
     for (std::string_view line : fuzzing::linesOf(store)) {

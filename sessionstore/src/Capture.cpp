@@ -193,7 +193,7 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
                            std::string_view log, std::vector<std::string>& names, const Window* window,
                            LogCheckResult& counts) {
     LineClassifier classes(settings);
-    logformat::DateFormat format(settings.DateFormat);
+    logformat::DateFormat format(settings.dateFormat);
     auto patternFailure = [](const FormatError& error) {
         return Failure{error.code(), error.description() + ": " + error.detail()};
     };

@@ -18,9 +18,9 @@ LineClassifier::LineClassifier(const SettingsSnapshot& settings) {
                                                 logformat::quoteForMessage(setting) + why);
         }
     };
-    compile(m_connect, "ConnectString", settings.ConnectString);
-    compile(m_disconnect, "DisconnectString", settings.DisconnectString);
-    compile(m_dial, "PreConnect", settings.PreConnect);
+    compile(m_connect, "ConnectString", settings.connectString);
+    compile(m_disconnect, "DisconnectString", settings.disconnectString);
+    compile(m_dial, "PreConnect", settings.preConnect);
 }
 
 LineClass LineClassifier::classify(std::string_view line) const {

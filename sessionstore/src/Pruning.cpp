@@ -53,7 +53,7 @@ LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settin
         if (!bytes || bytes->empty())
             return result;
         std::string_view store = bytes->view();
-        logformat::DateFormat format(settings.DateFormat);
+        logformat::DateFormat format(settings.dateFormat);
         LineReader reader(store);
         for (std::string_view line; reader.next(line);) {
             ++result.linesRead;

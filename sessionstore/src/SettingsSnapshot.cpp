@@ -3,15 +3,10 @@
 namespace sessionstore {
 
 SettingsSnapshot load(engine::Settings& settings) {
-    namespace keys = engine::keys;
     SettingsSnapshot snapshot;
-    snapshot.logFile = settings.text(keys::LogFile);
-    snapshot.DateFormat = settings.text(keys::DateFormat);
-    snapshot.ConnectString = settings.text(keys::ConnectString);
-    snapshot.DisconnectString = settings.text(keys::DisconnectString);
-    snapshot.PreConnect = settings.text(keys::PreConnect);
-    snapshot.InternetMajorVersion = settings.integer(keys::DllVersion);
-    snapshot.KeepLast = settings.text(keys::KeepLast);
+    static_cast<engine::LogSettings&>(snapshot) = engine::loadLogSettings(settings);
+    snapshot.InternetMajorVersion = settings.integer(engine::keys::DllVersion);
+    snapshot.KeepLast = settings.text(engine::keys::KeepLast);
     return snapshot;
 }
 

@@ -20,8 +20,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 // One capture case file: settings that differ from the usual ones ("Key: value"), then sections
-// "--- store", "--- log", "--- expect store" and "--- expect message", one line per line; "{CR}"
-// in a line stands for a lone CR.
+// "--- store", "--- log", "--- expect store" and "--- expect error" (the error number, then the
+// description), one line per line; "{CR}" in a line stands for a lone CR.
 struct CaptureCase {
     std::string name;
     std::map<std::string, std::string> settings;
@@ -74,13 +74,13 @@ void PrintTo(const CaptureCase& c, std::ostream* out) {
 std::optional<std::string> prepare(StoreFixture& f, const CaptureCase& c) {
     for (const auto& [key, value] : c.settings) {
         if (key == "DateFormat")
-            f.settings.DateFormat = value;
+            f.settings.dateFormat = value;
         else if (key == "ConnectString")
-            f.settings.ConnectString = value;
+            f.settings.connectString = value;
         else if (key == "DisconnectString")
-            f.settings.DisconnectString = value;
+            f.settings.disconnectString = value;
         else if (key == "PreConnect")
-            f.settings.PreConnect = value;
+            f.settings.preConnect = value;
         else if (key == "InternetMajorVersion")
             f.settings.InternetMajorVersion = std::stoi(value);
         else if (key == "Connection")
@@ -108,18 +108,13 @@ TEST_P(CaptureCases, StoreAfterCapture) {
         EXPECT_EQ(counts(result), c.sections.at("expect counts").at(0));
     }
 
-    if (c.sections.count("expect message")) {
-        std::string expected = c.sections.at("expect message").at(0);
-        expected =
-            replaced(replaced(expected, "{log}", f.logPath().string()), "{store}", f.storePath().string());
-        ASSERT_EQ(f.desktop.messages.size(), 1u);
-        EXPECT_EQ(f.desktop.messages[0],
-                  (winglue::Message{"Dialmeter - Get_Log_Contents", expected, winglue::MsgIcon::Critical,
-                                    winglue::MsgButtons::Ok}));
-        EXPECT_EQ(f.status, "Error");
+    if (c.sections.count("expect error")) {
+        const std::vector<std::string>& expected = c.sections.at("expect error");
+        EXPECT_EQ(std::to_string(result.error), expected.at(0));
+        EXPECT_EQ(result.description, replaced(replaced(expected.at(1), "{log}", f.logPath().string()),
+                                               "{store}", f.storePath().string()));
     } else {
-        EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages[0].text;
-        EXPECT_EQ(f.status, "");
+        EXPECT_TRUE(result.ok()) << result.error << " " << result.description;
     }
     if (c.sections.count("expect store"))
         EXPECT_EQ(f.store(), crlf(c.sections.at("expect store")));
@@ -139,10 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CaptureCases, testing::ValuesIn(allCases()),
 
 TEST(Capture, WritesAnEmptyStoreWhenThereIsNeitherStoreNorLog) {
     StoreFixture f;
-    f.capture();
+    EXPECT_TRUE(f.capture().ok());
     EXPECT_TRUE(f.storeExists());
     EXPECT_EQ(f.store(), "");
-    EXPECT_EQ(f.status, "");
 }
 
 // Also when a stray CR inside the log's first line makes it the store's first line: the next
@@ -190,8 +184,7 @@ TEST(Capture, KeepsTheBytesOfEveryLine) {
     std::string last = "09-01-2000 21:00:04.00" + hangUp + "end";
     f.writeStore("08-30-2000 20:00:01.10 - Send: ATDT1\n08-30-2000 20:00:30.22 - Connection established.");
     f.writeLog(nul + "\n" + latin1 + "\r\n" + longLine + "\n" + innerCr + "\n" + last);
-    f.capture();
-    EXPECT_EQ(f.status, "");
+    EXPECT_TRUE(f.capture().ok());
     std::string expected =
         crlf({"08-30-2000 20:00:01.10 - Send: ATDT1", "08-30-2000 20:00:30.22 - Connection established.", nul,
               latin1, longLine, innerCr, last});
@@ -218,15 +211,13 @@ TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
     EXPECT_EQ(f.dialup.asked, 1);
 }
 
-// File access errors are not reported; the next log check captures again.
-TEST(Capture, LogThatCannotBeReadFailsSilentlyAndKeepsTheStore) {
+// A file access error (which the tray retries without a word) keeps the store.
+TEST(Capture, LogThatCannotBeReadIsAFileAccessErrorAndKeepsTheStore) {
     StoreFixture f;
     std::string store = crlf({"08-30-2000 20:00:01.10 - Send: ATDT5551234<cr>"});
     f.writeStore(store);
     std::filesystem::create_directory(f.logPath());
-    f.capture();
-    EXPECT_EQ(f.status, "Error");
-    EXPECT_TRUE(f.desktop.messages.empty());
+    EXPECT_EQ(f.capture().error, 75);
     EXPECT_EQ(f.store(), store);
 }
 
@@ -236,12 +227,10 @@ TEST(Capture, LogWithoutReadPermissionIsReported) {
     StoreFixture f;
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>"}));
     std::filesystem::permissions(f.logPath(), std::filesystem::perms::none);
-    f.capture();
-    EXPECT_EQ(f.status, "Error");
-    ASSERT_EQ(f.desktop.messages.size(), 1u);
-    EXPECT_EQ(f.desktop.messages[0].text.rfind("Error '70', Permission denied: cannot read the modem log", 0),
-              0u)
-        << f.desktop.messages[0].text;
+    sessionstore::LogCheckResult result = f.capture();
+    EXPECT_EQ(result.error, 70);
+    EXPECT_EQ(result.description.rfind("Permission denied: cannot read the modem log", 0), 0u)
+        << result.description;
 }
 
 // A failure names its file and the system's own words beside the text the user is shown.

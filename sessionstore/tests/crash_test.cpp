@@ -38,7 +38,7 @@ private:
 struct Scenario {
     std::string name;
     std::function<void(StoreFixture&)> prepare;
-    std::function<void(StoreFixture&)> run;
+    std::function<sessionstore::LogCheckResult(StoreFixture&)> run;
 };
 
 std::string manyLines(int month, int count) {
@@ -59,14 +59,14 @@ std::vector<Scenario> scenarios() {
              f.writeStore(manyLines(8, 3000));
              f.writeLog(manyLines(9, 2000));
          },
-         [](StoreFixture& f) { f.capture(); }},
+         [](StoreFixture& f) { return f.capture(); }},
         {"pruning",
          [](StoreFixture& f) {
              f.clock.set({logformat::makeDate(2000, 11, 15), logformat::makeTime(12, 0, 0)});
              f.settings.KeepLast = "2";
              f.writeStore(manyLines(8, 2000) + manyLines(9, 3000));
          },
-         [](StoreFixture& f) { f.prune(); }},
+         [](StoreFixture& f) { return f.prune(); }},
     };
 }
 
@@ -110,16 +110,13 @@ TEST(StoreWriter, FailedCaptureIsReportedAndRetried) {
     scenario.prepare(f);
     StopAt stop(StopAt::How::Fail, 1);
     f.sessionStore.setWriteSteps(&stop);
-    scenario.run(f);
-    EXPECT_EQ(f.status, "Error");
-    ASSERT_EQ(f.desktop.messages.size(), 1u);
-    EXPECT_EQ(f.desktop.messages[0].text, "Error '61', Disk full: cannot write the session store");
+    sessionstore::LogCheckResult failed = scenario.run(f);
+    EXPECT_EQ(failed.error, 61);
+    EXPECT_EQ(failed.description, "Disk full: cannot write the session store");
 
     f.sessionStore.setWriteSteps(nullptr);
-    f.status = "";
-    scenario.run(f);
+    EXPECT_TRUE(scenario.run(f).ok());
     EXPECT_TRUE(f.store() == after);
-    EXPECT_EQ(f.status, "");
 }
 
 // The process is killed at each step of the writer: the store it leaves holds the old content

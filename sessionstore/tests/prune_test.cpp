@@ -76,9 +76,9 @@ TEST(Pruning, KeepsTheCurrentMonthTheMonthsBeforeItAndLaterDates) {
                 kept.push_back(all.back());
         }
         f.writeStore(crlf(all));
-        f.prune();
+        sessionstore::LogCheckResult pruned = f.prune();
         EXPECT_EQ(f.store(), crlf(kept)) << "KeepLast \"" << c.keepLast << "\" on " << lineOn(c.today);
-        EXPECT_TRUE(f.desktop.messages.empty());
+        EXPECT_TRUE(pruned.ok()) << pruned.description;
         // The log check in one pass keeps the same lines.
         f.writeStore(crlf(all));
         sessionstore::LogCheckResult checked = f.sessionStore.checkLog(f.settings);
@@ -137,16 +137,15 @@ TEST(Pruning, LeavesAnEmptyOrMissingStoreAlone) {
     StoreFixture f;
     CountingSteps steps;
     f.sessionStore.setWriteSteps(&steps);
-    f.prune();
+    EXPECT_TRUE(f.prune().ok());
     EXPECT_FALSE(f.storeExists());
     f.writeStore("");
-    f.prune();
+    EXPECT_TRUE(f.prune().ok());
     EXPECT_EQ(f.store(), "");
     // nothing removed: nothing written
     f.writeStore(crlf({lineOn(makeDate(2000, 9, 1))}));
-    f.prune();
+    EXPECT_TRUE(f.prune().ok());
     EXPECT_EQ(steps.count, 0);
-    EXPECT_TRUE(f.desktop.messages.empty());
 }
 
 // A store line whose date cannot be read stays where it is (nothing is lost); the other lines
@@ -162,7 +161,6 @@ TEST(Pruning, LineWithoutADateIsKeptAndTheRestPruned) {
         f.writeStore(crlf({lineOn(makeDate(2000, 1, 3)), line, inside, line}));
         sessionstore::LogCheckResult result = f.prune();
         EXPECT_TRUE(result.ok()) << result.description;
-        EXPECT_TRUE(f.desktop.messages.empty());
         EXPECT_EQ(f.store(), crlf({line, inside, line}));
         EXPECT_EQ(result.linesRead, 4u);
         EXPECT_EQ(result.linesPruned, 1u);

@@ -543,9 +543,9 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     }
     if (captured.linesRead > 0 && captured.linesMatched == 0)
         err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
-            << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.PreConnect)
-            << "\", ConnectString \"" << quoteLine(snapshot.ConnectString) << "\" or DisconnectString \""
-            << quoteLine(snapshot.DisconnectString)
+            << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.preConnect)
+            << "\", ConnectString \"" << quoteLine(snapshot.connectString) << "\" or DisconnectString \""
+            << quoteLine(snapshot.disconnectString)
             << "\"; a message must start at character 26 of its line, and a log whose times have "
                "three-figure fractions needs \"?\" before each string\n";
     if (!options.has("quiet"))

@@ -40,10 +40,7 @@ Money dialFeeSetting(engine::Settings& settings, engine::SettingKey key) {
 SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
     namespace keys = engine::keys;
     SearchInput input;
-    input.logFile = settings.text(keys::LogFile);
-    input.connectString = settings.text(keys::ConnectString);
-    input.disconnectString = settings.text(keys::DisconnectString);
-    input.dateFormat = settings.text(keys::DateFormat);
+    static_cast<engine::LogSettings&>(input) = engine::loadLogSettings(settings);
     input.phoneMonthly = settings.text(keys::PhoneMonthly);
     input.decNumber = clampDecimals(settings.integer(keys::DecNumber));
     input.ispFreeMinutes = freeTimeInRange(settings.integer(keys::FreeTime));
@@ -53,7 +50,6 @@ SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
     input.formatNumber = engine::Settings::formatNumberFor(input.decNumber);
     input.shortNumber = engine::Settings::shortNumberFor(input.decNumber);
     input.feeEntryCount = settings.integer(keys::PhoCoIndex);
-    input.preConnect = settings.text(keys::PreConnect);
     input.ispDialFee = dialFeeSetting(settings, keys::IspPreConnectFee);
     input.phoneDialFee = dialFeeSetting(settings, keys::PhonePreConnectFee);
     input.dllVersion = dllVersion;

@@ -16,4 +16,18 @@ std::string describe(const LogCheckResult& result) {
     return text;
 }
 
+std::optional<LogCheckMessage> failureMessage(LogCheckHalf half, const LogCheckResult& result) {
+    if (result.ok())
+        return std::nullopt;
+    const std::string number = std::to_string(result.error);
+    if (half == LogCheckHalf::Capture) {
+        if (result.error == 9 || result.error == 75)
+            return std::nullopt;
+        return LogCheckMessage{"Dialmeter - Get_Log_Contents", "Error '" + number + "', " + describe(result)};
+    }
+    if (result.error == sessionstore::StoreInUse)
+        return std::nullopt;
+    return LogCheckMessage{"Dialmeter - Keep_The_Last_Months", "No.: " + number + " - " + describe(result)};
+}
+
 } // namespace tray

@@ -5,10 +5,10 @@ namespace tray {
 sessionstore::SettingsSnapshot storeSettings(const Snapshot& settings) {
     sessionstore::SettingsSnapshot out;
     out.logFile = settings.logFile;
-    out.DateFormat = settings.DateFormat;
-    out.ConnectString = settings.ConnectString;
-    out.DisconnectString = settings.DisconnectString;
-    out.PreConnect = settings.PreConnect;
+    out.dateFormat = settings.DateFormat;
+    out.connectString = settings.ConnectString;
+    out.disconnectString = settings.DisconnectString;
+    out.preConnect = settings.PreConnect;
     out.InternetMajorVersion = settings.InternetMajorVersion;
     out.KeepLast = settings.KeepLast;
     return out;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -322,11 +323,7 @@ void TrayMonitor::startLogCheck(std::uintmax_t length) {
 void TrayMonitor::captureDone(const LogCheckResult& result) {
     if (!result.ok()) {
         m_shared.Status = "Error";
-        // Index and file access errors are retried by the next log check without a word.
-        if (result.error != 9 && result.error != 75)
-            m_env.desktop.messageBox({"Dialmeter - Get_Log_Contents",
-                                      "Error '" + std::to_string(result.error) + "', " + describe(result),
-                                      MsgIcon::Critical, MsgButtons::Ok});
+        showFailure(LogCheckHalf::Capture, result);
     }
     m_env.windows.closeOptions();
     // After a wait for the store's lock that ran out, the pruning would only wait as long again:
@@ -340,6 +337,11 @@ void TrayMonitor::captureDone(const LogCheckResult& result) {
     m_env.logCheck.prune(m_snapshot, [this](const LogCheckResult& pruned) { pruneDone(pruned); });
 }
 
+void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
+    if (std::optional<LogCheckMessage> message = failureMessage(half, result))
+        m_env.desktop.messageBox({message->title, message->text, MsgIcon::Critical, MsgButtons::Ok});
+}
+
 void TrayMonitor::pruneDone(const LogCheckResult& result) {
     if (!result.notice.empty() && result.notice != m_shownNotice)
         m_env.desktop.messageBox(
@@ -347,10 +349,8 @@ void TrayMonitor::pruneDone(const LogCheckResult& result) {
     m_shownNotice = result.notice;
     if (result.ok())
         m_env.windows.closeOptions();
-    else if (result.error != 55) // a store still held open is pruned by the next check
-        m_env.desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
-                                  "No.: " + std::to_string(result.error) + " - " + describe(result),
-                                  MsgIcon::Critical, MsgButtons::Ok});
+    else
+        showFailure(LogCheckHalf::Prune, result);
     setBothTips(m_keptTip);
     refreshToolTip();
     m_env.windows.setMenuEnabled(true);

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 using namespace traytest;
 
@@ -158,6 +159,48 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Permission denied (\"/d/Modem.dat\"): Read-only file system"},
                       DescribeCase{"Invalid procedure call", "/d/modem.log", 3, "",
                                    "Invalid procedure call in line 3 of \"/d/modem.log\""}));
+
+struct FailureCase {
+    tray::LogCheckHalf half;
+    int error;
+    const char* title; // nullptr: the tray says nothing
+    const char* text;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << (c.half == tray::LogCheckHalf::Capture ? "capture " : "prune ") << c.error;
+}
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, BoxOrSilence) {
+    const FailureCase& c = GetParam();
+    tray::LogCheckResult result;
+    result.error = c.error;
+    result.description = "Described";
+    result.file = "/d/Modem.dat";
+    std::optional<tray::LogCheckMessage> message = tray::failureMessage(c.half, result);
+    if (!c.title) {
+        EXPECT_FALSE(message) << message->text;
+        return;
+    }
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->title, c.title);
+    EXPECT_EQ(message->text, c.text);
+}
+
+constexpr auto Capture = tray::LogCheckHalf::Capture;
+constexpr auto Prune = tray::LogCheckHalf::Prune;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failure,
+    ::testing::Values(
+        FailureCase{Capture, 0, nullptr, nullptr}, FailureCase{Capture, 9, nullptr, nullptr},
+        FailureCase{Capture, 75, nullptr, nullptr},
+        FailureCase{Capture, 55, "Dialmeter - Get_Log_Contents", "Error '55', Described (\"/d/Modem.dat\")"},
+        FailureCase{Capture, 61, "Dialmeter - Get_Log_Contents", "Error '61', Described (\"/d/Modem.dat\")"},
+        FailureCase{Prune, 0, nullptr, nullptr}, FailureCase{Prune, 55, nullptr, nullptr},
+        FailureCase{Prune, 9, "Dialmeter - Keep_The_Last_Months", "No.: 9 - Described (\"/d/Modem.dat\")"},
+        FailureCase{Prune, 75, "Dialmeter - Keep_The_Last_Months",
+                    "No.: 75 - Described (\"/d/Modem.dat\")"}));
 
 struct MonthCase {
     std::int16_t month, year, days;

@@ -44,9 +44,7 @@ public:
     // of the modem log: a line whose date and time a store line already has is not added, and of
     // two dial lines in a row only the later is kept. With the Internet library at version 5 or
     // more a new dial line gets "-" and the name of the connection that is up. On failure the
-    // store is left as it was. The tray shows a failure in a box titled "Dialmeter -
-    // Get_Log_Contents", "Error '" number "', " description, except for errors 9 and 75 (file
-    // access), which the next log check retries without a word.
+    // store is left as it was; errors 9 and 75 are file access errors.
     //
     // A capture never removes a store line; only the pruning of old months does. A store line
     // that the ConnectString, DisconnectString and PreConnect no longer match (they were changed
@@ -67,10 +65,9 @@ public:
     // never deletes history. A line whose date cannot be read stays (nothing is lost) and is
     // counted as passed over, the first one named in the result. A KeepLast of 0 or empty removes
     // nothing; so does one that is not a whole number (monthsToKeep), and the result's notice says
-    // so. A store that is missing or empty is left alone. A failure before the rewrite is reported
-    // (the tray's box is titled "Dialmeter - Keep_The_Last_Months", "No.: " number " - "
-    // description); a failure of the rewrite itself is passed over (the old store is whole, the
-    // next log check prunes again) and answers ok.
+    // so. A store that is missing or empty is left alone. A failure before the rewrite is
+    // answered; a failure of the rewrite itself is passed over (the old store is whole, the next
+    // log check prunes again) and answers ok.
     LogCheckResult Keep_The_Last_Months(const SettingsSnapshot& settings);
 
     // How long a log check waits for another process's lock on the store.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/LogSettings.h"
 #include "settings/Settings.h"
 
 #include <cstdint>
@@ -8,12 +9,7 @@
 namespace sessionstore {
 
 // The copy of the settings a log check uses; the tray loads it at start-up and by "R&efresh".
-struct SettingsSnapshot {
-    std::string logFile;                   // full path of the modem log
-    std::string DateFormat;                // pattern of the log's date field
-    std::string ConnectString;             // start of a connect message
-    std::string DisconnectString;          // start of a disconnect message
-    std::string PreConnect;                // start of a dial message
+struct SettingsSnapshot : engine::LogSettings {
     std::int32_t InternetMajorVersion = 0; // 5 or more: dial lines get "-" and the connection's name
     std::string KeepLast;                  // months kept before the current one, as typed
 };

@@ -7,33 +7,12 @@
 
 StoreFixture::StoreFixture() : sessionStore(m_dir, clock, dialup) {
     settings.logFile = logPath().string();
-    settings.DateFormat = "mm-dd-yyyy";
-    settings.ConnectString = "Connection established";
-    settings.DisconnectString = "Hanging up the modem";
-    settings.PreConnect = "Send: ATDT";
+    settings.dateFormat = "mm-dd-yyyy";
+    settings.connectString = "Connection established";
+    settings.disconnectString = "Hanging up the modem";
+    settings.preConnect = "Send: ATDT";
     settings.InternetMajorVersion = 4;
     settings.KeepLast = "3";
-}
-
-sessionstore::LogCheckResult StoreFixture::capture() {
-    sessionstore::LogCheckResult result = sessionStore.Get_Log_Contents(settings);
-    if (!result.ok()) {
-        status = "Error";
-        if (result.error != 9 && result.error != 75)
-            desktop.messageBox({"Dialmeter - Get_Log_Contents",
-                                "Error '" + std::to_string(result.error) + "', " + result.description,
-                                winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
-    }
-    return result;
-}
-
-sessionstore::LogCheckResult StoreFixture::prune() {
-    sessionstore::LogCheckResult result = sessionStore.Keep_The_Last_Months(settings);
-    if (!result.ok())
-        desktop.messageBox({"Dialmeter - Keep_The_Last_Months",
-                            "No.: " + std::to_string(result.error) + " - " + result.description,
-                            winglue::MsgIcon::Critical, winglue::MsgButtons::Ok});
-    return result;
 }
 
 std::vector<std::string> StoreFixture::strayFiles() const {

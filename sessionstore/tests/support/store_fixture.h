@@ -3,10 +3,8 @@
 #include "logformat/Calendar.h"
 #include "sessionstore/SessionStore.h"
 #include "testsupport/FakeClock.h"
-#include "testsupport/RecordingDesktop.h"
 #include "testsupport/ScriptedDialup.h"
 #include "testsupport/TempDir.h"
-#include "winglue/Desktop.h"
 #include "winglue/Dialup.h"
 
 #include <filesystem>
@@ -43,14 +41,11 @@ public:
     sessionstore::SettingsSnapshot settings;
     testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
     testsupport::ScriptedDialup dialup;
-    testsupport::RecordingDesktop desktop;
     sessionstore::SessionStore sessionStore;
 
-    // A capture and a pruning, their failures shown on the desktop the way the tray shows them;
-    // `status` becomes "Error" after a failed capture.
-    sessionstore::LogCheckResult capture();
-    sessionstore::LogCheckResult prune();
-    std::string status;
+    // A capture and a pruning with the usual settings.
+    sessionstore::LogCheckResult capture() { return sessionStore.Get_Log_Contents(settings); }
+    sessionstore::LogCheckResult prune() { return sessionStore.Keep_The_Last_Months(settings); }
 };
 
 // Lines joined with CR LF after each.

@@ -3,6 +3,7 @@
 #include "engine/IspAccounts.h"
 #include "engine/LocaleConventions.h"
 #include "engine/Tariff.h"
+#include "settings/LogSettings.h"
 #include "settings/Money.h"
 #include "settings/Settings.h"
 
@@ -13,11 +14,7 @@ namespace search {
 
 // The settings a search works with, reloaded at its start: the general page's fields and the
 // values the main window keeps in memory.
-struct SearchInput {
-    std::string logFile;
-    std::string connectString;
-    std::string disconnectString;
-    std::string dateFormat;
+struct SearchInput : engine::LogSettings {
     std::string phoneMonthly; // as typed; empty counts as 0
     int decNumber = 0;        // 0 to 4
     int ispFreeMinutes = 0;   // per calendar month
@@ -27,7 +24,6 @@ struct SearchInput {
     std::string formatNumber;
     std::string shortNumber;
     int feeEntryCount = 0;
-    std::string preConnect;
     engine::Money ispDialFee;
     engine::Money phoneDialFee;
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tray {
@@ -37,5 +38,22 @@ public:
 // The text a user reads after the error number: the description, with the file and the system's
 // reason added when the description does not name them already.
 std::string describe(const LogCheckResult& result);
+
+// The half of a log check a result comes from.
+enum class LogCheckHalf { Capture, Prune };
+
+// The title and text of the box the tray shows for a failed half of a log check.
+struct LogCheckMessage {
+    std::string title;
+    std::string text;
+};
+
+// What the tray tells the user when a half of a log check fails, or nothing. A failed capture is
+// titled "Dialmeter - Get_Log_Contents", "Error '" number "', " and the description; errors 9 and
+// 75 (file access) are retried by the next log check without a word. A failed pruning is titled
+// "Dialmeter - Keep_The_Last_Months", "No.: " number " - " and the description; error 55 (the
+// store still held open) is pruned by the next log check without a word. A result that went
+// through answers nothing.
+std::optional<LogCheckMessage> failureMessage(LogCheckHalf half, const LogCheckResult& result);
 
 } // namespace tray

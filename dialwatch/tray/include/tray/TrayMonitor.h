@@ -126,6 +126,8 @@ private:
     void startLogCheck(std::uintmax_t length);
     void captureDone(const LogCheckResult& result);
     void pruneDone(const LogCheckResult& result);
+    // Shows the box of a failed half of the log check, if it has one.
+    void showFailure(LogCheckHalf half, const LogCheckResult& result);
     void writeLastSeen();
     void watchCost();
     void checkBudget(engine::Money spent, logformat::Date today);

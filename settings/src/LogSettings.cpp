@@ -1,0 +1,15 @@
+#include "settings/LogSettings.h"
+
+namespace engine {
+
+LogSettings loadLogSettings(Settings& settings) {
+    LogSettings log;
+    log.logFile = settings.text(keys::LogFile);
+    log.dateFormat = settings.text(keys::DateFormat);
+    log.connectString = settings.text(keys::ConnectString);
+    log.disconnectString = settings.text(keys::DisconnectString);
+    log.preConnect = settings.text(keys::PreConnect);
+    return log;
+}
+
+} // namespace engine
