@@ -117,8 +117,8 @@ struct Files {
         settings.connectString = "Connection established";
         settings.disconnectString = "Hanging up the modem";
         settings.preConnect = "Send: ATDT";
-        settings.InternetMajorVersion = 5;
-        settings.KeepLast = "22";
+        settings.internetMajorVersion = 5;
+        settings.keepLast = "22";
 
         // Calls spread over two years; the store holds the kept lines of the earlier calls, the
         // log every line of the later ones, and the two overlap by half the log.

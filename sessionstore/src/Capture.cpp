@@ -213,7 +213,7 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             throw patternFailure(error);
         }
     };
-    const bool nameDials = settings.InternetMajorVersion >= 5;
+    const bool nameDials = settings.internetMajorVersion >= 5;
     auto emit = [&](std::string_view line, bool named) {
         ++counts.linesStored;
         if (window && !window->keeps(line, format)) {
@@ -366,9 +366,9 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
         try {
             std::optional<Window> window;
             if (prune) {
-                std::optional<int> keep = monthsToKeep(settings.KeepLast);
+                std::optional<int> keep = monthsToKeep(settings.keepLast);
                 if (!keep)
-                    result.notice = keepLastNotice(settings.KeepLast);
+                    result.notice = keepLastNotice(settings.keepLast);
                 else if (*keep > 0)
                     window = Window::around(m_clock.today(), *keep);
             }

@@ -85,7 +85,7 @@ void freeTimeChanged(MainContext& context, Fields& fields) {
 
 void GeneralPage::loadFields(MainContext& context, Fields& fields) {
     refreshFields(context, fields);
-    assign(context, fields, &Fields::freeTime, QString::number(context.settings.integer(keys::FreeTime, 0)),
+    assign(context, fields, &Fields::freeTime, QString::number(context.settings.integer(keys::FreeTime)),
            freeTimeChanged);
 }
 
@@ -95,7 +95,7 @@ void GeneralPage::refreshFields(MainContext& context, Fields& fields) {
     assign(context, fields, &Fields::connectStr, qs(settings.text(keys::ConnectString)), nullptr);
     assign(context, fields, &Fields::disconnectStr, qs(settings.text(keys::DisconnectString)), nullptr);
     assign(context, fields, &Fields::dateFormat, qs(settings.text(keys::DateFormat)), nullptr);
-    assign(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber, 0)),
+    assign(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber)),
            decNumberChanged);
 }
 
@@ -236,8 +236,8 @@ void GeneralPage::loadFields() {
     m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
     m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
     m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
-    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber, 0)));
-    m_txtFreeTime->setText(QString::number(settings.integer(keys::FreeTime, 0)));
+    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber)));
+    m_txtFreeTime->setText(QString::number(settings.integer(keys::FreeTime)));
 }
 
 void GeneralPage::refreshFields() {
@@ -246,7 +246,7 @@ void GeneralPage::refreshFields() {
     m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
     m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
     m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
-    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber, 0)));
+    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber)));
 }
 
 void GeneralPage::fillAccounts() {
@@ -280,7 +280,7 @@ void GeneralPage::cmdBrowsedir_Click() {
     if (chosen.isEmpty())
         chosen = before;
     m_txtModemlogDir->setText(chosen);
-    m_context.settings.ini().WriteINI("General", "logFile", ss(chosen));
+    m_context.settings.write(keys::logFile, ss(chosen));
 }
 
 void GeneralPage::txtDecNumber_Change() {

@@ -196,7 +196,7 @@ Startup::Outcome Startup::begin() {
     s.ini.setIniName(s.iniName());
     if (std::optional<int> dllVersion = s.recordedDllVersion())
         return s.carryOn(*dllVersion);
-    std::string stored = s.settings.text(keys::DllVersion);
+    std::string stored = s.settings.stored(keys::DllVersion);
     s.errors << "dialmeter: " << s.iniName() << ": [General] DllVersion "
              << (stored.empty() ? std::string("is missing") : "is not a number (\"" + stored + "\")")
              << "; start dialwatch once so that it records it\n";

@@ -11,8 +11,8 @@ StoreFixture::StoreFixture() : sessionStore(m_dir, clock, dialup) {
     settings.connectString = "Connection established";
     settings.disconnectString = "Hanging up the modem";
     settings.preConnect = "Send: ATDT";
-    settings.InternetMajorVersion = 4;
-    settings.KeepLast = "3";
+    settings.internetMajorVersion = 4;
+    settings.keepLast = "3";
 }
 
 std::vector<std::string> StoreFixture::strayFiles() const {
