@@ -97,8 +97,8 @@ std::optional<int32_t> Settings::integerStrict(Key<form::Strict> k) {
 }
 
 void throwAmountOverflow(SettingKey k, std::string_view stored, std::string_view range) {
-    throw winglue::RuntimeError(6, "Overflow: [" + std::string(k.section) + "] " + std::string(k.key) +
-                                       " is \"" + std::string(stored) + "\", beyond " + std::string(range));
+    throw winglue::RuntimeError(6, "Overflow: " + k.name() + " is \"" + std::string(stored) + "\", beyond " +
+                                       std::string(range));
 }
 
 Money Settings::money(Key<form::Amount> k) {
@@ -125,8 +125,7 @@ Money Settings::fee(Key<form::Fee> k) {
         throwAmountOverflow(k, text);
     }
     if (!value)
-        throw winglue::RuntimeError(13, "Type mismatch: [" + std::string(k.section) + "] " +
-                                            std::string(k.key) + " is \"" + text + "\", not an amount");
+        throw winglue::RuntimeError(13, "Type mismatch: " + k.name() + " is \"" + text + "\", not an amount");
     return *value;
 }
 

@@ -532,7 +532,8 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
                             " (error 75)"};
         ::close(fd);
     } else if (snapshot.logFile.empty()) {
-        throw UsageError{"no modem log: give --log FILE or set LogFile in " + work.iniPath.string()};
+        throw UsageError{"no modem log: give --log FILE or set " + std::string(engine::keys::LogFile.key) +
+                         " in " + work.iniPath.string()};
     } else if (!checkRegularFile(snapshot.logFile, "the modem log")) {
         err << "dialmeter-cli: capture: warning: the modem log " << snapshot.logFile
             << " does not exist; only the store is pruned\n";
@@ -564,8 +565,9 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     }
     if (captured.linesRead > 0 && captured.linesMatched == 0)
         err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
-            << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.preConnect)
-            << "\", ConnectString \"" << quoteLine(snapshot.connectString) << "\" or DisconnectString \""
+            << snapshot.logFile << " matched " << engine::keys::PreConnect.key << " \""
+            << quoteLine(snapshot.preConnect) << "\", " << engine::keys::ConnectString.key << " \""
+            << quoteLine(snapshot.connectString) << "\" or " << engine::keys::DisconnectString.key << " \""
             << quoteLine(snapshot.disconnectString)
             << "\"; a message must start at character 26 of its line, and a log whose times have "
                "three-figure fractions needs \"?\" before each string\n";

@@ -231,22 +231,21 @@ QString GeneralPage::dateFormat() const {
 }
 
 void GeneralPage::loadFields() {
-    engine::Settings& settings = m_context.settings;
-    m_txtModemlogDir->setText(qs(settings.text(keys::LogFile)));
-    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
-    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
-    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
-    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber)));
-    m_txtFreeTime->setText(QString::number(settings.integer(keys::FreeTime)));
+    refreshFields();
+    m_txtFreeTime->setText(QString::number(m_context.settings.integer(keys::FreeTime)));
 }
 
 void GeneralPage::refreshFields() {
+    m_txtModemlogDir->setText(qs(m_context.settings.text(keys::LogFile)));
+    showLogStrings();
+    m_txtDecNumber->setText(QString::number(m_context.settings.integer(keys::DecNumber)));
+}
+
+void GeneralPage::showLogStrings() {
     engine::Settings& settings = m_context.settings;
-    m_txtModemlogDir->setText(qs(settings.text(keys::LogFile)));
     m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
     m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
     m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
-    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber)));
 }
 
 void GeneralPage::fillAccounts() {
@@ -268,10 +267,7 @@ void GeneralPage::cmdApply_Click() {
 }
 
 void GeneralPage::cmdCancel_Click() {
-    engine::Settings& settings = m_context.settings;
-    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
-    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
-    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
+    showLogStrings();
 }
 
 void GeneralPage::cmdBrowsedir_Click() {

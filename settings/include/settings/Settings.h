@@ -18,6 +18,9 @@ struct SettingKey {
     std::string_view section;
     std::string_view key;
     std::string_view defaultValue = "";
+
+    // As a message names it: "[General] DllVersion".
+    std::string name() const { return "[" + std::string(section) + "] " + std::string(key); }
 };
 
 // How the text of a key is read; each key has one form, and Settings reads a key only through it.
