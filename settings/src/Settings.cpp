@@ -87,12 +87,13 @@ int32_t Settings::rounded(Key<form::Rounded> k) {
 }
 
 std::optional<int32_t> Settings::integerStrict(Key<form::Strict> k) {
-    std::optional<Money> value = Money::parse(stored(k));
+    const std::string text = stored(k);
+    std::optional<Money> value = Money::parse(text);
     if (!value)
         return std::nullopt;
     int64_t whole = value->roundHalfEven(0).units() / Money::Scale;
     if (whole < INT32_MIN || whole > INT32_MAX)
-        throwAmountOverflow(k, stored(k), whole < 0 ? "-2147483648" : "2147483647");
+        throwAmountOverflow(k, text, whole < 0 ? "-2147483648" : "2147483647");
     return int32_t(whole);
 }
 
