@@ -1,7 +1,7 @@
 #include "tray/frmTimer.h"
 
-#include "tray/Numbers.h"
 #include "tray/TrayMonitor.h"
+#include "winglue/Numbers.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -40,7 +40,8 @@ public:
         }
     }
     void move(int step) {
-        long long value = std::llround(leadingNumber(m_buddy->text().toStdString()).value_or(0)) + step;
+        long long value =
+            std::llround(winglue::leadingNumber(m_buddy->text().toStdString()).value_or(0)) + step;
         value = std::max<long long>(m_min, std::min<long long>(m_max, value));
         m_buddy->setText(QString::number(value));
     }
@@ -67,7 +68,7 @@ QLineEdit* textBox(const char* name, QWidget* parent) {
 }
 
 bool numeric(const QString& text) {
-    return isNumeric(text.toStdString());
+    return winglue::isNumeric(text.toStdString());
 }
 } // namespace
 
@@ -184,7 +185,7 @@ void frmTimer::txtTimer_Change() {
     m_lastTimer = text;
     if (!m_loading)
         m_dirty = true;
-    double value = *leadingNumber(text.toStdString());
+    double value = *winglue::leadingNumber(text.toStdString());
     if (value < TimerMinimum)
         m_txtTimer->setText(QString::number(TimerMinimum));
     else if (value > TimerMaximum)
@@ -214,7 +215,7 @@ void frmTimer::txtConnTimer_Change() {
         restore(m_txtConnTimer, QString::number(m_lastConnTimer));
         return;
     }
-    m_lastConnTimer = leadingWholeNumber(text.toStdString());
+    m_lastConnTimer = winglue::leadingNumberRounded(text.toStdString());
     if (!m_loading)
         m_dirty = true;
 }
@@ -239,7 +240,7 @@ void frmTimer::Command1_Click() {
         settings.write(Timer, m_txtTimer->text().toStdString());
         settings.write(CheckConnection, m_txtLastConnect->text().toStdString());
         settings.write(DisconnectAfter, m_txtConnTimer->text().toStdString());
-        m_monitor.snapshot().Timer = leadingWholeNumber(m_txtTimer->text().toStdString());
+        m_monitor.snapshot().Timer = winglue::leadingNumberRounded(m_txtTimer->text().toStdString());
         m_dirty = false;
     }
     m_monitor.LoadSettings();
