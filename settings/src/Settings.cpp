@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "settings/NumberBox.h"
 
 #include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
@@ -154,15 +155,15 @@ void Settings::remove(SettingKey k) {
 }
 
 std::string Settings::formatNumberFor(int decimals) {
-    return "#,##0." + std::string(size_t(std::clamp(decimals, 0, 4)), '#');
+    return "#,##0." + std::string(size_t(DecimalsRange.settle(decimals)), '#');
 }
 
 std::string Settings::shortNumberFor(int decimals) {
-    return "#0." + std::string(size_t(std::clamp(decimals, 0, 4)), '#');
+    return "#0." + std::string(size_t(DecimalsRange.settle(decimals)), '#');
 }
 
 void Settings::setDecNumber(int decimals) {
-    decimals = std::clamp(decimals, 0, 4);
+    decimals = DecimalsRange.settle(decimals);
     write(keys::DecNumber, int64_t(decimals));
     write(keys::FormatNumber, formatNumberFor(decimals));
     write(keys::ShortNumber, shortNumberFor(decimals));

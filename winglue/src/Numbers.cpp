@@ -50,7 +50,7 @@ bool isNumeric(std::string_view text) {
     return !text.empty() && numberLength(text) == text.size();
 }
 
-std::optional<double> leadingNumber(std::string_view text) {
+std::optional<double> leadingNumber(std::string_view text, OutOfRange outOfRange) {
     text = trimBlanks(text);
     const std::size_t end = numberLength(text);
     if (end == 0)
@@ -59,6 +59,8 @@ std::optional<double> leadingNumber(std::string_view text) {
     const std::size_t start = (negative || text[0] == '+') ? 1 : 0;
     double value = 0;
     if (std::from_chars(text.data() + start, text.data() + end, value).ec == std::errc::result_out_of_range) {
+        if (outOfRange == OutOfRange::Refuse)
+            return std::nullopt;
         const std::size_t exponent = text.substr(0, end).find_first_of("eE");
         value = exponent != std::string_view::npos && text[exponent + 1] != '-' ? HUGE_VAL : 0.0;
     }

@@ -23,10 +23,12 @@ std::size_t numberLength(std::string_view text, ExponentLetters letters = Expone
 // empty text does not.
 bool isNumeric(std::string_view text);
 
+// What a value beyond the range of a double gives: infinity, or 0 below its precision; or nothing.
+enum class OutOfRange { Saturate, Refuse };
 // The value of the decimal number at the start of the text, spaces and tabs before it aside;
 // nothing when the text does not begin with one ("12.5 s" gives 12.5, "1e2" 100). The point is
-// always "."; a value beyond the range of a double is infinite, one below its precision 0.
-std::optional<double> leadingNumber(std::string_view text);
+// always ".", whatever the desktop's language.
+std::optional<double> leadingNumber(std::string_view text, OutOfRange outOfRange = OutOfRange::Saturate);
 
 // A number rounded to a whole number, halves to the even one, kept within 32 bits (NaN gives 0).
 std::int32_t roundedWhole(double number);
