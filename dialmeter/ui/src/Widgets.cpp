@@ -8,9 +8,6 @@
 #include <QVBoxLayout>
 
 #include "qtdesktop/Controls.h"
-#include "winglue/RuntimeError.h"
-
-#include <new>
 
 namespace ui {
 
@@ -193,18 +190,8 @@ winglue::Message infoMessage(const std::string& text) {
 }
 
 winglue::Message currentFailureMessage() {
-    using winglue::RuntimeError;
-    try {
-        throw;
-    } catch (const RuntimeError& error) {
-        return errorNumberMessage(error.number(), error.description());
-    } catch (const std::bad_alloc&) {
-        return errorNumberMessage(7, RuntimeError::standardDescription(7));
-    } catch (const std::exception& error) {
-        return errorNumberMessage(5, RuntimeError::standardDescription(5) + ": " + error.what());
-    } catch (...) {
-        return errorNumberMessage(5, RuntimeError::standardDescription(5));
-    }
+    NumberedFailure failure = currentFailure();
+    return errorNumberMessage(failure.number, failure.description);
 }
 
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept {
