@@ -360,6 +360,18 @@ TEST_F(UiFixture, NumberBoxesFollowTheirRulesAndWriteTheirKeys) {
     }
 }
 
+TEST_F(UiFixture, LoadingSettlesStoredValuesBeforeThePagesAreBuilt) {
+    writeSettings("[General]\nDecNumber=7\nFreeTime=20000\nPhoneMonthly=12a\n");
+    openWindow();
+    EXPECT_EQ(stored("General", "DecNumber"), "4");
+    EXPECT_EQ(stored("General", "FormatNumber"), "#,##0.####");
+    EXPECT_EQ(stored("General", "FreeTime"), "0");
+    EXPECT_EQ(stored("General", "PhoneMonthly"), "0"); // no number: refused, and nothing to put back
+    EXPECT_EQ(desktop.beeps(), 1);
+    EXPECT_EQ(find<QLineEdit>("txtDecNumber")->text(), QStringLiteral("4"));
+    EXPECT_EQ(find<QLineEdit>("txtMonthlyFee")->text(), QStringLiteral("0"));
+}
+
 TEST_F(UiFixture, DecimalsWriteTheNumberFormats) {
     openWindow();
     const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
