@@ -46,17 +46,12 @@ void decNumberChanged(MainContext& context, Fields& fields) {
     writeDecNumber(context.settings, fields.decNumber, fields.decNumberRule);
 }
 
-void freeTimeChanged(MainContext& context, Fields& fields) {
-    fields.freeTime =
-        storeSettled(fields.freeTimeRule, fields.freeTime, keys::FreeTime, context.settings, context.desktop);
-}
-
 } // namespace
 
 void GeneralPage::loadFields(MainContext& context, Fields& fields) {
     refreshFields(context, fields);
-    assignField(context, fields, &Fields::freeTime,
-                QString::number(context.settings.integer(keys::FreeTime, 0)), freeTimeChanged);
+    assignStored(context, fields, &Fields::freeTime, &Fields::freeTimeRule, keys::FreeTime,
+                 QString::number(context.settings.integer(keys::FreeTime, 0)));
 }
 
 void GeneralPage::refreshFields(MainContext& context, Fields& fields) {

@@ -47,26 +47,17 @@ engine::FeeEntry entryOf(const QTreeWidgetItem* row) {
 
 using Fields = PhonePage::Fields;
 
-void monthlyFeeChanged(MainContext& context, Fields& fields) {
-    fields.monthlyFee = storeSettled(fields.monthlyFeeRule, fields.monthlyFee, keys::PhoneMonthly,
-                                     context.settings, context.desktop);
-}
-
-void phoneFreeTimeChanged(MainContext& context, Fields& fields) {
-    fields.phoneFreeTime = storeSettled(fields.phoneFreeTimeRule, fields.phoneFreeTime, keys::PhoneFreeTime,
-                                        context.settings, context.desktop);
-}
 } // namespace
 
 void PhonePage::loadFields(MainContext& context, Fields& fields) {
     refreshMonthlyFee(context, fields);
-    assignField(context, fields, &Fields::phoneFreeTime,
-                QString::number(context.settings.integer(keys::PhoneFreeTime, 0)), phoneFreeTimeChanged);
+    assignStored(context, fields, &Fields::phoneFreeTime, &Fields::phoneFreeTimeRule, keys::PhoneFreeTime,
+                 QString::number(context.settings.integer(keys::PhoneFreeTime, 0)));
 }
 
 void PhonePage::refreshMonthlyFee(MainContext& context, Fields& fields) {
-    assignField(context, fields, &Fields::monthlyFee, qs(context.settings.text(keys::PhoneMonthly)),
-                monthlyFeeChanged);
+    assignStored(context, fields, &Fields::monthlyFee, &Fields::monthlyFeeRule, keys::PhoneMonthly,
+                 qs(context.settings.text(keys::PhoneMonthly)));
 }
 
 void PhonePage::restoreFields(const Fields& fields) {

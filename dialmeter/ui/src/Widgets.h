@@ -41,6 +41,14 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, const ch
 QPushButton* makeButton(QWidget* parent, const QString& text, const char* name, QRect geometry);
 QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QString& toolTip = {});
 
+// A change of a number box that stores its text under one key (a free time, the monthly fee): the
+// box's rule settles the text, which is then stored. The first form is for a box kept while its
+// page is not built and returns the settled text; the second for the box on the screen.
+QString storeSettled(engine::NumberBox& rule, const QString& text, engine::SettingKey key,
+                     engine::Settings& settings, winglue::DesktopServices& desktop);
+void storeSettled(engine::NumberBox& rule, QLineEdit* box, engine::SettingKey key, engine::Settings& settings,
+                  winglue::DesktopServices& desktop);
+
 // A text box's assignment while its page is not built: the box keeps at most 32767 characters
 // and its change handler runs only when the text changes.
 template <class Context, class Fields>
@@ -52,6 +60,16 @@ void assignField(Context& context, Fields& fields, QString Fields::*box, const Q
     fields.*box = kept;
     if (change != nullptr)
         change(context, fields);
+}
+
+// The same for a number box that stores its text under `key` (a free time, the monthly fee): a
+// changed text is settled by the box's rule and stored.
+template <class Context, class Fields>
+void assignStored(Context& context, Fields& fields, QString Fields::*box, engine::NumberBox Fields::*rule,
+                  engine::SettingKey key, const QString& text) {
+    const QString kept = text.left(32767);
+    if (fields.*box != kept)
+        fields.*box = storeSettled(fields.*rule, kept, key, context.settings, context.desktop);
 }
 
 // A click into the box selects its whole text, so that typing replaces it.
@@ -105,14 +123,6 @@ bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int c
 // Writes a key only when the file does not already hold that value, so that filling the boxes
 // at load and a search's reload leave the file alone.
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value);
-// A change of a number box that stores its text under one key (a free time, the monthly fee): the
-// box's rule settles the text, which is then stored. The first form is for a box kept while its
-// page is not built and returns the settled text; the second for the box on the screen.
-QString storeSettled(engine::NumberBox& rule, const QString& text, engine::SettingKey key,
-                     engine::Settings& settings, winglue::DesktopServices& desktop);
-void storeSettled(engine::NumberBox& rule, QLineEdit* box, engine::SettingKey key, engine::Settings& settings,
-                  winglue::DesktopServices& desktop);
-
 // "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);
