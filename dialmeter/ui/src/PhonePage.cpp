@@ -52,7 +52,7 @@ using Fields = PhonePage::Fields;
 void PhonePage::loadFields(MainContext& context, Fields& fields) {
     refreshMonthlyFee(context, fields);
     assignStored(context, fields, &Fields::phoneFreeTime, &Fields::phoneFreeTimeRule, keys::PhoneFreeTime,
-                 QString::number(context.settings.integer(keys::PhoneFreeTime, 0)));
+                 QString::number(context.settings.integer(keys::PhoneFreeTime)));
 }
 
 void PhonePage::refreshMonthlyFee(MainContext& context, Fields& fields) {
@@ -232,7 +232,7 @@ bool PhonePage::editing() const {
 void PhonePage::loadFields() {
     setPanelHeight(kCollapsed);
     m_txtMonthlyFee->setText(qs(m_context.settings.text(keys::PhoneMonthly)));
-    m_txtPhoneFreeTime->setText(QString::number(m_context.settings.integer(keys::PhoneFreeTime, 0)));
+    m_txtPhoneFreeTime->setText(QString::number(m_context.settings.integer(keys::PhoneFreeTime)));
     m_timeFrom->setTime(QTime(0, 0));
     m_timeTo->setTime(QTime(0, 0));
 }

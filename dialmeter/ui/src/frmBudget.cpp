@@ -41,7 +41,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     cancel->setAccessibleDescription(QStringLiteral("Closes without keeping anything."));
 
     const search::Budget budget = search::readBudget(context.settings);
-    const std::string stored = context.settings.text(keys::BudgetMonthly);
+    const std::string stored = context.settings.stored(keys::BudgetMonthly);
     if (!m_budgetRule.remember(stored))
         m_budgetRule.remember("0");
     m_txtBudget->setText(qs(m_budgetRule.lastText()));
