@@ -3,6 +3,7 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace qtdesktop {
@@ -62,6 +63,28 @@ void setUpDatePicker(QDateTimeEdit* picker, const QString& pattern) {
     picker->setDisplayFormat(fourDigitYears(pattern));
     picker->setCalendarPopup(true);
     typeOverClickedSection(picker);
+}
+
+engine::BoxChange settle(engine::NumberBox& rule, const QString& text, winglue::DesktopServices& desktop) {
+    engine::BoxChange change = rule.change(text.toStdString());
+    if (change.refused)
+        desktop.beep();
+    return change;
+}
+
+engine::BoxChange settle(engine::NumberBox& rule, QLineEdit* box, winglue::DesktopServices& desktop) {
+    engine::BoxChange change = settle(rule, box->text(), desktop);
+    const QString shown = QString::fromStdString(change.text);
+    if (box->text() != shown) {
+        const QSignalBlocker quiet(box);
+        box->setText(shown);
+    }
+    return change;
+}
+
+void followRule(QLineEdit* box, engine::NumberBox& rule, winglue::DesktopServices& desktop) {
+    QObject::connect(box, &QLineEdit::textChanged, box,
+                     [box, &rule, &desktop] { settle(rule, box, desktop); });
 }
 
 } // namespace qtdesktop

@@ -4,6 +4,7 @@
 #include "logformat/LogLine.h"
 #include "sessionstore/LineReader.h"
 
+#include "winglue/Numbers.h"
 #include "winglue/Text.h"
 
 #include <algorithm>
@@ -14,18 +15,16 @@ using namespace detail;
 
 std::optional<int> monthsToKeep(std::string_view keepLast) {
     std::string_view text = winglue::trimBlanks(keepLast);
-    if (text.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    std::size_t figures = text.find_first_not_of('0');
-    if (figures == std::string_view::npos)
+    if (text.empty())
         return 0;
+    // Figures only: no sign, nothing after them.
+    std::optional<winglue::WholeNumber> months = winglue::leadingWholeNumber(text);
+    if (!months || months->signWritten || months->length != text.size())
+        return std::nullopt;
     // Beyond ten thousand years every dated line is inside the window anyway.
-    if (text.size() - figures > 6)
+    if (months->beyond64Bits || months->magnitude > std::uint64_t(MostMonthsKept))
         return MostMonthsKept;
-    int months = 0;
-    for (char figure : text.substr(figures))
-        months = months * 10 + (figure - '0');
-    return std::min(months, MostMonthsKept);
+    return int(months->magnitude);
 }
 
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year) {

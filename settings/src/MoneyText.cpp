@@ -1,5 +1,7 @@
 #include "settings/Money.h"
+#include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
+#include "winglue/Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,9 +14,6 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 // A decimal number as read from text: its significant figures and a power of ten.
 struct DecimalText {
@@ -23,48 +22,39 @@ struct DecimalText {
     int64_t exponent = 0; // value = figures × 10^exponent
 };
 
-// Reads the longest decimal number at the start of text: optional sign, figures with at most one
-// ".", and an exponent ("e" or "E", optional sign, figures) when figures follow the letter, the
-// way the classic Val reads "1e2" as 100. Returns the length read, 0 when there is no number.
+// Reads the decimal number at the start of text, of the shared number shape (the way the classic
+// Val reads "1e2" as 100). Returns the length read, 0 when there is no number.
 size_t scanNumber(std::string_view text, DecimalText& out) {
+    const size_t length = winglue::numberLength(text);
+    if (length == 0)
+        return 0;
     size_t pos = 0;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+    if (text[pos] == '+' || text[pos] == '-')
         out.negative = text[pos++] == '-';
-    bool anyFigure = false;
     bool seenPoint = false;
     int64_t pointShift = 0;
-    for (; pos < text.size(); ++pos) {
-        char c = text[pos];
-        if (isDigit(c)) {
-            anyFigure = true;
-            if (!out.figures.empty() || c != '0')
-                out.figures += c;
-            if (seenPoint)
-                ++pointShift;
-        } else if (c == '.' && !seenPoint) {
+    for (; pos < length && (isDigit(text[pos]) || text[pos] == '.'); ++pos) {
+        if (text[pos] == '.') {
             seenPoint = true;
-        } else {
-            break;
+            continue;
         }
+        if (!out.figures.empty() || text[pos] != '0')
+            out.figures += text[pos];
+        if (seenPoint)
+            ++pointShift;
     }
-    if (!anyFigure)
-        return 0;
     int64_t exponent = 0;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        size_t at = pos + 1;
-        bool negativeExponent = false;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-            negativeExponent = text[at++] == '-';
-        if (at < text.size() && isDigit(text[at])) {
-            for (; at < text.size() && isDigit(text[at]); ++at)
-                exponent = std::min<int64_t>(exponent * 10 + (text[at] - '0'), 1000000);
-            if (negativeExponent)
-                exponent = -exponent;
-            pos = at;
-        }
+    if (pos < length) { // the letter, an optional sign and figures
+        const bool negativeExponent = text[++pos] == '-';
+        if (!isDigit(text[pos]))
+            ++pos;
+        for (; pos < length; ++pos)
+            exponent = std::min<int64_t>(exponent * 10 + (text[pos] - '0'), 1000000);
+        if (negativeExponent)
+            exponent = -exponent;
     }
     out.exponent = exponent - pointShift;
-    return pos;
+    return length;
 }
 
 // The number in ten-thousandths, rounded halves to even; RuntimeError 6 beyond Money's range.
@@ -107,13 +97,7 @@ Money toMoney(const DecimalText& number) {
 } // namespace
 
 std::optional<Money> Money::parse(std::string_view text) {
-    size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
-        ++first;
-    size_t last = text.size();
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    text = text.substr(first, last - first);
+    text = winglue::trimBlanks(text);
     DecimalText number;
     if (text.empty() || scanNumber(text, number) != text.size())
         return std::nullopt;
@@ -121,11 +105,8 @@ std::optional<Money> Money::parse(std::string_view text) {
 }
 
 Money Money::parseLenient(std::string_view text) {
-    size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
-        ++first;
     DecimalText number;
-    if (scanNumber(text.substr(first), number) == 0)
+    if (scanNumber(winglue::trimStart(text, winglue::Blanks), number) == 0)
         return Money();
     return toMoney(number);
 }

@@ -1,4 +1,5 @@
 #include "settings/Settings.h"
+#include "settings/NumberBox.h"
 
 #include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
@@ -6,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <span>
 #include <type_traits>
 
@@ -20,28 +20,9 @@ int32_t defaultInteger(SettingKey k) {
     return value;
 }
 
+// Whether the integer read finds a number in the text: spaces and tabs, then a whole number.
 bool beginsWithWholeNumber(std::string_view text) {
-    size_t at = text.find_first_not_of(" \t");
-    if (at != std::string_view::npos && (text[at] == '-' || text[at] == '+'))
-        ++at;
-    return at < text.size() && text[at] >= '0' && text[at] <= '9';
-}
-
-// The leading decimal number of a text as a double, read the way the amounts are (sign, figures,
-// one ".", an exponent when figures follow the letter), without the amounts' range limit.
-double leadingNumber(std::string_view text) {
-    text = winglue::trimBlanks(text);
-    const size_t end = winglue::numberLength(text);
-    if (end == 0)
-        return 0;
-    const bool negative = text[0] == '-';
-    const size_t start = (negative || text[0] == '+') ? 1 : 0;
-    const size_t exponent = text.substr(0, end).find_first_of("eE");
-    const bool hugeExponent = exponent != std::string_view::npos && text[exponent + 1] != '-';
-    double value = 0;
-    if (std::from_chars(text.data() + start, text.data() + end, value).ec == std::errc::result_out_of_range)
-        value = hugeExponent ? HUGE_VAL : 0.0;
-    return negative ? -value : value;
+    return winglue::leadingWholeNumber(winglue::trimStart(text, winglue::Blanks)).has_value();
 }
 
 } // namespace
@@ -78,7 +59,7 @@ int32_t Settings::integer(Key<form::Integer> k) {
 }
 
 double Settings::lenientNumber(Key<form::Number> k) {
-    return leadingNumber(stored(k));
+    return winglue::leadingNumber(stored(k)).value_or(0);
 }
 
 int32_t Settings::rounded(Key<form::Rounded> k) {
@@ -135,22 +116,13 @@ int32_t Settings::wholeAmount(std::string_view stored, SettingKey where) {
     // Blanks first, as the integer read skips them.
     while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= ' ')
         rest.remove_prefix(1);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    int64_t value = 0;
-    for (; !rest.empty() && rest.front() >= '0' && rest.front() <= '9'; rest.remove_prefix(1)) {
-        value = value * 10 + (rest.front() - '0');
-        if (value > int64_t(INT32_MAX) + 1)
-            throwAmountOverflow(where, stored, negative ? "-2147483648" : "2147483647");
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX || value < INT32_MIN)
-        throwAmountOverflow(where, stored, negative ? "-2147483648" : "2147483647");
-    return int32_t(value);
+    const std::optional<winglue::WholeNumber> number = winglue::leadingWholeNumber(rest);
+    if (!number)
+        return 0;
+    const std::optional<int64_t> value = number->fitting(32);
+    if (!value)
+        throwAmountOverflow(where, stored, number->negative ? "-2147483648" : "2147483647");
+    return int32_t(*value);
 }
 
 std::optional<bool> Settings::flagIfSet(Key<form::Flag> k) {
@@ -184,15 +156,15 @@ void Settings::remove(SettingKey k) {
 }
 
 std::string Settings::formatNumberFor(int decimals) {
-    return "#,##0." + std::string(size_t(std::clamp(decimals, 0, 4)), '#');
+    return "#,##0." + std::string(size_t(DecimalsRange.settle(decimals)), '#');
 }
 
 std::string Settings::shortNumberFor(int decimals) {
-    return "#0." + std::string(size_t(std::clamp(decimals, 0, 4)), '#');
+    return "#0." + std::string(size_t(DecimalsRange.settle(decimals)), '#');
 }
 
 void Settings::setDecNumber(int decimals) {
-    decimals = std::clamp(decimals, 0, 4);
+    decimals = DecimalsRange.settle(decimals);
     write(keys::DecNumber, int64_t(decimals));
     write(keys::FormatNumber, formatNumberFor(decimals));
     write(keys::ShortNumber, shortNumberFor(decimals));

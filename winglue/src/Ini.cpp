@@ -2,6 +2,7 @@
 
 #include "ProfileStore.h"
 #include "ProfileText.h"
+#include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
@@ -46,21 +47,14 @@ std::string fromBuffer(std::string_view buffer) {
     return std::string(cString(buffer));
 }
 
-// The integer reading of a value: optional leading blanks and sign, then decimal digits up to
-// the first other character, accumulated in 32 bits with wrap-around as the platform does.
+// The integer reading of a value: optional leading blanks (any control character too), then the
+// leading whole number, wrapping around in 32 bits as the platform does; 0 when there is none.
 int32_t profileInt(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
         ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    if (negative)
-        value = 0u - value;
-    return static_cast<int32_t>(value);
+    const std::optional<WholeNumber> number = leadingWholeNumber(text.substr(i));
+    return number ? number->wrapped32() : 0;
 }
 
 // Count's own numbers, those of a text file opened for reading: 53 when it is not there, 75 for

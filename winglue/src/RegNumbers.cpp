@@ -1,10 +1,10 @@
 #include "RegInternals.h"
 
 #include "SystemFiles.h"
+#include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -16,46 +16,17 @@ namespace winglue::reg {
 
 namespace fs = std::filesystem;
 
-// What the numeric check of SaveValue accepts: blanks around, a sign, digits with an optional
-// decimal point, an optional exponent.
+// What the numeric check of SaveValue accepts: the whole text, line blanks around it aside, is
+// a number of the shared shape. The registry's exponent may also start with "d" or "D" ("1d3" is
+// 1000), as numbers already stored in registry files are written that way.
 std::optional<long double> parseNumber(std::string_view text) {
     text = winglue::trimLine(text);
-    std::string clean;
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-')
-            clean += '-';
-        ++i;
-    }
-    size_t digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        clean += text[i++];
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        clean += text[i++];
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            clean += text[i++];
-            ++digits;
-        }
-    }
-    if (digits == 0)
+    if (text.empty() || numberLength(text, ExponentLetters::EOrD) != text.size())
         return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        clean += 'e';
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            clean += text[i++];
-        size_t exponentDigits = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            clean += text[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
+    std::string clean(text.substr(text.front() == '+' ? 1 : 0));
+    for (char& c : clean)
+        if (c == 'd' || c == 'D')
+            c = 'e';
     long double number = 0;
     auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), number);
     if (error == std::errc::result_out_of_range)

@@ -15,6 +15,10 @@ std::string_view trimAny(std::string_view text, std::string_view chars) {
     return text.substr(first, text.find_last_not_of(chars) - first + 1);
 }
 
+std::string_view trimStart(std::string_view text, std::string_view chars) {
+    return text.substr(std::min(text.find_first_not_of(chars), text.size()));
+}
+
 std::string lowerAscii(std::string_view text) {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), lowerChar);

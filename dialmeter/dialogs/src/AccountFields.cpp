@@ -1,5 +1,6 @@
 #include "dialogs/AccountFields.h"
 
+#include "FormControls.h"
 #include "dialogs/DialupNames.h"
 
 #include "engine/NumberFormat.h"
@@ -11,51 +12,15 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <limits>
-
 namespace dialogs {
-
-WholeFeeRule::WholeFeeRule(QLineEdit* box, winglue::DesktopServices& desktop,
-                           const engine::LocaleConventions& locale)
-    : m_box(box), m_desktop(desktop), m_locale(locale) {
-    QObject::connect(box, &QLineEdit::textChanged, box, [this](const QString& text) { changed(text); });
-}
-
-void WholeFeeRule::changed(const QString& text) {
-    if (text.isEmpty())
-        return;
-    if (auto amount = engine::readNumber(text.toStdString(), m_locale)) {
-        const int64_t whole = amount->roundHalfEven(0).units() / engine::Money::Scale;
-        if (whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()) {
-            m_lastValid = int32_t(whole);
-            return;
-        }
-    }
-    // Not a number, or a number too large to keep: the keystroke is undone.
-    m_desktop.beep();
-    m_box->setText(QString::number(m_lastValid));
-}
-
-namespace {
-QLineEdit* feeBox(QDialog* form, const char* name) {
-    auto* box = new QLineEdit(form);
-    box->setObjectName(name);
-    return box;
-}
-
-QLabel* label(QDialog* form, const char* name, const char* text, QWidget* buddy) {
-    auto* l = new QLabel(text, form);
-    l->setObjectName(name);
-    l->setBuddy(buddy);
-    return l;
-}
-} // namespace
 
 AccountFields::AccountFields(QDialog* form, winglue::DesktopServices& desktop,
                              const engine::LocaleConventions& locale, winglue::Reg& reg)
-    : grid(new QGridLayout), cmbAccountName(new QComboBox(form)), txtMonthly(feeBox(form, "txtMonthly")),
-      txtCharges(feeBox(form, "txtCharges")), m_monthlyRule(txtMonthly, desktop, locale),
-      m_chargesRule(txtCharges, desktop, locale) {
+    : grid(new QGridLayout), cmbAccountName(new QComboBox(form)), txtMonthly(namedBox(form, "txtMonthly")),
+      txtCharges(namedBox(form, "txtCharges")), m_monthlyRule(engine::wholeFeeRule(locale)),
+      m_chargesRule(engine::wholeFeeRule(locale)) {
+    qtdesktop::followRule(txtMonthly, m_monthlyRule, desktop);
+    qtdesktop::followRule(txtCharges, m_chargesRule, desktop);
     cmbAccountName->setObjectName("cmbAccountName");
     cmbAccountName->setMinimumContentsLength(20);
     for (const std::string& name : dialupConnectionNames(reg))
@@ -71,7 +36,7 @@ AccountFields::AccountFields(QDialog* form, winglue::DesktopServices& desktop,
     qtdesktop::describe(txtCharges, "Charge per hour",
                         "What the provider charges an hour online, a whole amount");
 
-    grid->addWidget(label(form, "Label1", "Name", cmbAccountName), 0, 0);
+    grid->addWidget(buddyLabel(form, "Label1", "Name", cmbAccountName), 0, 0);
     grid->addWidget(cmbAccountName, 0, 1);
     int row = 1;
     if (typed) {
@@ -80,9 +45,9 @@ AccountFields::AccountFields(QDialog* form, winglue::DesktopServices& desktop,
         lblNoConnections->setWordWrap(true);
         grid->addWidget(lblNoConnections, row++, 1);
     }
-    grid->addWidget(label(form, "Label2", "Monthly", txtMonthly), row, 0);
+    grid->addWidget(buddyLabel(form, "Label2", "Monthly", txtMonthly), row, 0);
     grid->addWidget(txtMonthly, row++, 1);
-    grid->addWidget(label(form, "Label3", "Charges (/hour)", txtCharges), row, 0);
+    grid->addWidget(buddyLabel(form, "Label3", "Charges (/hour)", txtCharges), row, 0);
     grid->addWidget(txtCharges, row, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/frmPreConnect.h"
 
+#include "FormControls.h"
+
 #include "engine/NumberFormat.h"
 #include "qtdesktop/Controls.h"
 
@@ -16,24 +18,17 @@ namespace dialogs {
 
 namespace {
 QLineEdit* textBox(QWidget* parent, const char* name, int helpContextId) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
+    QLineEdit* box = namedBox(parent, name);
     // The help page topic behind this box; the main program's help viewer maps it to a page.
     box->setProperty("helpContextId", helpContextId);
     return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setBuddy(buddy);
-    return l;
 }
 } // namespace
 
 frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopServices& desktop,
                              const engine::LocaleConventions& locale, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_desktop(desktop), m_locale(locale) {
+    : QDialog(parent), m_settings(settings), m_desktop(desktop), m_phoneRule(engine::dialFeeRule(locale)),
+      m_ispRule(engine::dialFeeRule(locale)) {
     setObjectName("frmPreConnect");
     setWindowTitle("Option");
     setModal(true);
@@ -45,11 +40,11 @@ frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopService
     m_txtPreConnectFeeP = textBox(frame, "txtPreConnectFeeP", 14);
     m_txtPreConnectFeeI = textBox(frame, "txtPreConnectFeeI", 15);
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(label(frame, "Label19", "Dial string", m_txtPreConnectStr), 0, 0);
+    grid->addWidget(buddyLabel(frame, "Label19", "Dial string", m_txtPreConnectStr), 0, 0);
     grid->addWidget(m_txtPreConnectStr, 0, 1);
-    grid->addWidget(label(frame, "lblPreConnectFee", "Price (Phone)", m_txtPreConnectFeeP), 1, 0);
+    grid->addWidget(buddyLabel(frame, "lblPreConnectFee", "Price (Phone)", m_txtPreConnectFeeP), 1, 0);
     grid->addWidget(m_txtPreConnectFeeP, 1, 1);
-    grid->addWidget(label(frame, "Label1", "Price (ISP)", m_txtPreConnectFeeI), 2, 0);
+    grid->addWidget(buddyLabel(frame, "Label1", "Price (ISP)", m_txtPreConnectFeeI), 2, 0);
     grid->addWidget(m_txtPreConnectFeeI, 2, 1);
 
     m_cmdSave = new QPushButton("Sa&ve", this);
@@ -76,15 +71,10 @@ frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopService
     m_txtPreConnectStr->setText(QString::fromStdString(m_settings.text(engine::keys::PreConnect)));
     m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.stored(engine::keys::IspPreConnectFee)));
     m_txtPreConnectFeeP->setText(QString::fromStdString(m_settings.stored(engine::keys::PhonePreConnectFee)));
-    if (engine::readNumber(m_txtPreConnectFeeI->text().toStdString(), m_locale))
-        m_lastIsp = m_txtPreConnectFeeI->text();
-    if (engine::readNumber(m_txtPreConnectFeeP->text().toStdString(), m_locale))
-        m_lastPhone = m_txtPreConnectFeeP->text();
-
-    connect(m_txtPreConnectFeeP, &QLineEdit::textChanged, this,
-            [this] { priceChanged(m_txtPreConnectFeeP, m_lastPhone); });
-    connect(m_txtPreConnectFeeI, &QLineEdit::textChanged, this,
-            [this] { priceChanged(m_txtPreConnectFeeI, m_lastIsp); });
+    m_ispRule.remember(m_txtPreConnectFeeI->text().toStdString());
+    m_phoneRule.remember(m_txtPreConnectFeeP->text().toStdString());
+    qtdesktop::followRule(m_txtPreConnectFeeP, m_phoneRule, m_desktop);
+    qtdesktop::followRule(m_txtPreConnectFeeI, m_ispRule, m_desktop);
     connect(m_txtPreConnectStr, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
             m_cmdSave->setEnabled(true);
@@ -92,16 +82,6 @@ frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopService
     m_txtPreConnectStr->installEventFilter(this);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmPreConnect::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void frmPreConnect::priceChanged(QLineEdit* box, QString& lastValid) {
-    const QString text = box->text();
-    if (engine::readNumber(text.toStdString(), m_locale)) {
-        lastValid = text;
-    } else if (!text.isEmpty()) {
-        m_desktop.beep();
-        box->setText(lastValid);
-    }
 }
 
 bool frmPreConnect::eventFilter(QObject* watched, QEvent* event) {

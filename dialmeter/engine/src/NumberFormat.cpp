@@ -1,7 +1,9 @@
 #include "engine/NumberFormat.h"
+
 #include "winglue/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -227,6 +229,27 @@ std::optional<Money> readNumber(std::string_view text, const LocaleConventions& 
     if (!anyFigure)
         return std::nullopt;
     return Money::parse(plain);
+}
+
+std::optional<BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale) {
+    const std::optional<Money> amount = readNumber(text, locale);
+    if (!amount)
+        return std::nullopt;
+    BoxNumber number{double(amount->units()) / double(Money::Scale), std::nullopt};
+    const int64_t whole = amount->roundHalfEven(0).units() / Money::Scale;
+    if (whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max())
+        number.whole = int32_t(whole);
+    return number;
+}
+
+BoxRule dialFeeRule(const LocaleConventions& locale) {
+    return {[locale](std::string_view text) { return readFeeNumber(text, locale); }, BoxRule::Empty::Kept,
+            BoxRule::Keeps::Text, std::nullopt};
+}
+
+BoxRule wholeFeeRule(const LocaleConventions& locale) {
+    return {[locale](std::string_view text) { return readFeeNumber(text, locale); }, BoxRule::Empty::Kept,
+            BoxRule::Keeps::Whole, std::nullopt};
 }
 
 } // namespace engine

@@ -184,3 +184,35 @@ TEST(DateText, WritesTheShortDateForm) {
     }
     EXPECT_EQ(formatShortDate(logformat::makeDate(2001, 12, 25), kIndonesian), "25/12/2001");
 }
+
+TEST(NumberFormat, FeeBoxesReadAmountsWithTheLocalesSeparators) {
+    struct Case {
+        bool whole; // the account dialogs' whole-amount rule, else the price per dial's
+        const LocaleConventions& locale;
+        const char* typed;
+        const char* shown; // after "3" was accepted
+        bool refused;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {false, kEnglish, "1,234.5", "1,234.5", false, "1,234.5"},
+        {false, kIndonesian, "1.234,5", "1.234,5", false, "1.234,5"},
+        {false, kIndonesian, "1,234.5", "3", true, "3"},
+        {false, kEnglish, "12a", "3", true, "3"},
+        {false, kEnglish, "", "", false, "3"},
+        {true, kEnglish, "7.5", "7.5", false, "8"},
+        {true, kEnglish, "6.5", "6.5", false, "6"},
+        {true, kEnglish, "99999999999", "3", true, "3"}, // a whole amount beyond 32 bits is not kept
+        {true, kEnglish, "x", "3", true, "3"},
+        {true, kEnglish, "", "", false, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NumberBox box(c.whole ? wholeFeeRule(c.locale) : dialFeeRule(c.locale));
+        ASSERT_FALSE(box.change("3").refused);
+        const BoxChange change = box.change(c.typed);
+        EXPECT_EQ(change.text, c.shown);
+        EXPECT_EQ(change.refused, c.refused);
+        EXPECT_EQ(c.whole ? std::to_string(box.lastWhole()) : box.lastText(), c.kept);
+    }
+}

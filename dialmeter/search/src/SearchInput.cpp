@@ -1,36 +1,24 @@
 #include "search/SearchInput.h"
 
 #include "engine/Costing.h"
+#include "settings/NumberBox.h"
 #include "winglue/RuntimeError.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace search {
 
 using engine::Money;
 
-namespace {
-
-// Clamps the way the general page's boxes do: the decimals box to 0..4, the free time box to
-// 0..10080 with anything outside it set to 0.
-int clampDecimals(int value) {
-    return std::clamp(value, 0, 4);
-}
-int freeTimeInRange(int value) {
-    return value < 0 || value > 10080 ? 0 : value;
-}
-
-} // namespace
-
 SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
     namespace keys = engine::keys;
     SearchInput input;
     static_cast<engine::LogSettings&>(input) = engine::loadLogSettings(settings);
     input.phoneMonthly = settings.text(keys::PhoneMonthly);
-    input.decNumber = clampDecimals(settings.integer(keys::DecNumber));
-    input.ispFreeMinutes = freeTimeInRange(settings.integer(keys::FreeTime));
-    input.phoneFreeSeconds = freeTimeInRange(settings.integer(keys::PhoneFreeTime));
+    // The values as the general and phone pages' boxes would leave them.
+    input.decNumber = engine::DecimalsRange.settle(settings.integer(keys::DecNumber));
+    input.ispFreeMinutes = engine::FreeTimeRange.settle(settings.integer(keys::FreeTime));
+    input.phoneFreeSeconds = engine::FreeTimeRange.settle(settings.integer(keys::PhoneFreeTime));
 
     input.accountCount = settings.integer(keys::ISPFeeIdx);
     input.formatNumber = engine::Settings::formatNumberFor(input.decNumber);

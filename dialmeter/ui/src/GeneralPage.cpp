@@ -7,6 +7,7 @@
 #include "ui/UiDesktop.h"
 
 #include "qtdesktop/Controls.h"
+#include "winglue/Numbers.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -24,79 +25,43 @@ namespace keys = engine::keys;
 
 namespace {
 
-// The list shows the whole-number part of a stored amount, as an integer read gives it.
+using Fields = GeneralPage::Fields;
+
+// The list shows the whole-number part of a stored amount, as an integer read gives it, even
+// beyond the range a search accepts (the search reports that as overflow).
 QString wholePart(const std::string& stored) {
-    QString text = qs(stored).trimmed();
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
-        ++end;
-    while (end < text.size() && text[end].isDigit())
-        ++end;
-    // Shown as stored even beyond the range a search accepts (the search reports that as overflow).
-    bool ok = false;
-    qlonglong whole = text.left(end).toLongLong(&ok);
-    return QString::number(ok ? whole : 0);
+    const std::optional<winglue::WholeNumber> whole = winglue::leadingWholeNumber(ss(qs(stored).trimmed()));
+    return QString::number(whole ? whole->fitting(64).value_or(0) : 0);
 }
 
-// A text box's assignment while the page is not built: the box keeps at most 32767 characters
-// and its change handler runs only when the text changes.
-using Fields = GeneralPage::Fields;
-using Change = void (*)(MainContext&, Fields&);
-void assign(MainContext& context, Fields& fields, QString Fields::*box, const QString& text, Change change) {
-    QString kept = text.left(32767);
-    if (fields.*box == kept)
-        return;
-    fields.*box = kept;
-    if (change != nullptr)
-        change(context, fields);
+// What the decimals box stores once its text is settled: the text and the number formats.
+void writeDecNumber(engine::Settings& settings, const QString& shown, const engine::NumberBox& rule) {
+    writeChanged(settings, keys::DecNumber, ss(shown));
+    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(rule.lastWhole()));
+    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(rule.lastWhole()));
 }
 
 void decNumberChanged(MainContext& context, Fields& fields) {
-    if (std::optional<double> value = numericValue(fields.decNumber)) {
-        fields.lastDecNumber = roundedWhole(*value);
-        if (*value > 4)
-            assign(context, fields, &Fields::decNumber, QStringLiteral("4"), decNumberChanged);
-        else if (*value < 0)
-            assign(context, fields, &Fields::decNumber, QStringLiteral("0"), decNumberChanged);
-    } else {
-        context.desktop.beep();
-        assign(context, fields, &Fields::decNumber, QString::number(fields.lastDecNumber), decNumberChanged);
-    }
-    int decimals = std::clamp(roundedWhole(numericValue(fields.decNumber).value_or(0)), 0, 4);
-    engine::Settings& settings = context.settings;
-    writeChanged(settings, keys::DecNumber, ss(fields.decNumber));
-    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(decimals));
-    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(decimals));
-}
-
-void freeTimeChanged(MainContext& context, Fields& fields) {
-    if (std::optional<double> value = numericValue(fields.freeTime)) {
-        fields.lastFreeTime = roundedWhole(*value);
-        if (*value > 10080 || *value < 0)
-            assign(context, fields, &Fields::freeTime, QStringLiteral("0"), freeTimeChanged);
-    } else {
-        context.desktop.beep();
-        assign(context, fields, &Fields::freeTime, QString::number(fields.lastFreeTime), freeTimeChanged);
-    }
-    writeChanged(context.settings, keys::FreeTime, ss(fields.freeTime));
+    fields.decNumber = qs(qtdesktop::settle(fields.decNumberRule, fields.decNumber, context.desktop).text);
+    writeDecNumber(context.settings, fields.decNumber, fields.decNumberRule);
 }
 
 } // namespace
 
 void GeneralPage::loadFields(MainContext& context, Fields& fields) {
     refreshFields(context, fields);
-    assign(context, fields, &Fields::freeTime, QString::number(context.settings.integer(keys::FreeTime)),
-           freeTimeChanged);
+    assignStored(context, fields, &Fields::freeTime, &Fields::freeTimeRule, keys::FreeTime,
+                 QString::number(context.settings.integer(keys::FreeTime)));
 }
 
 void GeneralPage::refreshFields(MainContext& context, Fields& fields) {
     engine::Settings& settings = context.settings;
-    assign(context, fields, &Fields::modemlogDir, qs(settings.text(keys::LogFile)), nullptr);
-    assign(context, fields, &Fields::connectStr, qs(settings.text(keys::ConnectString)), nullptr);
-    assign(context, fields, &Fields::disconnectStr, qs(settings.text(keys::DisconnectString)), nullptr);
-    assign(context, fields, &Fields::dateFormat, qs(settings.text(keys::DateFormat)), nullptr);
-    assign(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber)),
-           decNumberChanged);
+    assignField(context, fields, &Fields::modemlogDir, qs(settings.text(keys::LogFile)), nullptr);
+    assignField(context, fields, &Fields::connectStr, qs(settings.text(keys::ConnectString)), nullptr);
+    assignField(context, fields, &Fields::disconnectStr, qs(settings.text(keys::DisconnectString)), nullptr);
+    assignField(context, fields, &Fields::dateFormat, qs(settings.text(keys::DateFormat)), nullptr);
+    assignField(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber)),
+                decNumberChanged);
 }
 
 void GeneralPage::restoreFields(const Fields& fields) {
@@ -108,8 +73,8 @@ void GeneralPage::restoreFields(const Fields& fields) {
         QSignalBlocker blocker(box);
         box->setText(*text);
     }
-    m_lastDecNumber = fields.lastDecNumber;
-    m_lastFreeTime = fields.lastFreeTime;
+    m_decNumberRule = fields.decNumberRule;
+    m_freeTimeRule = fields.freeTimeRule;
 }
 
 GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
@@ -151,7 +116,7 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     freeTime->setBuddy(m_txtFreeTime);
     qtdesktop::describe(m_txtFreeTime, QStringLiteral("ISP free time"),
                         QStringLiteral("Free minutes a month at the provider, 0 to 10080"));
-    new UpDown(frame3, "UDFreeTime", m_txtFreeTime, 0, 10080);
+    new UpDown(frame3, "UDFreeTime", m_txtFreeTime, engine::FreeTimeRange);
     makeLabel(frame3, QStringLiteral("mnt."), {158, 192, 40, 22});
     QPushButton* preConnect =
         makeButton(frame3, QStringLiteral("Dial Option"), "cmdPreConnect", {202, 189, 100, 26});
@@ -212,7 +177,7 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     qtdesktop::describe(browse, QStringLiteral("Browse"), QStringLiteral("Chooses the modem log file"));
     qtdesktop::describe(m_txtDecNumber, QStringLiteral("Number of decimals"),
                         QStringLiteral("The number of decimals of money amounts, 0 to 4"));
-    new UpDown(general, "upDecNumber", m_txtDecNumber, 0, 4);
+    new UpDown(general, "upDecNumber", m_txtDecNumber, engine::DecimalsRange);
     QPushButton* budget = makeButton(general, QStringLiteral("B&udget..."), "cmdBudget", {483, 77, 90, 26});
     budget->setAccessibleDescription(
         QStringLiteral("Opens the month's budget: its amount, the warning level and the hang-up."));
@@ -280,34 +245,12 @@ void GeneralPage::cmdBrowsedir_Click() {
 }
 
 void GeneralPage::txtDecNumber_Change() {
-    if (std::optional<double> value = numericValue(m_txtDecNumber->text())) {
-        m_lastDecNumber = roundedWhole(*value);
-        if (*value > 4)
-            m_txtDecNumber->setText(QStringLiteral("4"));
-        else if (*value < 0)
-            m_txtDecNumber->setText(QStringLiteral("0"));
-    } else {
-        m_context.desktop.beep();
-        m_txtDecNumber->setText(QString::number(m_lastDecNumber));
-    }
-    // The box now holds a whole number from 0 to 4.
-    int decimals = std::clamp(roundedWhole(numericValue(m_txtDecNumber->text()).value_or(0)), 0, 4);
-    engine::Settings& settings = m_context.settings;
-    writeChanged(settings, keys::DecNumber, ss(m_txtDecNumber->text()));
-    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(decimals));
-    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(decimals));
+    qtdesktop::settle(m_decNumberRule, m_txtDecNumber, m_context.desktop);
+    writeDecNumber(m_context.settings, m_txtDecNumber->text(), m_decNumberRule);
 }
 
 void GeneralPage::txtFreeTime_Change() {
-    if (std::optional<double> value = numericValue(m_txtFreeTime->text())) {
-        m_lastFreeTime = roundedWhole(*value);
-        if (*value > 10080 || *value < 0)
-            m_txtFreeTime->setText(QStringLiteral("0"));
-    } else {
-        m_context.desktop.beep();
-        m_txtFreeTime->setText(QString::number(m_lastFreeTime));
-    }
-    writeChanged(m_context.settings, keys::FreeTime, ss(m_txtFreeTime->text()));
+    storeSettled(m_freeTimeRule, m_txtFreeTime, keys::FreeTime, m_context.settings, m_context.desktop);
 }
 
 bool GeneralPage::eventFilter(QObject* watched, QEvent* event) {

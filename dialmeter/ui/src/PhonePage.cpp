@@ -44,54 +44,20 @@ QTimeEdit* makeTime(QWidget* parent, const char* name, QRect geometry) {
 engine::FeeEntry entryOf(const QTreeWidgetItem* row) {
     return {ss(row->text(0)), ss(row->text(1)), ss(row->text(2)), ss(row->text(3))};
 }
-// A text box's assignment while the page is not built: the box keeps at most 32767 characters
-// and its change handler runs only when the text changes.
+
 using Fields = PhonePage::Fields;
-using Change = void (*)(MainContext&, Fields&);
-void assign(MainContext& context, Fields& fields, QString Fields::*box, const QString& text, Change change) {
-    QString kept = text.left(32767);
-    if (fields.*box == kept)
-        return;
-    fields.*box = kept;
-    change(context, fields);
-}
 
-void monthlyFeeChanged(MainContext& context, Fields& fields) {
-    QString text = fields.monthlyFee;
-    if (numericValue(text)) {
-        fields.lastMonthlyFee = text;
-        writeChanged(context.settings, keys::PhoneMonthly, ss(text));
-    } else if (text.isEmpty()) {
-        assign(context, fields, &Fields::monthlyFee, QStringLiteral("0"), monthlyFeeChanged);
-    } else {
-        context.desktop.beep();
-        assign(context, fields, &Fields::monthlyFee, fields.lastMonthlyFee, monthlyFeeChanged);
-    }
-}
-
-void phoneFreeTimeChanged(MainContext& context, Fields& fields) {
-    if (std::optional<double> value = numericValue(fields.phoneFreeTime)) {
-        fields.lastPhoneFreeTime = roundedWhole(*value);
-        if (*value > 10080 || *value < 0)
-            assign(context, fields, &Fields::phoneFreeTime, QStringLiteral("0"), phoneFreeTimeChanged);
-    } else {
-        context.desktop.beep();
-        assign(context, fields, &Fields::phoneFreeTime, QString::number(fields.lastPhoneFreeTime),
-               phoneFreeTimeChanged);
-    }
-    writeChanged(context.settings, keys::PhoneFreeTime, ss(fields.phoneFreeTime));
-}
 } // namespace
 
 void PhonePage::loadFields(MainContext& context, Fields& fields) {
     refreshMonthlyFee(context, fields);
-    assign(context, fields, &Fields::phoneFreeTime,
-           QString::number(context.settings.integer(keys::PhoneFreeTime)), phoneFreeTimeChanged);
+    assignStored(context, fields, &Fields::phoneFreeTime, &Fields::phoneFreeTimeRule, keys::PhoneFreeTime,
+                 QString::number(context.settings.integer(keys::PhoneFreeTime)));
 }
 
 void PhonePage::refreshMonthlyFee(MainContext& context, Fields& fields) {
-    assign(context, fields, &Fields::monthlyFee, qs(context.settings.text(keys::PhoneMonthly)),
-           monthlyFeeChanged);
+    assignStored(context, fields, &Fields::monthlyFee, &Fields::monthlyFeeRule, keys::PhoneMonthly,
+                 qs(context.settings.text(keys::PhoneMonthly)));
 }
 
 void PhonePage::restoreFields(const Fields& fields) {
@@ -101,8 +67,8 @@ void PhonePage::restoreFields(const Fields& fields) {
         QSignalBlocker blocker(box);
         box->setText(*text);
     }
-    m_lastMonthlyFee = fields.lastMonthlyFee;
-    m_lastPhoneFreeTime = fields.lastPhoneFreeTime;
+    m_monthlyFeeRule = fields.monthlyFeeRule;
+    m_phoneFreeTimeRule = fields.phoneFreeTimeRule;
     m_timeFrom->setTime(QTime(0, 0));
     m_timeTo->setTime(QTime(0, 0));
 }
@@ -140,7 +106,7 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     freeTime->setBuddy(m_txtPhoneFreeTime);
     qtdesktop::describe(m_txtPhoneFreeTime, QStringLiteral("Phone free time"),
                         QStringLiteral("Free seconds at the start of every call, 0 to 10080"));
-    new UpDown(panel, "UDPhoneFreeTime", m_txtPhoneFreeTime, 0, 10080);
+    new UpDown(panel, "UDPhoneFreeTime", m_txtPhoneFreeTime, engine::FreeTimeRange);
     makeLabel(panel, QStringLiteral("sec."), {156, 36, 40, 22});
     QLabel* category = makeLabel(panel, QStringLiteral("Category"), {4, 72, 70, 22});
     m_cmbCategory = new QComboBox(panel);
@@ -392,30 +358,17 @@ void PhonePage::cmdDel_Click() {
 }
 
 void PhonePage::txtMonthlyFee_Change() {
-    if (takeAmountText(m_txtMonthlyFee, m_lastMonthlyFee, m_context.desktop))
-        writeChanged(m_context.settings, keys::PhoneMonthly, ss(m_lastMonthlyFee));
+    storeSettled(m_monthlyFeeRule, m_txtMonthlyFee, keys::PhoneMonthly, m_context.settings,
+                 m_context.desktop);
 }
 
 void PhonePage::txtCallRate_Change() {
-    QString text = m_txtCallRate->text();
-    if (numericValue(text)) {
-        m_lastCallRate = text;
-    } else if (!text.isEmpty()) {
-        m_context.desktop.beep();
-        m_txtCallRate->setText(m_lastCallRate);
-    }
+    qtdesktop::settle(m_callRateRule, m_txtCallRate, m_context.desktop);
 }
 
 void PhonePage::txtPhoneFreeTime_Change() {
-    if (std::optional<double> value = numericValue(m_txtPhoneFreeTime->text())) {
-        m_lastPhoneFreeTime = roundedWhole(*value);
-        if (*value > 10080 || *value < 0)
-            m_txtPhoneFreeTime->setText(QStringLiteral("0"));
-    } else {
-        m_context.desktop.beep();
-        m_txtPhoneFreeTime->setText(QString::number(m_lastPhoneFreeTime));
-    }
-    writeChanged(m_context.settings, keys::PhoneFreeTime, ss(m_txtPhoneFreeTime->text()));
+    storeSettled(m_phoneFreeTimeRule, m_txtPhoneFreeTime, keys::PhoneFreeTime, m_context.settings,
+                 m_context.desktop);
 }
 
 } // namespace ui

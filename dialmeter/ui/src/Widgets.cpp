@@ -7,49 +7,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "winglue/Numbers.h"
-#include "winglue/Text.h"
-
-#include <cmath>
-#include <limits>
+#include "qtdesktop/Controls.h"
 
 namespace ui {
-
-bool takeAmountText(QLineEdit* box, QString& last, winglue::DesktopServices& desktop) {
-    QString text = box->text();
-    if (numericValue(text)) {
-        last = text;
-        return true;
-    }
-    if (text.isEmpty()) {
-        box->setText(QStringLiteral("0"));
-    } else {
-        desktop.beep();
-        box->setText(last);
-    }
-    return false;
-}
-
-std::optional<double> numericValue(const QString& text) {
-    // Any ASCII white space around the number is allowed in a box, not only spaces and tabs.
-    const std::string utf8 = text.toStdString();
-    if (!winglue::isNumeric(winglue::trimAny(utf8, " \t\n\v\f\r")))
-        return std::nullopt;
-    QString plain = text.trimmed();
-    bool ok = false;
-    double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-int roundedWhole(double value) {
-    double whole = std::nearbyint(value);
-    if (!std::isfinite(whole) || whole > std::numeric_limits<int>::max() ||
-        whole < std::numeric_limits<int>::min())
-        return 0;
-    return int(whole);
-}
 
 QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, const char* name) {
     auto* label = new QLabel(text, parent);
@@ -117,9 +77,9 @@ UpDown::UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum,
 }
 
 void UpDown::step(int by) {
-    int value = roundedWhole(numericValue(m_buddy->text()).value_or(0)) + by;
-    value = std::clamp(value, m_minimum, m_maximum);
-    m_buddy->setText(QString::number(value));
+    const std::optional<engine::BoxNumber> number = engine::typedNumber(ss(m_buddy->text()));
+    const int64_t value = int64_t(number ? number->whole.value_or(0) : 0) + by;
+    m_buddy->setText(QString::number(std::clamp<int64_t>(value, m_minimum, m_maximum)));
 }
 
 QSize MeasuredTabBar::tabSizeHint(int index) const {
@@ -206,6 +166,18 @@ bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::f
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
     if (settings.stored(key) != value)
         settings.write(key, value);
+}
+
+QString storeSettled(engine::NumberBox& rule, const QString& text, engine::SettingKey key,
+                     engine::Settings& settings, winglue::DesktopServices& desktop) {
+    const engine::BoxChange change = qtdesktop::settle(rule, text, desktop);
+    writeChanged(settings, key, change.text);
+    return qs(change.text);
+}
+
+void storeSettled(engine::NumberBox& rule, QLineEdit* box, engine::SettingKey key, engine::Settings& settings,
+                  winglue::DesktopServices& desktop) {
+    writeChanged(settings, key, qtdesktop::settle(rule, box, desktop).text);
 }
 
 winglue::Message errorNumberMessage(int number, const std::string& description) {

@@ -2,6 +2,7 @@
 
 #include "ui/NumberedFailure.h"
 
+#include "settings/NumberBox.h"
 #include "settings/Settings.h"
 #include "winglue/Desktop.h"
 
@@ -19,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
@@ -36,19 +38,40 @@ constexpr int tw(int twips) {
     return twips / 15;
 }
 
-// The numeric test of the text boxes: optional sign, figures with an optional decimal point, an
-// optional exponent, blanks around; an empty text is not numeric.
-std::optional<double> numericValue(const QString& text);
-// The rule of an amount box (the monthly fee, the budget): a number is taken and remembered in
-// `last`, an empty box becomes "0", anything else beeps and puts `last` back. Answers whether the
-// box's text was taken.
-bool takeAmountText(QLineEdit* box, QString& last, winglue::DesktopServices& desktop);
-// A number rounded to a whole number, halves to even; NaN and values beyond int give 0.
-int roundedWhole(double value);
-
 QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, const char* name = nullptr);
 QPushButton* makeButton(QWidget* parent, const QString& text, const char* name, QRect geometry);
 QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QString& toolTip = {});
+
+// A change of a number box that stores its text under one key (a free time, the monthly fee): the
+// box's rule settles the text, which is then stored. The first form is for a box kept while its
+// page is not built and returns the settled text; the second for the box on the screen.
+QString storeSettled(engine::NumberBox& rule, const QString& text, engine::SettingKey key,
+                     engine::Settings& settings, winglue::DesktopServices& desktop);
+void storeSettled(engine::NumberBox& rule, QLineEdit* box, engine::SettingKey key, engine::Settings& settings,
+                  winglue::DesktopServices& desktop);
+
+// A text box's assignment while its page is not built: the box keeps at most 32767 characters
+// and its change handler runs only when the text changes.
+template <class Context, class Fields>
+void assignField(Context& context, Fields& fields, QString Fields::*box, const QString& text,
+                 std::type_identity_t<void (*)(Context&, Fields&)> change) {
+    QString kept = text.left(32767);
+    if (fields.*box == kept)
+        return;
+    fields.*box = kept;
+    if (change != nullptr)
+        change(context, fields);
+}
+
+// The same for a number box that stores its text under `key` (a free time, the monthly fee): a
+// changed text is settled by the box's rule and stored.
+template <class Context, class Fields>
+void assignStored(Context& context, Fields& fields, QString Fields::*box, engine::NumberBox Fields::*rule,
+                  engine::SettingKey key, const QString& text) {
+    const QString kept = text.left(32767);
+    if (fields.*box != kept)
+        fields.*box = storeSettled(fields.*rule, kept, key, context.settings, context.desktop);
+}
 
 // A click into the box selects its whole text, so that typing replaces it.
 void selectAllOnClick(QLineEdit* edit);
@@ -58,6 +81,8 @@ void selectAllOnClick(QLineEdit* edit);
 class UpDown : public QWidget {
 public:
     UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum, int maximum);
+    UpDown(QWidget* parent, const char* name, QLineEdit* buddy, engine::BoxRange range)
+        : UpDown(parent, name, buddy, range.minimum, range.maximum) {}
     void step(int by);
 
 private:
@@ -99,7 +124,6 @@ bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::f
 // Writes a key only when the file does not already hold that value, so that filling the boxes
 // at load and a search's reload leave the file alone.
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value);
-
 // "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);

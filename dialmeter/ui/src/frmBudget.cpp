@@ -4,6 +4,7 @@
 #include "ui/MainContext.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/Controls.h"
 #include "search/MonthMeter.h"
 #include "settings/Settings.h"
 
@@ -41,8 +42,9 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
 
     const search::Budget budget = search::readBudget(context.settings);
     const std::string stored = context.settings.stored(keys::BudgetMonthly);
-    m_lastBudget = numericValue(qs(stored)) ? qs(stored) : QStringLiteral("0");
-    m_txtBudget->setText(m_lastBudget);
+    if (!m_budgetRule.remember(stored))
+        m_budgetRule.remember("0");
+    m_txtBudget->setText(qs(m_budgetRule.lastText()));
     m_lastWarnAt = QString::number(budget.warnPercent);
     m_txtWarnAt->setText(m_lastWarnAt);
     m_chkHangUp->setChecked(budget.hangUp);
@@ -56,7 +58,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
 }
 
 void frmBudget::txtBudget_Change() {
-    takeAmountText(m_txtBudget, m_lastBudget, m_context.desktop);
+    qtdesktop::settle(m_budgetRule, m_txtBudget, m_context.desktop);
 }
 
 void frmBudget::txtWarnAt_Change() {
@@ -73,7 +75,7 @@ void frmBudget::txtWarnAt_Change() {
 
 void frmBudget::cmdOk_Click() {
     engine::Settings& settings = m_context.settings;
-    settings.write(keys::BudgetMonthly, ss(m_lastBudget));
+    settings.write(keys::BudgetMonthly, m_budgetRule.lastText());
     settings.write(keys::BudgetWarnAt, ss(m_lastWarnAt));
     settings.writeFlag(keys::BudgetHangUp, m_chkHangUp->isChecked());
     accept();

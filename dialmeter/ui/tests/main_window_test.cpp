@@ -331,42 +331,45 @@ TEST_F(UiFixture, ReportPageIsRebuiltNotAppended) {
     EXPECT_EQ(find<QPlainTextEdit>("txtReport")->toPlainText(), first);
 }
 
-struct BoxCase {
-    const char* box;
-    QString text;
-    QString shown;
-    const char* section;
-    const char* key;
-    std::string written;
-    int beeps;
-};
-
-TEST_F(UiFixture, NumberBoxesClampRefuseAndWriteTheirKeys) {
+// The rules themselves are table-tested with the settings; here each box hands its changes to
+// its rule and stores what the rule leaves.
+TEST_F(UiFixture, NumberBoxesFollowTheirRulesAndWriteTheirKeys) {
     writeSettings("[General]\nDecNumber=2\nFreeTime=60\nPhoneMonthly=15\n[Phone]\nFreeTime=30\n");
-    const BoxCase cases[] = {
-        {"txtDecNumber", "7", "4", "General", "DecNumber", "4", 0},
-        {"txtDecNumber", "-1", "0", "General", "DecNumber", "0", 0},
-        {"txtDecNumber", "", "2", "General", "DecNumber", "2", 1},
+    openWindow();
+    const struct {
+        const char* box;
+        QString text;
+        QString shown;
+        const char* section;
+        const char* key;
+        std::string written;
+        int beeps;
+    } cases[] = {
         {"txtDecNumber", "x", "2", "General", "DecNumber", "2", 1},
         {"txtFreeTime", "20000", "0", "General", "FreeTime", "0", 0},
-        {"txtFreeTime", "abc", "60", "General", "FreeTime", "60", 1},
-        {"txtFreeTime", "", "60", "General", "FreeTime", "60", 1},
-        {"txtPhoneFreeTime", "10081", "0", "Phone", "FreeTime", "0", 0},
         {"txtPhoneFreeTime", "", "30", "Phone", "FreeTime", "30", 1},
         {"txtMonthlyFee", "", "0", "General", "PhoneMonthly", "0", 0},
-        {"txtMonthlyFee", "12a", "15", "General", "PhoneMonthly", "15", 1},
-        {"txtMonthlyFee", "17.5", "17.5", "General", "PhoneMonthly", "17.5", 0},
+        {"txtMonthlyFee", "12a", "0", "General", "PhoneMonthly", "0", 1},
     };
-    for (const BoxCase& c : cases) {
-        openWindow();
+    for (const auto& c : cases) {
         int beepsBefore = desktop.beeps();
         find<QLineEdit>(c.box)->setText(c.text);
         EXPECT_EQ(find<QLineEdit>(c.box)->text(), c.shown) << c.box << " " << c.text.toStdString();
         EXPECT_EQ(stored(c.section, c.key), c.written) << c.box << " " << c.text.toStdString();
         EXPECT_EQ(desktop.beeps() - beepsBefore, c.beeps) << c.box << " " << c.text.toStdString();
-        closeWindow();
-        writeSettings("[General]\nDecNumber=2\nFreeTime=60\nPhoneMonthly=15\n[Phone]\nFreeTime=30\n");
     }
+}
+
+TEST_F(UiFixture, LoadingSettlesStoredValuesBeforeThePagesAreBuilt) {
+    writeSettings("[General]\nDecNumber=7\nFreeTime=20000\nPhoneMonthly=12a\n");
+    openWindow();
+    EXPECT_EQ(stored("General", "DecNumber"), "4");
+    EXPECT_EQ(stored("General", "FormatNumber"), "#,##0.####");
+    EXPECT_EQ(stored("General", "FreeTime"), "0");
+    EXPECT_EQ(stored("General", "PhoneMonthly"), "0"); // no number: refused, and nothing to put back
+    EXPECT_EQ(desktop.beeps(), 1);
+    EXPECT_EQ(find<QLineEdit>("txtDecNumber")->text(), QStringLiteral("4"));
+    EXPECT_EQ(find<QLineEdit>("txtMonthlyFee")->text(), QStringLiteral("0"));
 }
 
 TEST_F(UiFixture, DecimalsWriteTheNumberFormats) {

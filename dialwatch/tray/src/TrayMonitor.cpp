@@ -2,8 +2,8 @@
 
 #include "engine/NumberFormat.h"
 #include "logformat/DateFormat.h"
-#include "tray/Numbers.h"
 #include "winglue/FileVersion.h"
+#include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
@@ -88,7 +88,7 @@ void TrayMonitor::GetWininetVersion() {
 
 void TrayMonitor::LoadSettings() {
     m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
-    m_snapshot.Timer = leadingWholeNumber(m_settings.text(engine::keys::Timer));
+    m_snapshot.Timer = winglue::leadingNumberRounded(m_settings.text(engine::keys::Timer));
     m_snapshot.KeepLast = m_settings.text(engine::keys::KeepLast);
     m_snapshot.DateFormat = m_settings.text(engine::keys::DateFormat);
     m_snapshot.PreConnect = m_settings.text(engine::keys::PreConnect);

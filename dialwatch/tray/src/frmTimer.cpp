@@ -1,7 +1,8 @@
 #include "tray/frmTimer.h"
 
-#include "tray/Numbers.h"
+#include "qtdesktop/Controls.h"
 #include "tray/TrayMonitor.h"
+#include "winglue/Numbers.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -24,8 +25,8 @@ using namespace engine::keys;
 // range.
 class UpDown : public QWidget {
 public:
-    UpDown(const QString& name, QLineEdit* buddy, int minimum, int maximum, QWidget* parent)
-        : QWidget(parent), m_buddy(buddy), m_min(minimum), m_max(maximum) {
+    UpDown(const QString& name, QLineEdit* buddy, engine::BoxRange range, QWidget* parent)
+        : QWidget(parent), m_buddy(buddy), m_min(range.minimum), m_max(range.maximum) {
         setObjectName(name);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -40,7 +41,8 @@ public:
         }
     }
     void move(int step) {
-        long long value = std::llround(leadingNumber(m_buddy->text().toStdString()).value_or(0)) + step;
+        long long value =
+            std::llround(winglue::leadingNumber(m_buddy->text().toStdString()).value_or(0)) + step;
         value = std::max<long long>(m_min, std::min<long long>(m_max, value));
         m_buddy->setText(QString::number(value));
     }
@@ -51,7 +53,6 @@ private:
 };
 
 namespace {
-constexpr int TimerMinimum = 0, TimerMaximum = 10;
 
 QLabel* label(const char* name, const char* text, QWidget* parent) {
     auto* widget = new QLabel(QString::fromLatin1(text), parent);
@@ -65,10 +66,6 @@ QLineEdit* textBox(const char* name, QWidget* parent) {
     box->setFixedWidth(40);
     return box;
 }
-
-bool numeric(const QString& text) {
-    return isNumeric(text.toStdString());
-}
 } // namespace
 
 frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_monitor(monitor) {
@@ -81,10 +78,11 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     m_txtTimer = textBox("txtTimer", Frame1);
-    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, TimerMinimum, TimerMaximum, Frame1);
+    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, engine::CheckEveryRange, Frame1);
     m_txtKeepLastMonths = textBox("txtKeepLastMonths", Frame1);
     m_txtLastConnect = textBox("txtLastConnect", Frame1);
-    m_udLastConnect = new UpDown(QStringLiteral("udLastConnect"), m_txtLastConnect, 0, 30, Frame1);
+    m_udLastConnect =
+        new UpDown(QStringLiteral("udLastConnect"), m_txtLastConnect, engine::LastConnectRange, Frame1);
     m_chkConnTimer = new QCheckBox(QStringLiteral("Auto disconnect in"), Frame1);
     m_chkConnTimer->setObjectName(QStringLiteral("chkConnTimer"));
     m_txtConnTimer = textBox("txtConnTimer", Frame1);
@@ -151,8 +149,9 @@ void frmTimer::Form_Load() {
     m_txtKeepLastMonths->setText(QString::fromStdString(settings.text(KeepLast)));
     if (m_monitor.snapshot().InternetMajorVersion >= 5) {
         m_chkConnTimer->setChecked(settings.integer(LimitConnection) == 1);
-        m_lastConnTimer = settings.integer(DisconnectAfter);
-        m_txtConnTimer->setText(QString::number(m_lastConnTimer));
+        const QString connTimer = QString::number(settings.integer(DisconnectAfter));
+        m_connTimerRule.remember(connTimer.toStdString());
+        m_txtConnTimer->setText(connTimer);
         m_txtLastConnect->setText(QString::number(settings.integer(CheckConnection)));
     } else {
         m_chkConnTimer->setEnabled(false);
@@ -166,61 +165,26 @@ void frmTimer::Form_Load() {
     m_loading = false;
 }
 
-void frmTimer::restore(QLineEdit* box, const QString& text) {
-    m_restoring = true;
-    box->setText(text);
-    m_restoring = false;
+void frmTimer::boxChanged(QLineEdit* box, engine::NumberBox& rule) {
+    if (!qtdesktop::settle(rule, box, m_monitor.desktop()).refused && !m_loading)
+        m_dirty = true;
 }
 
 void frmTimer::txtTimer_Change() {
-    if (m_restoring)
-        return;
-    QString text = m_txtTimer->text();
-    if (!numeric(text)) {
-        m_monitor.desktop().beep();
-        restore(m_txtTimer, m_lastTimer);
-        return;
-    }
-    m_lastTimer = text;
-    if (!m_loading)
-        m_dirty = true;
-    double value = *leadingNumber(text.toStdString());
-    if (value < TimerMinimum)
-        m_txtTimer->setText(QString::number(TimerMinimum));
-    else if (value > TimerMaximum)
-        m_txtTimer->setText(QString::number(TimerMaximum));
+    boxChanged(m_txtTimer, m_timerRule);
 }
 
 void frmTimer::txtKeepLastMonths_Change() {
-    if (m_restoring)
-        return;
-    QString text = m_txtKeepLastMonths->text();
-    if (!numeric(text)) {
-        m_monitor.desktop().beep();
-        restore(m_txtKeepLastMonths, m_lastKeepLast);
-        return;
-    }
-    m_lastKeepLast = text;
-    if (!m_loading)
-        m_dirty = true;
+    boxChanged(m_txtKeepLastMonths, m_keepLastRule);
 }
 
 void frmTimer::txtConnTimer_Change() {
-    if (m_restoring)
-        return;
-    QString text = m_txtConnTimer->text();
-    if (!numeric(text)) {
-        m_monitor.desktop().beep();
-        restore(m_txtConnTimer, QString::number(m_lastConnTimer));
-        return;
-    }
-    m_lastConnTimer = leadingWholeNumber(text.toStdString());
-    if (!m_loading)
-        m_dirty = true;
+    boxChanged(m_txtConnTimer, m_connTimerRule);
 }
 
 void frmTimer::txtLastConnect_Change() {
-    if (numeric(m_txtLastConnect->text()) && !m_loading)
+    // A text that is no number stays in the box and is stored as it stands.
+    if (engine::storedNumber(m_txtLastConnect->text().toStdString()) && !m_loading)
         m_dirty = true;
 }
 
@@ -239,7 +203,7 @@ void frmTimer::Command1_Click() {
         settings.write(Timer, m_txtTimer->text().toStdString());
         settings.write(CheckConnection, m_txtLastConnect->text().toStdString());
         settings.write(DisconnectAfter, m_txtConnTimer->text().toStdString());
-        m_monitor.snapshot().Timer = leadingWholeNumber(m_txtTimer->text().toStdString());
+        m_monitor.snapshot().Timer = winglue::leadingNumberRounded(m_txtTimer->text().toStdString());
         m_dirty = false;
     }
     m_monitor.LoadSettings();

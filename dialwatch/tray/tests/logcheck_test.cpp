@@ -1,5 +1,4 @@
 #include "support/TrayFixture.h"
-#include "tray/Numbers.h"
 #include "tray/SessionStoreChecker.h"
 #include "tray/Workers.h"
 #include "winglue/SimulatedDialup.h"
@@ -254,32 +253,6 @@ TEST(ThreadedLogCheck, RunsOffTheGuiThreadAndAnswersOnIt) {
     EXPECT_EQ(ranElsewhere, (std::vector<std::size_t>{1, 1}));
     EXPECT_TRUE(answeredOnGuiThread);
 }
-
-struct NumberCase {
-    const char* text;
-    int whole;
-    bool numeric;
-};
-// Short names in the test listing instead of a dump of the bytes.
-void PrintTo(const NumberCase& c, std::ostream* os) {
-    *os << "\"" << c.text << "\"";
-}
-
-class Numbers : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(Numbers, LeadingAndWhole) {
-    EXPECT_EQ(tray::leadingWholeNumber(GetParam().text), GetParam().whole);
-    EXPECT_EQ(tray::isNumeric(GetParam().text), GetParam().numeric);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Numbers,
-                         ::testing::Values(NumberCase{"10", 10, true}, NumberCase{" 2.5 ", 2, true},
-                                           NumberCase{"3.5", 4, true}, NumberCase{"-1.5", -2, true},
-                                           NumberCase{"1e2", 100, true}, NumberCase{".5", 0, true},
-                                           NumberCase{"12 s", 12, false}, NumberCase{"", 0, false},
-                                           NumberCase{"x1", 0, false}, NumberCase{"-", 0, false},
-                                           NumberCase{"1e", 1, false},
-                                           NumberCase{"99999999999", 2147483647, true}));
 
 } // namespace
 

@@ -13,8 +13,9 @@ inline constexpr std::string_view Spaces = " ";            // account, section a
 inline constexpr std::string_view LineBlanks = " \t\r\n";  // lines of system files
 inline constexpr std::string_view ProfileBlanks = " \t\v"; // names and values in a settings file
 
-// The text without any of `chars` at either end.
+// The text without any of `chars` at either end; at its start only.
 std::string_view trimAny(std::string_view text, std::string_view chars);
+std::string_view trimStart(std::string_view text, std::string_view chars);
 inline std::string_view trimBlanks(std::string_view text) {
     return trimAny(text, Blanks);
 }

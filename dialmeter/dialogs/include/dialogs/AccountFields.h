@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
+#include "settings/NumberBox.h"
 #include "winglue/Desktop.h"
 #include "winglue/Reg.h"
 
@@ -20,23 +21,6 @@ namespace dialogs {
 struct AccountRow {
     QString name, monthly, charges;
     bool operator==(const AccountRow&) const = default;
-};
-
-// A fee box that takes whole amounts: a change that leaves a text which is not a number beeps and
-// puts back the last number typed, as a whole number; a number is remembered rounded to the
-// nearest whole number, halves to even (7.5 gives 8, 6.5 gives 6). An empty box is accepted.
-class WholeFeeRule {
-public:
-    WholeFeeRule(QLineEdit* box, winglue::DesktopServices& desktop, const engine::LocaleConventions& locale);
-    int32_t lastValid() const { return m_lastValid; }
-
-private:
-    void changed(const QString& text);
-
-    QLineEdit* m_box;
-    winglue::DesktopServices& m_desktop;
-    engine::LocaleConventions m_locale;
-    int32_t m_lastValid = 0;
 };
 
 // What the account dialogs say when the system lists no dial-up connection.
@@ -69,7 +53,9 @@ public:
     QLabel* lblNoConnections = nullptr; // only when there is no connection to pick
 
 private:
-    WholeFeeRule m_monthlyRule, m_chargesRule;
+    // Whole amounts: a number is remembered rounded halves to even (7.5 gives 8, 6.5 gives 6); any
+    // other text beeps and puts the last whole number back; an empty box is accepted.
+    engine::NumberBox m_monthlyRule, m_chargesRule;
 };
 
 } // namespace dialogs

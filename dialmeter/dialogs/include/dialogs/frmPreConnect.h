@@ -5,6 +5,7 @@
 #ifndef Q_MOC_RUN
 #include "engine/LocaleConventions.h"
 #include "settings/Money.h"
+#include "settings/NumberBox.h"
 #include "settings/Settings.h"
 #include "winglue/Desktop.h"
 #endif
@@ -37,16 +38,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void priceChanged(QLineEdit* box, QString& lastValid);
-
     engine::Settings& m_settings;
     winglue::DesktopServices& m_desktop;
-    engine::LocaleConventions m_locale;
     QLineEdit* m_txtPreConnectStr;
     QLineEdit* m_txtPreConnectFeeP;
     QLineEdit* m_txtPreConnectFeeI;
     QPushButton* m_cmdSave;
-    QString m_lastPhone, m_lastIsp; // last texts that were numbers
+    // The prices: a number with the locale's separators is remembered as typed, any other text
+    // beeps and puts the last number back; an empty box is accepted.
+    engine::NumberBox m_phoneRule, m_ispRule;
     engine::Money m_ispFee, m_phoneFee;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/LocaleConventions.h"
 #include "settings/Money.h"
+#include "settings/NumberBox.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,5 +59,12 @@ std::string formatCurrency(Money value, int decimals, const LocaleConventions& l
 // or trailing sign, the currency symbol and parentheses for a negative amount are accepted.
 // Nothing when the text is empty or not such a number.
 std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale);
+
+// The dialogs' fee boxes read a typed amount with readNumber; its whole number is the amount
+// rounded halves to even, none beyond 32 bits.
+std::optional<BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale);
+BoxRule dialFeeRule(const LocaleConventions& locale);  // a price per dial: may stay empty, remembers the text
+BoxRule wholeFeeRule(const LocaleConventions& locale); // an account's fee: may stay empty, remembers the
+                                                       // whole number (one beyond 32 bits is refused)
 
 } // namespace engine

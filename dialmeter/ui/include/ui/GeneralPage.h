@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/NumberBox.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -26,8 +28,8 @@ public:
     // What the text boxes hold and remember while the page is not built yet.
     struct Fields {
         QString modemlogDir, connectStr, disconnectStr, dateFormat, decNumber, freeTime;
-        int lastDecNumber = 0;
-        int lastFreeTime = 0;
+        engine::NumberBox decNumberRule{engine::decimalsRule()};
+        engine::NumberBox freeTimeRule{engine::freeTimeRule()};
     };
     // Loading and a search's reload without the page: each assignment that changes a box's text
     // runs what the box's change handler does.
@@ -71,8 +73,8 @@ private:
     QLineEdit* m_txtFreeTime;
     QLineEdit* m_txtModemlogDir;
     QLineEdit* m_txtDecNumber;
-    int m_lastDecNumber = 0;
-    int m_lastFreeTime = 0;
+    engine::NumberBox m_decNumberRule{engine::decimalsRule()};
+    engine::NumberBox m_freeTimeRule{engine::freeTimeRule()};
 };
 
 } // namespace ui

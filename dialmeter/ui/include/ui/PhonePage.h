@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/NumberBox.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -29,8 +31,9 @@ public:
 
     // What the fee boxes hold and remember while the page is not built yet.
     struct Fields {
-        QString monthlyFee, phoneFreeTime, lastMonthlyFee;
-        int lastPhoneFreeTime = 0;
+        QString monthlyFee, phoneFreeTime;
+        engine::NumberBox monthlyFeeRule{engine::amountRule()};
+        engine::NumberBox phoneFreeTimeRule{engine::freeTimeRule()};
     };
     // Loading and a search's reload without the page: each assignment that changes a box's text
     // runs what the box's change handler does.
@@ -76,9 +79,9 @@ private:
     QTimeEdit* m_timeFrom;
     QTimeEdit* m_timeTo;
     QVariantAnimation* m_unroll;
-    QString m_lastMonthlyFee;
-    QString m_lastCallRate;
-    int m_lastPhoneFreeTime = 0;
+    engine::NumberBox m_monthlyFeeRule{engine::amountRule()};
+    engine::NumberBox m_callRateRule{engine::usageFeeRule()};
+    engine::NumberBox m_phoneFreeTimeRule{engine::freeTimeRule()};
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/NumberBox.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -28,7 +30,8 @@ private:
     QLineEdit* m_txtBudget;
     QLineEdit* m_txtWarnAt;
     QCheckBox* m_chkHangUp;
-    QString m_lastBudget, m_lastWarnAt;
+    engine::NumberBox m_budgetRule{engine::amountRule()};
+    QString m_lastWarnAt;
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/NumberBox.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -33,8 +35,9 @@ public:
 
 private:
     void Form_Load();
-    // Puts a refused text's last accepted value back without treating that as a change.
-    void restore(QLineEdit* box, const QString& text);
+    // A change of one of the boxes with a rule: an accepted text makes the dialog dirty, unless
+    // the dialog is loading.
+    void boxChanged(QLineEdit* box, engine::NumberBox& rule);
 
     TrayMonitor& m_monitor;
     QLineEdit* m_txtTimer;
@@ -49,10 +52,9 @@ private:
 
     bool m_dirty = false;
     bool m_loading = false;
-    bool m_restoring = false;
-    QString m_lastTimer;
-    QString m_lastKeepLast;
-    long long m_lastConnTimer = 0;
+    engine::NumberBox m_timerRule{engine::checkEveryRule()};
+    engine::NumberBox m_keepLastRule{engine::keepLastRule()};
+    engine::NumberBox m_connTimerRule{engine::connTimerRule()};
 };
 
 } // namespace tray

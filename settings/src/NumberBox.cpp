@@ -1,0 +1,92 @@
+#include "settings/NumberBox.h"
+
+#include "winglue/Numbers.h"
+#include "winglue/Text.h"
+
+namespace engine {
+
+std::optional<BoxNumber> typedNumber(std::string_view text) {
+    text = winglue::trimAny(text, " \t\n\v\f\r");
+    if (!winglue::isNumeric(text))
+        return std::nullopt;
+    const std::optional<double> value = winglue::leadingNumber(text, winglue::OutOfRange::Refuse);
+    if (!value)
+        return std::nullopt;
+    return BoxNumber{*value, winglue::roundedWhole(*value)};
+}
+
+std::optional<BoxNumber> storedNumber(std::string_view text) {
+    if (!winglue::isNumeric(text))
+        return std::nullopt;
+    const double value = winglue::leadingNumber(text).value_or(0);
+    return BoxNumber{value, winglue::roundedWhole(value)};
+}
+
+int BoxRange::replacement(double value) const {
+    if (beyond == Beyond::Zero)
+        return 0;
+    return value < minimum ? minimum : maximum;
+}
+
+NumberBox::NumberBox(BoxRule rule) : m_rule(std::move(rule)) {}
+
+BoxChange NumberBox::change(std::string_view text) {
+    if (text.empty() && m_rule.empty == BoxRule::Empty::Kept)
+        return {std::string(), false};
+    if (text.empty() && m_rule.empty == BoxRule::Empty::Zero)
+        return change("0");
+    std::optional<BoxNumber> number = m_rule.read(text);
+    if (number && (number->whole || m_rule.keeps == BoxRule::Keeps::Text))
+        return accept(std::string(text), *number);
+    std::string back = m_rule.keeps == BoxRule::Keeps::Text ? m_lastText : std::to_string(m_lastWhole);
+    if (back.empty() && m_rule.empty == BoxRule::Empty::Zero)
+        return {change("0").text, true};
+    return {back, true};
+}
+
+BoxChange NumberBox::accept(std::string text, const BoxNumber& number) {
+    m_lastText = text;
+    m_lastWhole = number.whole.value_or(0);
+    if (m_rule.range && !m_rule.range->contains(number.value))
+        return change(std::to_string(m_rule.range->replacement(number.value)));
+    return {std::move(text), false};
+}
+
+bool NumberBox::remember(std::string_view text) {
+    std::optional<BoxNumber> number = m_rule.read(text);
+    if (!number)
+        return false;
+    m_lastText = text;
+    m_lastWhole = number->whole.value_or(0);
+    return true;
+}
+
+BoxRule decimalsRule() {
+    return {typedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, DecimalsRange};
+}
+
+BoxRule freeTimeRule() {
+    return {typedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, FreeTimeRange};
+}
+
+BoxRule amountRule() {
+    return {typedNumber, BoxRule::Empty::Zero, BoxRule::Keeps::Text, std::nullopt};
+}
+
+BoxRule usageFeeRule() {
+    return {typedNumber, BoxRule::Empty::Kept, BoxRule::Keeps::Text, std::nullopt};
+}
+
+BoxRule checkEveryRule() {
+    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Text, CheckEveryRange};
+}
+
+BoxRule keepLastRule() {
+    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Text, std::nullopt};
+}
+
+BoxRule connTimerRule() {
+    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, std::nullopt};
+}
+
+} // namespace engine
