@@ -204,6 +204,13 @@ const UnknownAccounts& PeriodSearch::unknownAccounts() const {
     return m_state->pairing.unknownAccounts();
 }
 
+const std::vector<MonthlyCharge>& PeriodSearch::monthlyCharges() const {
+    return m_state->pairing.monthlyCharges();
+}
+Period PeriodSearch::period() const {
+    return m_state->period;
+}
+
 std::string unknownAccountsText(const UnknownAccounts& unknown) {
     if (unknown.calls == 0)
         return {};
