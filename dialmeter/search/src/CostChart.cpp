@@ -81,6 +81,7 @@ CostChart CostChartBuilder::finish(const PeriodSearch& search) {
         }
     }
     m_chart.totals = search.totalValues();
+    m_chart.amounts = search.amounts();
     return std::move(m_chart);
 }
 

@@ -210,6 +210,9 @@ const std::vector<MonthlyCharge>& PeriodSearch::monthlyCharges() const {
 Period PeriodSearch::period() const {
     return m_state->period;
 }
+const engine::AmountWriter& PeriodSearch::amounts() const {
+    return m_state->calculator.writer();
+}
 
 std::string unknownAccountsText(const UnknownAccounts& unknown) {
     if (unknown.calls == 0)

@@ -46,8 +46,9 @@ struct CostChart {
     // four decimals, halves to even (per day), or the monthly budget (per month). Nothing
     // without a budget.
     std::optional<engine::Money> budgetLine;
-    // The period's totals as the Cost page shows them.
+    // The period's totals as the Cost page shows them, and how the search writes amounts.
     engine::Totals totals;
+    engine::AmountWriter amounts;
 };
 
 // Builds a chart from a search's rows as they become final, so that a search that gives back its

@@ -117,6 +117,8 @@ public:
     // Every change of month in the order of the store: together they make the exact monthly totals.
     const std::vector<MonthlyCharge>& monthlyCharges() const;
     Period period() const;
+    // How the search writes its amounts (FormatNumber, ShortNumber, the decimals).
+    const engine::AmountWriter& amounts() const;
     // For a reader that writes each row once it is final (every row but the last one): gives back
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
     // Without it the rows are all kept, as a window that shows them needs.
