@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "Widgets.h"
+#include "ui/ChartPage.h"
 #include "ui/CostPage.h"
 #include "ui/GeneralPage.h"
 #include "ui/HelpTopics.h"
@@ -37,7 +38,8 @@ namespace keys = engine::keys;
 namespace {
 constexpr int kPageLeft = 695, kParked = -20000, kPageTop = 120;
 constexpr int kClientWidth = 9555, kClientHeight = 5535;
-const char* const kTabCaptions[4] = {"Cost", "General option", "Phone option", "Print report"};
+const char* const kTabCaptions[] = {"Cost", "General option", "Phone option", "Print report", "Chart"};
+constexpr int kChartPage = 4;
 
 int columnTwips(int pixels) {
     return pixels * 15;
@@ -64,24 +66,24 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     // The tabs are added blank and captioned afterwards: adding a tab lays out the strip at once,
     // measuring every caption so far, while a caption set on a strip not shown yet waits for the
     // one layout of the first show.
-    for (int index = 0; index < 4; ++index)
+    for (int index = 0; index < kPageCount; ++index)
         m_tabs->addTab(QString());
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < kPageCount; ++index) {
         m_tabs->setTabText(index, QString::fromLatin1(kTabCaptions[index]));
         m_tabs->setTabToolTip(index, QString::fromLatin1(kTabCaptions[index]));
     }
     m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
     m_tabs->setAccessibleName(QStringLiteral("Pages"));
-    m_tabs->setAccessibleDescription(
-        QStringLiteral("Cost, General option, Phone option and Print report; Ctrl+Tab shows the next page"));
+    m_tabs->setAccessibleDescription(QStringLiteral(
+        "Cost, General option, Phone option, Print report and Chart; Ctrl+Tab shows the next page"));
 
     m_cost = new CostPage(context, client);
     // The other pages are built when they are first shown; until then their places hold empty pages.
     m_report = nullptr;
     m_pages[0] = m_cost;
-    for (int index = 1; index < 4; ++index)
+    for (int index = 1; index < kPageCount; ++index)
         m_pages[index] = new QWidget(client);
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < kPageCount; ++index) {
         m_pages[index]->setObjectName(QStringLiteral("PicOptions"));
         m_pages[index]->setProperty("index", index);
         m_pages[index]->setGeometry(index == 0 ? tw(kPageLeft) : tw(kParked), tw(kPageTop), tw(8775), 345);
@@ -109,6 +111,8 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     auto* storeWatcher = new StoreWatcher(context.storePath(), context.storeRefreshMilliseconds, this);
     connect(storeWatcher, &StoreWatcher::storeChanged, this, &frmMain::storeChanged);
     connect(m_cost, &CostPage::searchFinished, this, [this] {
+        if (m_chart != nullptr && m_cost->lastSearch())
+            m_chart->showSearch(*m_cost->lastSearch());
         if (std::exchange(m_refreshWaiting, false))
             storeChanged();
     });
@@ -253,7 +257,7 @@ void frmMain::assignHelpTopics(QWidget* page) {
         {"txtModemlogDir", 1}, {"txtConnectStr", 4},  {"txtDisconnectStr", 5},  {"txtDateFormat", 6},
         {"cmdHollyday", 7},    {"lblTotal", 9},       {"lblTotalHour", 10},     {"txtDecNumber", 11},
         {"txtFreeTime", 12},   {"txtMonthlyFee", 16}, {"txtPhoneFreeTime", 17}, {"txtCallRate", 18},
-        {"cmdSpcDay", 19}};
+        {"cmdSpcDay", 19},     {"ChartCost", 20}};
     // One walk over the page's controls, rather than a search of the whole window for each name.
     const QList<QWidget*> controls = page->findChildren<QWidget*>();
     for (QWidget* control : controls) {
@@ -270,12 +274,17 @@ void frmMain::assignHelpTopics(QWidget* page) {
 }
 
 void frmMain::tbsOptions_Click(int index) {
-    for (int page = 0; page < 4; ++page) {
+    for (int page = 0; page < kPageCount; ++page) {
         m_pages[page]->move(page == index ? tw(kPageLeft) : tw(kParked), m_pages[page]->y());
         m_pages[page]->setEnabled(page == index);
         m_pages[page]->setVisible(page == index);
     }
-    m_cost->cmdGo()->setDefault(index == 0);
+    // The period chooser goes with the page that shows it; on either, Enter searches.
+    if (index == kChartPage)
+        chartPage()->lendChooser(m_cost->periodChooser());
+    else
+        m_cost->reclaimChooser();
+    m_cost->cmdGo()->setDefault(index == 0 || index == kChartPage);
     if (index == 1)
         generalPage();
     else if (index == 2)
@@ -288,6 +297,20 @@ void frmMain::buildPages() {
     generalPage();
     phonePage();
     reportPage();
+    chartPage();
+}
+
+ChartPage* frmMain::chartPage() {
+    if (m_chart == nullptr) {
+        m_chart = new ChartPage(m_context, m_pages[kChartPage]);
+        m_chart->setObjectName(QStringLiteral("ChartPage"));
+        m_chart->setGeometry(0, 0, m_pages[kChartPage]->width(), m_pages[kChartPage]->height());
+        if (m_cost->lastSearch())
+            m_chart->showSearch(*m_cost->lastSearch());
+        m_chart->show();
+        assignHelpTopics(m_chart);
+    }
+    return m_chart;
 }
 
 GeneralPage* frmMain::generalPage() {

@@ -82,11 +82,11 @@ TEST_F(UiFixture, LoadingShowsWholeAmountsStoredWidthsAndTheStartupItem) {
 TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
     openWindow();
     auto* tabs = find<QTabBar>("tbsOptions");
-    const int expected[] = {1, 2, 3, 0, 1};
+    const int expected[] = {1, 2, 3, 4, 0, 1};
     for (int next : expected) {
         QTest::keyClick(find<QLineEdit>("txtConnectStr"), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabs->currentIndex(), next);
-        for (int index = 0; index < 4; ++index) {
+        for (int index = 0; index < 5; ++index) {
             EXPECT_EQ(page(index)->isEnabled(), index == next);
             EXPECT_EQ(page(index)->x(), index == next ? 46 : -1333);
         }
