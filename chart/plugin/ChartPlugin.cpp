@@ -14,6 +14,9 @@
 
 namespace {
 
+// Qt's PNG quality: 85 asks zlib for its fastest level.
+constexpr int kPngQuality = 85;
+
 // Drawing text needs a Qt application. A program that has none gets one without a display, once;
 // Qt's own notices (a missing runtime directory, say) are not that program's to show.
 void ensureApplication() {
@@ -49,13 +52,15 @@ std::string write(const chart::ChartFileRequest& request) {
         QPainter painter(&svg);
         chart::paintChart(painter, area, *request.picture, look);
     } else {
-        QImage image(request.width, request.height, QImage::Format_ARGB32_Premultiplied);
+        // No transparency: three channels, and the fastest compression, which still makes a
+        // picture of flat colours small.
+        QImage image(request.width, request.height, QImage::Format_RGB32);
         image.fill(look.palette.color(QPalette::Base));
         {
             QPainter painter(&image);
             chart::paintChart(painter, area, *request.picture, look);
         }
-        if (!image.save(&buffer, "PNG"))
+        if (!image.save(&buffer, "PNG", kPngQuality))
             return {};
     }
     return buffer.data().toStdString();
