@@ -73,6 +73,13 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         m_tabs->setTabToolTip(index, QString::fromLatin1(kTabCaptions[index]));
     }
     m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
+    // Five captions share the window's fixed height: where the strip's font comes out wider than
+    // the design's (another family standing in for Verdana), it steps down until every tab shows.
+    for (QFont font = m_tabs->font();
+         m_tabs->sizeHint().height() > m_tabs->height() && font.pointSizeF() > 6;) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        m_tabs->setFont(font);
+    }
     m_tabs->setAccessibleName(QStringLiteral("Pages"));
     m_tabs->setAccessibleDescription(QStringLiteral(
         "Cost, General option, Phone option, Print report and Chart; Ctrl+Tab shows the next page"));

@@ -93,6 +93,15 @@ TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
     }
 }
 
+// All five tabs show whole in the window's fixed height, without scroll buttons.
+TEST_F(UiFixture, EveryTabFitsTheStrip) {
+    openWindow();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_LE(tabs->sizeHint().height(), tabs->height());
+    EXPECT_LE(tabs->tabRect(4).bottom(), tabs->height());
+}
+
 // The option tabs keep the sizes of their captions: a renamed tab, a new font and a new shape must
 // each be measured again rather than keep the size measured before.
 TEST_F(UiFixture, OptionTabsMeasureACaptionAgainWhenItsTextFontOrShapeChanges) {
