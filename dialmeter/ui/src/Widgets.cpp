@@ -8,12 +8,10 @@
 #include <QVBoxLayout>
 
 #include "winglue/Numbers.h"
-#include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
 #include <cmath>
 #include <limits>
-#include <new>
 
 namespace ui {
 
@@ -220,18 +218,8 @@ winglue::Message infoMessage(const std::string& text) {
 }
 
 winglue::Message currentFailureMessage() {
-    using winglue::RuntimeError;
-    try {
-        throw;
-    } catch (const RuntimeError& error) {
-        return errorNumberMessage(error.number(), error.description());
-    } catch (const std::bad_alloc&) {
-        return errorNumberMessage(7, RuntimeError::standardDescription(7));
-    } catch (const std::exception& error) {
-        return errorNumberMessage(5, RuntimeError::standardDescription(5) + ": " + error.what());
-    } catch (...) {
-        return errorNumberMessage(5, RuntimeError::standardDescription(5));
-    }
+    NumberedFailure failure = currentFailure();
+    return errorNumberMessage(failure.number, failure.description);
 }
 
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/NumberedFailure.h"
+
 #include "settings/Settings.h"
 #include "winglue/Desktop.h"
 
@@ -101,8 +103,8 @@ void writeChanged(engine::Settings& settings, engine::SettingKey key, const std:
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);
 
-// The numbered error box of the failure being handled (call it inside a catch block): a numbered
-// error's own number and description, 7 for a lack of memory, 5 with its text for anything else.
+// The numbered error box of the failure being handled (call it inside a catch block), as
+// currentFailure numbers it.
 winglue::Message currentFailureMessage();
 
 // Runs the work of an event handler so that no failure leaves it for the event loop: a failure

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QStackedWidget;
 class QTabBar;
 
 namespace engine {
@@ -72,6 +73,7 @@ private:
     void Form_Load();
     void saveColumnWidths();
     void buildMenus();
+    void addShortcuts();
     void addItem(QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)());
     QMenu* periodMenu();
     QMenu* listMenu();
@@ -79,6 +81,7 @@ private:
     void assignHelpTopics(QWidget* page);
     void startupItem_Click(search::StartupChoice choice);
     engine::ReportValues reportValues() const;
+    template <class Page, class Fill> Page* placePage(Page* page, const char* name, Fill fill);
     ReportPage* reportPage();
     GeneralPage* generalPage();
     PhonePage* phonePage();
@@ -86,6 +89,7 @@ private:
 
     MainContext& m_context;
     QTabBar* m_tabs;
+    QStackedWidget* m_stack;
     static constexpr int kPageCount = 5;
     QWidget* m_pages[kPageCount];
     CostPage* m_cost;
