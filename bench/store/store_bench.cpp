@@ -198,7 +198,7 @@ Files& files() {
 // last call's lines. KeepLast 0: the store keeps all its years.
 struct YearOfCalls : Scene {
     YearOfCalls() {
-        settings.KeepLast = "0";
+        settings.keepLast = "0";
         // How many calls the store's lines take (which lines a call has does not depend on when).
         int calls = 0;
         for (int kept = 0; kept < kYearStoreLines; ++calls)

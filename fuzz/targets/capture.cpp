@@ -69,7 +69,7 @@ std::optional<std::string> plainCapture(const sessionstore::SettingsSnapshot& se
                 slot.dropped = true;
             else if (!slot.dropped)
                 slot.line = std::string(line) +
-                            (lineClass.dial && settings.InternetMajorVersion >= 5 ? "-" + connection : "");
+                            (lineClass.dial && settings.internetMajorVersion >= 5 ? "-" + connection : "");
         }
         for (const Slot& slot : slots)
             if (!slot.dropped)

@@ -168,7 +168,7 @@ private:
 
 Capture::Capture(const SettingsSnapshot& settings, const Window* window, winglue::DialupService& dialup)
     : m_classes(settings), m_format(settings.dateFormat), m_window(window), m_dialup(dialup),
-      m_nameDials(settings.InternetMajorVersion >= 5) {}
+      m_nameDials(settings.internetMajorVersion >= 5) {}
 
 LogCheckResult Capture::run(std::string_view store, std::string_view log, StoreOutput& out) {
     m_log = log;

@@ -32,9 +32,9 @@ LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune)
         try {
             std::optional<Window> window;
             if (prune) {
-                std::optional<int> keep = monthsToKeep(settings.KeepLast);
+                std::optional<int> keep = monthsToKeep(settings.keepLast);
                 if (!keep)
-                    result.notice = keepLastNotice(settings.KeepLast);
+                    result.notice = keepLastNotice(settings.keepLast);
                 else if (*keep > 0)
                     window = Window::around(m_clock.today(), *keep);
             }

@@ -82,7 +82,7 @@ std::optional<std::string> prepare(StoreFixture& f, const CaptureCase& c) {
         else if (key == "PreConnect")
             f.settings.preConnect = value;
         else if (key == "InternetMajorVersion")
-            f.settings.InternetMajorVersion = std::stoi(value);
+            f.settings.internetMajorVersion = std::stoi(value);
         else if (key == "Connection")
             f.dialup.current = {true, value};
         else
@@ -193,7 +193,7 @@ TEST(Capture, KeepsTheBytesOfEveryLine) {
 
 TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
     StoreFixture f;
-    f.settings.InternetMajorVersion = 5;
+    f.settings.internetMajorVersion = 5;
     f.dialup.current = {true, "Home"};
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
                      "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
@@ -250,7 +250,7 @@ TEST(Capture, FileFailureNamesTheFileAndTheSystemsReason) {
 // changes nothing; the one that runs keeps every line.
 TEST(LogCheck, NoLogCheckRunsInsideAnother) {
     StoreFixture f;
-    f.settings.InternetMajorVersion = 5;
+    f.settings.internetMajorVersion = 5;
     f.clock.set({logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)});
     f.writeStore(crlf({"01-05-2000 10:00:00.00 - Hanging up the modem."}));
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT555",

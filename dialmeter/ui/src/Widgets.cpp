@@ -196,15 +196,15 @@ void fitColumns(QTreeView* list, const QStringList& samples) {
     }
 }
 
-bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count) {
-    for (int index = 0; index < count; ++index)
-        if (!settings.text(keys[index]).empty())
+bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::form::Integer>> keys) {
+    for (engine::SettingKey key : keys)
+        if (!settings.stored(key).empty())
             return true;
     return false;
 }
 
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
-    if (settings.text(key) != value)
+    if (settings.stored(key) != value)
         settings.write(key, value);
 }
 

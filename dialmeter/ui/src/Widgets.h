@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ private:
 // Room is kept for the vertical scroll bar.
 void fitColumns(QTreeView* list, const QStringList& samples);
 // Whether any of `keys` holds a stored value.
-bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count);
+bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::form::Integer>> keys);
 
 // Writes a key only when the file does not already hold that value, so that filling the boxes
 // at load and a search's reload leave the file alone.

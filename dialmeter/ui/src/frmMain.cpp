@@ -251,26 +251,26 @@ void frmMain::Form_Load() {
     m_feeEntries = settings.feeEntries();
 
     QTreeView* dailyCost = m_cost->dailyCost();
-    m_feeListFitted = !anyStored(settings, keys::FeeListWidths, 4);
+    m_feeListFitted = !anyStored(settings, keys::FeeListWidths);
     for (int column = 0; column < 4; ++column)
-        m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column], 1440);
+        m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column]);
 
     QFont dcFont = dailyCost->font();
     std::string dcName = settings.text(keys::DCFontName);
     if (!dcName.empty())
         dcFont.setFamily(QString::fromStdString(dcName));
-    dcFont.setPointSize(std::max(1, settings.integer(keys::DCFontSize, 8)));
+    dcFont.setPointSize(std::max(1, settings.integer(keys::DCFontSize)));
     dailyCost->setFont(dcFont);
     // Until widths are stored, the columns are sized to show all of them in the list's own font.
-    if (anyStored(settings, keys::DailyCostWidths, 8)) {
+    if (anyStored(settings, keys::DailyCostWidths)) {
         for (int column = 0; column < 8; ++column)
-            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
+            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column])));
     } else {
         fitColumns(dailyCost,
                    {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
                     QStringLiteral("00:00:00"), QStringLiteral("Connect Fee")});
     }
-    int colour = settings.integer(keys::DCFontColor, 0);
+    int colour = settings.integer(keys::DCFontColor);
     QPalette palette = dailyCost->palette();
     palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     dailyCost->setPalette(palette);
@@ -492,7 +492,7 @@ engine::ReportValues frmMain::reportValues() const {
             label("lblISPMonthly"),
             label("lblISPUsage"),
             label("lblTotal"),
-            std::clamp(m_context.settings.integer(keys::DecNumber, 0), 0, 4)};
+            std::clamp(m_context.settings.integer(keys::DecNumber), 0, 4)};
 }
 
 void frmMain::mnuFontSize_Click() {

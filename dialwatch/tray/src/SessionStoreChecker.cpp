@@ -9,8 +9,8 @@ sessionstore::SettingsSnapshot storeSettings(const Snapshot& settings) {
     out.connectString = settings.ConnectString;
     out.disconnectString = settings.DisconnectString;
     out.preConnect = settings.PreConnect;
-    out.InternetMajorVersion = settings.InternetMajorVersion;
-    out.KeepLast = settings.KeepLast;
+    out.internetMajorVersion = settings.InternetMajorVersion;
+    out.keepLast = settings.KeepLast;
     return out;
 }
 
