@@ -23,6 +23,27 @@ function(dm_library)
     dm_warnings(${A_NAME})
 endfunction()
 
+# A plug-in module that a program opens with dlopen (winglue/PluginModule.h) only when it needs it:
+# it holds LIBS and shows only its entry. Built beside the programs, installed in the library
+# directory (DIALMETER_PLUGIN_DIR) where a program finds it from its own directory.
+#   dm_plugin(NAME target FILE file-name SOURCES src... LIBS lib...)
+function(dm_plugin)
+    cmake_parse_arguments(A "" "NAME;FILE" "SOURCES;LIBS" ${ARGN})
+    add_library(${A_NAME} MODULE ${A_SOURCES})
+    target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+    target_link_options(${A_NAME} PRIVATE -Wl,--exclude-libs,ALL)
+    if(NOT DIALMETER_SANITIZE AND NOT DIALMETER_FUZZ)
+        # A symbol the module lacks shows now rather than when a program loads it. (A sanitizer's
+        # runtime comes with the program, so sanitized modules are left open.)
+        target_link_options(${A_NAME} PRIVATE -Wl,--no-undefined)
+    endif()
+    dm_warnings(${A_NAME})
+    set_target_properties(${A_NAME} PROPERTIES
+        PREFIX "" OUTPUT_NAME ${A_FILE} CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    install(TARGETS ${A_NAME} LIBRARY DESTINATION ${DIALMETER_PLUGIN_DIR})
+endfunction()
+
 # One test program per DIR/*_test.cpp, each linked with LIBS and registered with CTest under one
 # label (`ctest -L gui`):
 #   unit     logic in one process (the default)

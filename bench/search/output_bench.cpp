@@ -1,6 +1,11 @@
 // The machine outputs of a search against its text output: dialmeter-cli's search of a
 // 1,000,000-line store written as text, as CSV and as JSON (into a stream that throws the bytes
 // away). The ratios CSV/text and JSON/text are printed; both should stay at or below 1.
+//
+// Then the chart of twelve months of the same store, as SVG and as PNG, against the CSV search of
+// those months: each ratio should stay at or below 1.5. The drawing module is loaded by the first
+// chart, as dialmeter-cli loads it; the median of the repetitions leaves that out. The pictures
+// go to /dev/null, as the CSV goes to a stream that throws the bytes away.
 #include "NullBuffer.h"
 #include "RatioReporter.h"
 
@@ -107,12 +112,53 @@ void searchAs(benchmark::State& state, const char* format) {
     }
 }
 
+const char* const kYearFrom = "2010-01-01";
+const char* const kYearTo = "2010-12-31";
+
+void yearAsCsv(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        NullBuffer sink;
+        std::ostream out(&sink);
+        int status = cli::runCli(
+            {"search", "--dir", f.dir.string(), "--from", kYearFrom, "--to", kYearTo, "--format", "csv"}, out,
+            out, {f.clock, engine::LocaleConventions::english()});
+        if (status != 0)
+            state.SkipWithError("the search failed");
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+}
+
+void yearAsChart(benchmark::State& state, const char* extension) {
+    Fixture& f = fixture();
+    cli::Environment env{f.clock, engine::LocaleConventions::english()};
+    env.chartFile = chart::lazyChartFileWriter({DIALMETER_CHART_MODULE});
+    // Into /dev/null through a link, as the CSV goes into a stream that throws it away: a device is
+    // written into, not replaced, so no time goes to syncing a file to the disk.
+    const std::string output = (f.dir / (std::string("year.") + extension)).string();
+    fs::remove(output);
+    fs::create_symlink("/dev/null", output);
+    for (auto _ : state) {
+        NullBuffer sink;
+        std::ostream out(&sink);
+        int status = cli::runCli(
+            {"chart", "--dir", f.dir.string(), "--from", kYearFrom, "--to", kYearTo, "--output", output}, out,
+            out, env);
+        if (status != 0)
+            state.SkipWithError("the chart failed");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     fixture();
     for (const char* format : {"text", "csv", "json"})
         benchmark::RegisterBenchmark((std::string("SearchAs_") + format).c_str(), searchAs, format)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("YearAs_csv", yearAsCsv)->Unit(benchmark::kMillisecond);
+    for (const char* extension : {"svg", "png"})
+        benchmark::RegisterBenchmark((std::string("YearAs_") + extension).c_str(), yearAsChart, extension)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -123,5 +169,10 @@ int main(int argc, char** argv) {
         std::printf("%d lines: text %.1f ms, csv %.1f ms (%.2f x text), json %.1f ms (%.2f x text)\n", kLines,
                     s["SearchAs_text"] * 1e3, s["SearchAs_csv"] * 1e3, s["SearchAs_csv"] / s["SearchAs_text"],
                     s["SearchAs_json"] * 1e3, s["SearchAs_json"] / s["SearchAs_text"]);
+    if (s.count("YearAs_csv") && s.count("YearAs_svg") && s.count("YearAs_png"))
+        std::printf("twelve months of %d lines: csv %.1f ms, chart svg %.1f ms (%.2f x csv), png %.1f ms "
+                    "(%.2f x csv)\n",
+                    kLines, s["YearAs_csv"] * 1e3, s["YearAs_svg"] * 1e3, s["YearAs_svg"] / s["YearAs_csv"],
+                    s["YearAs_png"] * 1e3, s["YearAs_png"] / s["YearAs_csv"]);
     return 0;
 }

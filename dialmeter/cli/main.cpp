@@ -3,6 +3,7 @@
 #ifdef DIALMETER_NETWORK_MANAGER
 #include "winglue/NetworkManagerPlugin.h"
 #endif
+#include "winglue/PluginModule.h"
 #include "winglue/ProgramDirectory.h"
 
 #include <iostream>
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
     env.networkManager =
         winglue::lazyNetworkManagerHooks(winglue::networkManagerPluginCandidates(executableDirectory));
 #endif
+    // Qt and the drawing come in only when a chart is written.
+    env.chartFile =
+        chart::lazyChartFileWriter(winglue::pluginCandidates(executableDirectory, chart::chartPluginName));
     return cli::runCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, env);
 }

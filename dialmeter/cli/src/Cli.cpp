@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "Chart.h"
 #include "SearchOutput.h"
 #include "Status.h"
 
@@ -55,20 +56,24 @@ Commands:
              session store and prune it to the kept months, as dialwatch does
   status     the current month's cost so far, the budget and what is left of it,
              and the call in progress with its running cost
+  chart      draw the costs of a period as a chart file: a bar per day for a
+             period within one month, else a bar per month
 
 Options (--opt VALUE or --opt=VALUE):
   --dir DIR          directory holding Dialmeter.ini and Modem.dat (default: the
                      program directory the desktop programs use)
-  --period NAME      search, report: today, yesterday, this-week, current-month,
+  --period NAME      search, report, chart: today, yesterday, this-week, current-month,
                      previous-month or all-months (default: the StartUp setting)
-  --from DATE        search, report: first day of the period, YYYY-MM-DD (with --to)
-  --to DATE          search, report: last day of the period, YYYY-MM-DD (with --from)
+  --from DATE        search, report, chart: first day of the period, YYYY-MM-DD (with --to)
+  --to DATE          search, report, chart: last day of the period, YYYY-MM-DD (with --from)
   --format FORMAT    search: text (default, in the locale), csv or json;
                      status: text or json
   --totals           search --format csv: the totals of the period instead of the calls
   --save FILE        report: also write the report to FILE (a FIFO or a device is
                      written into, never replaced); - writes it to the standard
                      output instead of the shown report
+  --output FILE      chart: the file to write, FILE.svg or FILE.png (a FIFO or a device
+                     is written into, never replaced)
   --log FILE         capture: the modem log to read (default: LogFile of the settings)
   --quiet            capture: no line on success
   --connection NAME  capture: the name of the dial-up connection that the dial lines
@@ -101,6 +106,7 @@ const std::map<std::string, std::vector<std::string>, std::less<>> kCommandOptio
     {"report", {"dir", "period", "from", "to", "save"}},
     {"capture", {"dir", "log", "quiet", "connection", "lock-wait"}},
     {"status", {"dir", "format"}},
+    {"chart", {"dir", "period", "from", "to", "output"}},
 };
 
 bool isFlag(std::string_view name) {
@@ -109,7 +115,7 @@ bool isFlag(std::string_view name) {
 
 bool takesValue(std::string_view name) {
     return name == "dir" || name == "period" || name == "from" || name == "to" || name == "format" ||
-           name == "save" || name == "log" || name == "connection" || name == "lock-wait";
+           name == "save" || name == "output" || name == "log" || name == "connection" || name == "lock-wait";
 }
 
 struct Options {
@@ -192,6 +198,10 @@ Options parseArguments(const std::vector<std::string>& arguments) {
     }
     if (options.has("totals") && options.get("format") != "csv")
         throw UsageError{"--totals goes with --format csv only"};
+    if (options.command == "chart" && !options.has("output"))
+        throw UsageError{"chart needs --output FILE.svg or --output FILE.png"};
+    if (options.has("output") && !chartFileKind(options.get("output")))
+        throw UsageError{"--output '" + options.get("output") + "' does not end in .svg or .png"};
     return options;
 }
 
@@ -415,6 +425,9 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
         choosePeriod(options, settings, env, input.dateFormat, work.store, work.storeExists);
     const std::string format = options.get("format", "text");
     const bool search = options.command == "search";
+    // All months of an empty store: the chart of today, empty.
+    if (!period && options.command == "chart")
+        period = search::todayPeriod(env.clock.today());
 
     if (!period) {
         if (!search || format == "text")
@@ -428,7 +441,9 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
     ShownPeriod shown{*period, engine::formatShortDate(period->from, env.locale),
                       engine::formatShortDate(period->to, env.locale), input.decNumber};
 
-    if (search && format == "text") {
+    if (options.command == "chart") {
+        writeChart(run, search::readBudget(settings), options.get("output"), env.chartFile, env.locale);
+    } else if (search && format == "text") {
         // The rows are all kept for the column widths, which are taken while each row is fresh.
         TextTable table(run.rows());
         while (run.step(1 << 14))

@@ -54,7 +54,7 @@ void CallPairing::line(std::string_view line, const CutLine& cut) {
         // Outside the period a line only matters when it ends the open call.
         if (m_connected && m_disconnectPattern.matches(cut.message)) {
             closeSession(cut);
-            m_calculator.monthChange(cut.month);
+            changeMonth(cut);
         }
         return;
     }
@@ -64,7 +64,16 @@ void CallPairing::line(std::string_view line, const CutLine& cut) {
         connectLine(line, cut);
     else if (m_connected && m_disconnectPattern.matches(cut.message))
         closeSession(cut);
+    changeMonth(cut);
+}
+
+void CallPairing::changeMonth(const CutLine& cut) {
+    if (cut.month == m_calculator.currentMonth())
+        return;
+    const Money phone = m_calculator.phoneMonthlyTotal(), isp = m_calculator.ispMonthlyTotal();
     m_calculator.monthChange(cut.month);
+    m_monthlyCharges.push_back(
+        {cut.date, m_calculator.phoneMonthlyTotal() - phone, m_calculator.ispMonthlyTotal() - isp});
 }
 
 std::optional<OpenCall> CallPairing::openCall() const {

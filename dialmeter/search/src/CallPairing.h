@@ -92,11 +92,14 @@ public:
     // The call whose connect line came and whose disconnect line has not (yet); before finish.
     std::optional<OpenCall> openCall() const;
     const UnknownAccounts& unknownAccounts() const { return m_unknown; }
+    const std::vector<MonthlyCharge>& monthlyCharges() const { return m_monthlyCharges; }
 
 private:
     void dialLine(std::string_view line, const CutLine& cut);
     void connectLine(std::string_view line, const CutLine& cut);
     void closeSession(const CutLine& cut);
+    // The change of month after a line: the monthly fees, with what they charged kept.
+    void changeMonth(const CutLine& cut);
     uint32_t speedCell(std::string_view speed, std::optional<int64_t>& value);
     void useAccount();
 
@@ -134,6 +137,7 @@ private:
     bool m_accountFound = false; // the provider list holds the current account
     UnknownAccounts m_unknown;
     std::unordered_set<std::string> m_unknownNames;
+    std::vector<MonthlyCharge> m_monthlyCharges;
 };
 
 } // namespace search

@@ -204,6 +204,16 @@ const UnknownAccounts& PeriodSearch::unknownAccounts() const {
     return m_state->pairing.unknownAccounts();
 }
 
+const std::vector<MonthlyCharge>& PeriodSearch::monthlyCharges() const {
+    return m_state->pairing.monthlyCharges();
+}
+Period PeriodSearch::period() const {
+    return m_state->period;
+}
+const engine::AmountWriter& PeriodSearch::amounts() const {
+    return m_state->calculator.writer();
+}
+
 std::string unknownAccountsText(const UnknownAccounts& unknown) {
     if (unknown.calls == 0)
         return {};

@@ -50,7 +50,7 @@ logformat::Date fromQDate(const QDate& date) {
 }
 
 CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
-    auto* frame2 = new QGroupBox(QStringLiteral("Date"), this);
+    auto* frame2 = m_frame2 = new QGroupBox(QStringLiteral("Date"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setGeometry(0, 0, 250, 122);
     QLabel* from = makeLabel(frame2, QStringLiteral("From"), {10, 24, 40, 22});
@@ -151,6 +151,14 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
     qtdesktop::describe(m_layar, QStringLiteral("Search progress"),
                         QStringLiteral("Shown while a search runs"));
     m_layar->hide();
+}
+
+void CostPage::reclaimChooser() {
+    if (m_frame2->parent() == this)
+        return;
+    m_frame2->setParent(this);
+    m_frame2->move(0, 0);
+    m_frame2->show();
 }
 
 CostPage::~CostPage() {

@@ -50,6 +50,10 @@ QString helpTopicText(int topic) {
                               "time band.");
     case 19:
         return QStringLiteral("Special day: the weekdays priced with the Special Day tariff.");
+    case 20:
+        return QStringLiteral("Chart: the costs of the period searched, a bar a day or a bar a month, split "
+                              "into phone and ISP, with the budget's share as a dashed line. Point at a "
+                              "bar for its figures.");
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "Widgets.h"
+#include "ui/ChartPage.h"
 #include "ui/CostPage.h"
 #include "ui/GeneralPage.h"
 #include "ui/HelpTopics.h"
@@ -39,7 +40,8 @@ namespace keys = engine::keys;
 namespace {
 constexpr int kPageLeft = 695, kPageTop = 120;
 constexpr int kClientWidth = 9555, kClientHeight = 5535;
-const char* const kTabCaptions[4] = {"Cost", "General option", "Phone option", "Print report"};
+const char* const kTabCaptions[] = {"Cost", "General option", "Phone option", "Print report", "Chart"};
+constexpr int kChartPage = 4;
 
 int columnTwips(int pixels) {
     return pixels * 15;
@@ -66,16 +68,23 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     // The tabs are added blank and captioned afterwards: adding a tab lays out the strip at once,
     // measuring every caption so far, while a caption set on a strip not shown yet waits for the
     // one layout of the first show.
-    for (int index = 0; index < 4; ++index)
+    for (int index = 0; index < kPageCount; ++index)
         m_tabs->addTab(QString());
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < kPageCount; ++index) {
         m_tabs->setTabText(index, QString::fromLatin1(kTabCaptions[index]));
         m_tabs->setTabToolTip(index, QString::fromLatin1(kTabCaptions[index]));
     }
     m_tabs->setGeometry(2, tw(kPageTop), tw(kPageLeft) - 4, tw(kClientHeight) - tw(kPageTop));
+    // Five captions share the window's fixed height: where the strip's font comes out wider than
+    // the design's (another family standing in for Verdana), it steps down until every tab shows.
+    for (QFont font = m_tabs->font();
+         m_tabs->sizeHint().height() > m_tabs->height() && font.pointSizeF() > 6;) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        m_tabs->setFont(font);
+    }
     m_tabs->setAccessibleName(QStringLiteral("Pages"));
-    m_tabs->setAccessibleDescription(
-        QStringLiteral("Cost, General option, Phone option and Print report; Ctrl+Tab shows the next page"));
+    m_tabs->setAccessibleDescription(QStringLiteral(
+        "Cost, General option, Phone option, Print report and Chart; Ctrl+Tab shows the next page"));
 
     // The pages lie one on another at the same place; only the shown one is enabled.
     m_stack = new QStackedWidget(client);
@@ -84,9 +93,9 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     // The other pages are built when they are first shown; until then their places hold empty pages.
     m_report = nullptr;
     m_pages[0] = m_cost;
-    for (int index = 1; index < 4; ++index)
+    for (int index = 1; index < kPageCount; ++index)
         m_pages[index] = new QWidget(m_stack);
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < kPageCount; ++index) {
         m_pages[index]->setObjectName(QStringLiteral("PicOptions"));
         m_pages[index]->setProperty("index", index);
         // Sized now, so that a page built before it is first shown gets its full size.
@@ -115,6 +124,8 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     auto* storeWatcher = new StoreWatcher(context.storePath(), context.storeRefreshMilliseconds, this);
     connect(storeWatcher, &StoreWatcher::storeChanged, this, &frmMain::storeChanged);
     connect(m_cost, &CostPage::searchFinished, this, [this] {
+        if (m_chart != nullptr && m_cost->lastSearch())
+            m_chart->showSearch(*m_cost->lastSearch());
         if (std::exchange(m_refreshWaiting, false))
             storeChanged();
     });
@@ -139,7 +150,8 @@ void frmMain::addShortcuts() {
         m_tabs->setCurrentIndex(next);
     });
     // Enter presses the window's default button, Search. The keys belong to the button, so they
-    // act only while it is shown and enabled: on the Cost page, and not during a search.
+    // act only while it is shown and enabled: on the Cost page (or the Chart page, which borrows
+    // it), and not during a search.
     QPushButton* go = m_cost->cmdGo();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
         connect(new QShortcut(QKeySequence(key), go), &QShortcut::activated, go, &QPushButton::click);
@@ -273,7 +285,7 @@ void frmMain::assignHelpTopics(QWidget* page) {
         {"txtModemlogDir", 1}, {"txtConnectStr", 4},  {"txtDisconnectStr", 5},  {"txtDateFormat", 6},
         {"cmdHollyday", 7},    {"lblTotal", 9},       {"lblTotalHour", 10},     {"txtDecNumber", 11},
         {"txtFreeTime", 12},   {"txtMonthlyFee", 16}, {"txtPhoneFreeTime", 17}, {"txtCallRate", 18},
-        {"cmdSpcDay", 19}};
+        {"cmdSpcDay", 19},     {"ChartCost", 20}};
     // One walk over the page's controls, rather than a search of the whole window for each name.
     const QList<QWidget*> controls = page->findChildren<QWidget*>();
     for (QWidget* control : controls) {
@@ -291,10 +303,15 @@ void frmMain::assignHelpTopics(QWidget* page) {
 }
 
 void frmMain::tbsOptions_Click(int index) {
-    for (int page = 0; page < 4; ++page)
+    for (int page = 0; page < kPageCount; ++page)
         m_pages[page]->setEnabled(page == index);
+    // The period chooser goes with the page that shows it; on either, Enter searches.
+    if (index == kChartPage)
+        chartPage()->lendChooser(m_cost->periodChooser());
+    else
+        m_cost->reclaimChooser();
     m_stack->setCurrentIndex(index);
-    m_cost->cmdGo()->setDefault(index == 0);
+    m_cost->cmdGo()->setDefault(index == 0 || index == kChartPage);
     if (index == 1)
         generalPage();
     else if (index == 2)
@@ -307,6 +324,7 @@ void frmMain::buildPages() {
     generalPage();
     phonePage();
     reportPage();
+    chartPage();
 }
 
 // A page built on its first use fills its place, is filled, shows with its place and gets its help
@@ -351,6 +369,16 @@ ReportPage* frmMain::reportPage() {
                                  m_context, [this] { return reportValues(); }, m_pages[3]),
                              "ReportPage", [](ReportPage& page) { page.loadFont(); });
     return m_report;
+}
+
+ChartPage* frmMain::chartPage() {
+    if (m_chart == nullptr)
+        m_chart =
+            placePage(new ChartPage(m_context, m_pages[kChartPage]), "ChartPage", [this](ChartPage& page) {
+                if (m_cost->lastSearch())
+                    page.showSearch(*m_cost->lastSearch());
+            });
+    return m_chart;
 }
 
 search::SearchInput frmMain::RefreshVar() {

@@ -84,11 +84,11 @@ TEST_F(UiFixture, LoadingShowsWholeAmountsStoredWidthsAndTheStartupItem) {
 TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
     openWindow();
     auto* tabs = find<QTabBar>("tbsOptions");
-    const int expected[] = {1, 2, 3, 0, 1};
+    const int expected[] = {1, 2, 3, 4, 0, 1};
     for (int next : expected) {
         QTest::keyClick(find<QLineEdit>("txtConnectStr"), Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabs->currentIndex(), next);
-        for (int index = 0; index < 4; ++index) {
+        for (int index = 0; index < 5; ++index) {
             EXPECT_EQ(page(index)->isEnabled(), index == next);
             EXPECT_EQ(page(index)->isVisible(), index == next);
         }
@@ -111,7 +111,7 @@ TEST_F(UiFixture, KeysWorkFromEveryControlButNotUnderAModalBox) {
                 controls << control;
         return controls;
     };
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < 5; ++index) {
         tabs->setCurrentIndex(index);
         const QList<QWidget*> controls = focusable(index);
         ASSERT_FALSE(controls.isEmpty()) << index;
@@ -119,7 +119,7 @@ TEST_F(UiFixture, KeysWorkFromEveryControlButNotUnderAModalBox) {
             tabs->setCurrentIndex(index);
             control->setFocus();
             QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
-            EXPECT_EQ(tabs->currentIndex(), (index + 1) % 4) << control->objectName().toStdString();
+            EXPECT_EQ(tabs->currentIndex(), (index + 1) % 5) << control->objectName().toStdString();
         }
     }
     tabs->setCurrentIndex(0);
@@ -141,6 +141,15 @@ TEST_F(UiFixture, KeysWorkFromEveryControlButNotUnderAModalBox) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(w.searching());
     EXPECT_FALSE(box.isVisible());
+}
+
+// All five tabs show whole in the window's fixed height, without scroll buttons.
+TEST_F(UiFixture, EveryTabFitsTheStrip) {
+    openWindow();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_LE(tabs->sizeHint().height(), tabs->height());
+    EXPECT_LE(tabs->tabRect(4).bottom(), tabs->height());
 }
 
 // The option tabs keep the sizes of their captions: a renamed tab, a new font and a new shape must

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/CostPicture.h"
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
 #include "winglue/Desktop.h"
@@ -23,6 +24,9 @@ struct Environment {
     std::filesystem::path programDirectory = {};
     // Test seam: the steps of the capture's rewrite of the store.
     winglue::WriteSteps* storeWriteSteps = nullptr;
+    // The drawing of `chart`, a plug-in loaded on its first use (chart::lazyChartFileWriter); empty,
+    // `chart` fails.
+    chart::ChartFileWriter chartFile = {};
 };
 
 // The program directory of the desktop programs' rule: the executable's directory when the user

@@ -51,6 +51,14 @@ struct HangUpAt {
     engine::Money phone, isp; // exact, as the call's row would hold them
     engine::Money period;     // the period's total as its label would show it
 };
+// What one change of month charged: how much the monthly totals of the phone and of the providers
+// grew at the line that changed the month (the month's fees, and the rounding of the totals before
+// them as the search writes them). Exact, four decimals.
+struct MonthlyCharge {
+    logformat::Date date; // of that line; after the period when a line after it closed a call
+    engine::Money phone, isp;
+};
+
 // Calls whose account is not in the provider list. They are priced with provider cost 0, as the
 // rules say, but a front end says so once per search.
 struct UnknownAccounts {
@@ -106,6 +114,11 @@ public:
     HangUpAt hangUpAt(logformat::Date date, logformat::TimeOfDay time) const;
     // Only while the provider list holds accounts: without any, no call has a provider cost.
     const UnknownAccounts& unknownAccounts() const;
+    // Every change of month in the order of the store: together they make the exact monthly totals.
+    const std::vector<MonthlyCharge>& monthlyCharges() const;
+    Period period() const;
+    // How the search writes its amounts (FormatNumber, ShortNumber, the decimals).
+    const engine::AmountWriter& amounts() const;
     // For a reader that writes each row once it is final (every row but the last one): gives back
     // the memory of the rows before `row`, which can no longer be read (RowTable::forgetBefore).
     // Without it the rows are all kept, as a window that shows them needs.

@@ -5,6 +5,7 @@
 #include "ui/DailyCostModel.h"
 #include "winglue/Desktop.h"
 
+#include <QGroupBox>
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +18,6 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTreeView;
-class QGroupBox;
 
 namespace ui {
 
@@ -55,6 +55,13 @@ public:
     int64_t lastCalls() const;
     QString labelText(const char* name) const;
 
+    // The period chooser: the "Date" frame with the pickers, Search and Show. The Chart page borrows
+    // it while it is shown; reclaimChooser puts it back.
+    QWidget* periodChooser() const { return m_frame2; }
+    void reclaimChooser();
+    // The last finished search, rows and all; none before the first.
+    std::shared_ptr<const search::PeriodSearch> lastSearch() const { return m_last; }
+
     QTreeView* dailyCost() const { return m_dailyCost; }
     QPushButton* cmdGo() const { return m_cmdGo; }
     QPushButton* cmdShow() const { return m_cmdShow; }
@@ -78,6 +85,7 @@ private:
     QPushButton* m_cmdShow;
     QLabel* m_layar;
     QGroupBox* m_frame1;
+    QGroupBox* m_frame2;
     std::shared_ptr<SearchRun> m_running;
     std::thread m_worker;
     std::shared_ptr<search::PeriodSearch> m_last;

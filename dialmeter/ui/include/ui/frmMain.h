@@ -22,12 +22,13 @@ struct IspAccount;
 namespace ui {
 
 struct MainContext;
+class ChartPage;
 class CostPage;
 class HelpWindow;
 class ReportPage;
 
-// The main window: a tab strip of four pages (Cost, General option, Phone option, Print report),
-// the menu bar and the period and daily-list pop-up menus.
+// The main window: a tab strip of five pages (Cost, General option, Phone option, Print report,
+// Chart), the menu bar and the period and daily-list pop-up menus.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -84,11 +85,13 @@ private:
     ReportPage* reportPage();
     GeneralPage* generalPage();
     PhonePage* phonePage();
+    ChartPage* chartPage();
 
     MainContext& m_context;
     QTabBar* m_tabs;
     QStackedWidget* m_stack;
-    QWidget* m_pages[4];
+    static constexpr int kPageCount = 5;
+    QWidget* m_pages[kPageCount];
     CostPage* m_cost;
     GeneralPage* m_general = nullptr;
     PhonePage* m_phone = nullptr;
@@ -100,6 +103,7 @@ private:
     int m_feeListTwips[4] = {};
     bool m_feeListFitted = false;
     ReportPage* m_report;
+    ChartPage* m_chart = nullptr;
     QMenu* m_mnuMenu = nullptr;
     QMenu* m_mnuDC = nullptr;
     HelpWindow* m_help = nullptr;

@@ -1,6 +1,7 @@
 #include "winglue/NetworkManagerPlugin.h"
 
-#include <dlfcn.h>
+#include "winglue/PluginModule.h"
+
 #include <memory>
 #include <mutex>
 
@@ -21,18 +22,9 @@ public:
 
 private:
     void load() {
-        for (const std::filesystem::path& path : m_candidates) {
-            // Never closed: the back end's code and the Qt libraries it brings stay for good.
-            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!module)
-                continue;
-            auto entry = reinterpret_cast<decltype(&dialmeter_network_manager_hooks_v1)>(
-                ::dlsym(module, "dialmeter_network_manager_hooks_v1"));
-            if (!entry)
-                continue;
+        if (auto entry = reinterpret_cast<decltype(&dialmeter_network_manager_hooks_v1)>(
+                loadPluginEntry(m_candidates, "dialmeter_network_manager_hooks_v1")))
             entry(&m_hooks);
-            return;
-        }
     }
 
     std::vector<std::filesystem::path> m_candidates;
@@ -44,11 +36,7 @@ private:
 
 std::vector<std::filesystem::path>
 networkManagerPluginCandidates(const std::filesystem::path& executableDirectory) {
-    if (executableDirectory.empty())
-        return {};
-    return {
-        executableDirectory / networkManagerPluginName,
-        (executableDirectory / DIALMETER_PLUGIN_DIR_FROM_BIN / networkManagerPluginName).lexically_normal()};
+    return pluginCandidates(executableDirectory, networkManagerPluginName);
 }
 
 NetworkManagerHooks lazyNetworkManagerHooks(std::vector<std::filesystem::path> candidates) {
