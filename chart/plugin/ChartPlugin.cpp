@@ -1,9 +1,14 @@
 // The drawing of charts as a plug-in: a program without windows loads this module (and Qt with it)
 // only when it writes a chart, and hands it the picture to write as an SVG or PNG file.
+//
+// A program may start the module on a thread of its own (dialmeter_chart_prepare_v1) while it
+// gathers the chart's data; that thread is then Qt's main thread, and draws (dialmeter_chart_file_v1)
+// and ends (dialmeter_chart_finish_v1) too.
 #include "chart/ChartPainter.h"
 #include "chart/ChartPicture.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -17,7 +22,10 @@ namespace {
 // Qt's PNG quality: 85 asks zlib for its fastest level.
 constexpr int kPngQuality = 85;
 
-// Drawing text needs a Qt application. A program that has none gets one without a display, once;
+// The application this module made for a program that had none.
+std::unique_ptr<QGuiApplication> ownApplication;
+
+// Drawing text needs a Qt application. A program that has none gets one without a display;
 // Qt's own notices (a missing runtime directory, say) are not that program's to show.
 void ensureApplication() {
     if (QCoreApplication::instance() != nullptr)
@@ -26,7 +34,7 @@ void ensureApplication() {
     static int argc = 3;
     static char name[] = "dialmeter-cli", option[] = "-platform", platform[] = "offscreen";
     static char* argv[] = {name, option, platform, nullptr};
-    static QGuiApplication application(argc, argv);
+    ownApplication = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // The light palette Qt gives a program without a desktop theme, and a font sized to the picture.
@@ -67,6 +75,21 @@ std::string write(const chart::ChartFileRequest& request) {
 }
 
 } // namespace
+
+// Makes the application and looks up the faces of a file's fonts (the system's font list is read on
+// the first look-up), so that the first picture finds them ready.
+extern "C" __attribute__((visibility("default"))) void dialmeter_chart_prepare_v1() {
+    ensureApplication();
+    QFont font = fileLook(chart::ChartFileRequest{}.height).font;
+    QFontMetricsF(font).horizontalAdvance(QStringLiteral("0"));
+    font.setBold(true);
+    QFontMetricsF(font).horizontalAdvance(QStringLiteral("0"));
+}
+
+// Ends the application this module made, on the thread that made it.
+extern "C" __attribute__((visibility("default"))) void dialmeter_chart_finish_v1() {
+    ownApplication.reset();
+}
 
 extern "C" __attribute__((visibility("default"))) void
 dialmeter_chart_file_v1(const chart::ChartFileRequest* request, chart::ChartFileAnswer* answer) {

@@ -32,4 +32,13 @@ void* loadPluginEntry(const std::vector<std::filesystem::path>& candidates, cons
     return nullptr;
 }
 
+void* siblingPluginEntry(const void* entry, const char* symbol) {
+    Dl_info info{};
+    if (entry == nullptr || ::dladdr(entry, &info) == 0 || info.dli_fname == nullptr)
+        return nullptr;
+    // The module is loaded already: this only finds it again.
+    void* module = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    return module ? ::dlsym(module, symbol) : nullptr;
+}
+
 } // namespace winglue

@@ -5,8 +5,12 @@
 #include "winglue/PluginModule.h"
 
 #include <array>
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace chart {
 
@@ -80,32 +84,116 @@ std::string barText(const search::CostChart& chart, std::size_t index,
     return text;
 }
 
-ChartFileWriter lazyChartFileWriter(std::vector<std::filesystem::path> candidates) {
-    struct Loader {
-        std::vector<std::filesystem::path> candidates;
-        std::once_flag once;
-        decltype(&dialmeter_chart_file_v1) entry = nullptr;
-        std::string failure;
-    };
-    auto loader = std::make_shared<Loader>();
-    loader->candidates = std::move(candidates);
-    return [loader](const ChartFileRequest& request) {
-        std::call_once(loader->once, [&] {
-            loader->entry = reinterpret_cast<decltype(&dialmeter_chart_file_v1)>(
-                winglue::loadPluginEntry(loader->candidates, "dialmeter_chart_file_v1", &loader->failure));
-        });
-        ChartFileAnswer answer;
-        if (loader->entry == nullptr) {
+namespace {
+
+// The thread that loads the drawing module, lets it start while the program works, and draws each
+// picture handed to it, one at a time.
+class DrawingThread {
+public:
+    explicit DrawingThread(std::vector<std::filesystem::path> candidates)
+        : m_candidates(std::move(candidates)) {}
+    DrawingThread(const DrawingThread&) = delete;
+    DrawingThread& operator=(const DrawingThread&) = delete;
+
+    ~DrawingThread() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void start() {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+    }
+
+    ChartFileAnswer write(const ChartFileRequest& request) {
+        start();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_loaded; });
+        if (m_entry == nullptr) {
+            ChartFileAnswer answer;
             answer.error = "cannot load the chart module " + std::string(chartPluginName);
-            if (loader->candidates.empty())
+            if (m_candidates.empty())
                 answer.error += ": no place to look for it";
-            else if (!loader->failure.empty())
-                answer.error += " (" + loader->failure + ")";
+            else if (!m_failure.empty())
+                answer.error += " (" + m_failure + ")";
             return answer;
         }
-        loader->entry(&request, &answer);
-        return answer;
-    };
+        m_request = &request;
+        m_answered = false;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_answered; });
+        return std::move(m_answer);
+    }
+
+private:
+    using FileEntry = decltype(&dialmeter_chart_file_v1);
+    using StepEntry = decltype(&dialmeter_chart_prepare_v1);
+
+    void run() {
+        std::string failure;
+        auto entry = reinterpret_cast<FileEntry>(
+            winglue::loadPluginEntry(m_candidates, "dialmeter_chart_file_v1", &failure));
+        {
+            std::lock_guard lock(m_mutex);
+            m_entry = entry;
+            m_failure = std::move(failure);
+            m_loaded = true;
+        }
+        m_changed.notify_all();
+        if (entry == nullptr)
+            return;
+        if (auto prepare = reinterpret_cast<StepEntry>(winglue::siblingPluginEntry(
+                reinterpret_cast<const void*>(entry), "dialmeter_chart_prepare_v1")))
+            prepare();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_stop || m_request != nullptr; });
+            if (m_request == nullptr)
+                break;
+            const ChartFileRequest* request = std::exchange(m_request, nullptr);
+            lock.unlock();
+            ChartFileAnswer answer;
+            try {
+                entry(request, &answer);
+            } catch (const std::exception& e) {
+                answer = {{}, e.what()};
+            }
+            lock.lock();
+            m_answer = std::move(answer);
+            m_answered = true;
+            m_changed.notify_all();
+        }
+        lock.unlock();
+        if (auto finish = reinterpret_cast<StepEntry>(winglue::siblingPluginEntry(
+                reinterpret_cast<const void*>(entry), "dialmeter_chart_finish_v1")))
+            finish();
+    }
+
+    const std::vector<std::filesystem::path> m_candidates;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_loaded = false; // the module was looked for: m_entry, or m_failure
+    FileEntry m_entry = nullptr;
+    std::string m_failure;
+    const ChartFileRequest* m_request = nullptr; // handed to the thread, not yet taken
+    ChartFileAnswer m_answer;
+    bool m_answered = false;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts after the rest is made and ends before it goes
+};
+
+} // namespace
+
+ChartFileWriter lazyChartFileWriter(std::vector<std::filesystem::path> candidates) {
+    auto drawing = std::make_shared<DrawingThread>(std::move(candidates));
+    return {[drawing] { drawing->start(); },
+            [drawing](const ChartFileRequest& request) { return drawing->write(request); }};
 }
 
 } // namespace chart

@@ -35,6 +35,9 @@ void writeChart(search::PeriodSearch& run, const search::Budget& budget, const s
     std::optional<chart::FileKind> kind = chartFileKind(output.string());
     if (!kind)
         throw std::invalid_argument(output.string() + ": a chart is written as .svg or .png");
+    // The drawing starts up (Qt, its fonts) while the search runs.
+    if (draw.prepare)
+        draw.prepare();
     search::CostChartBuilder builder(run.period(), budget);
     std::size_t taken = 0;
     auto take = [&](std::size_t upTo) {
@@ -47,9 +50,9 @@ void writeChart(search::PeriodSearch& run, const search::Budget& budget, const s
             take(run.rows().size() - 1);
     take(run.rows().size());
     const chart::ChartPicture picture = chart::costPicture(builder.finish(run), locale);
-    if (!draw)
+    if (!draw.write)
         throw std::runtime_error("this dialmeter-cli was built without charts");
-    chart::ChartFileAnswer answer = draw({&picture, *kind, kWidth, kHeight});
+    chart::ChartFileAnswer answer = draw.write({&picture, *kind, kWidth, kHeight});
     if (!answer.error.empty())
         throw std::runtime_error(answer.error);
     winglue::writeOutputFile(output, answer.bytes, "the chart");

@@ -19,4 +19,8 @@ std::vector<std::filesystem::path> pluginCandidates(const std::filesystem::path&
 void* loadPluginEntry(const std::vector<std::filesystem::path>& candidates, const char* symbol,
                       std::string* failure = nullptr);
 
+// The entry `symbol` of the module that holds `entry` (an entry loadPluginEntry gave); nullptr when
+// that module has none.
+void* siblingPluginEntry(const void* entry, const char* symbol);
+
 } // namespace winglue

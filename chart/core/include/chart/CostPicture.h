@@ -25,11 +25,17 @@ std::string barText(const search::CostChart& chart, std::size_t bar, const engin
 // The file name of the chart plug-in module.
 inline constexpr std::string_view chartPluginName = "dialmeter-chart.so";
 
-// Writes a picture as a file's bytes, through the plug-in.
-using ChartFileWriter = std::function<ChartFileAnswer(const ChartFileRequest&)>;
+// Writes a picture as a file's bytes, through the plug-in. `prepare`, when there is one, starts the
+// drawing in the background, so that it is ready by the time the program has the picture.
+struct ChartFileWriter {
+    std::function<void()> prepare;
+    std::function<ChartFileAnswer(const ChartFileRequest&)> write;
+};
 
-// A writer that loads the plug-in from the first of `candidates` that loads, when it is first
-// used; when none loads, every answer is an error that says which files were tried and why.
+// A writer that loads the plug-in from the first of `candidates` that loads, when it is prepared
+// or first used, on a thread of its own that then draws every picture (Qt's objects stay on the
+// thread that made them); the thread ends with the last copy of the writer. When no candidate
+// loads, every answer is an error that says which files were tried and why.
 ChartFileWriter lazyChartFileWriter(std::vector<std::filesystem::path> candidates);
 
 } // namespace chart

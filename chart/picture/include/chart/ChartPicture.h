@@ -46,6 +46,9 @@ struct ChartFileAnswer {
 
 } // namespace chart
 
-// The entry of the chart plug-in module: the picture as the bytes of an SVG or PNG file.
+// The entries of the chart plug-in module. The picture as the bytes of an SVG or PNG file:
 extern "C" void dialmeter_chart_file_v1(const chart::ChartFileRequest* request,
                                         chart::ChartFileAnswer* answer);
+// Starting ahead of the first picture, on the thread that will draw it, and ending on that thread:
+extern "C" void dialmeter_chart_prepare_v1();
+extern "C" void dialmeter_chart_finish_v1();

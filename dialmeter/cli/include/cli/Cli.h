@@ -24,7 +24,7 @@ struct Environment {
     std::filesystem::path programDirectory = {};
     // Test seam: the steps of the capture's rewrite of the store.
     winglue::WriteSteps* storeWriteSteps = nullptr;
-    // The drawing of `chart`, a plug-in loaded on its first use (chart::lazyChartFileWriter); empty,
+    // The drawing of `chart`, a plug-in started when `chart` begins (chart::lazyChartFileWriter); empty,
     // `chart` fails.
     chart::ChartFileWriter chartFile = {};
 };
