@@ -1,7 +1,6 @@
 #include "tray/TrayMonitor.h"
 
 #include "engine/NumberFormat.h"
-#include "logformat/DateFormat.h"
 #include "tray/Numbers.h"
 #include "winglue/FileVersion.h"
 #include "winglue/RuntimeError.h"
@@ -11,10 +10,8 @@
 #include <QVariant>
 
 #include <cerrno>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace tray {
@@ -29,16 +26,10 @@ using winglue::MsgIcon;
 
 namespace {
 
-constexpr std::int32_t SecondsPerDay = 86400;
 // Seconds between a used-up budget and the hang-up: the countdown dialog comes at 30.
 constexpr std::int32_t BudgetCountdown = 60;
 // Where the Internet library would lie; only its file name matters to the version reader.
 constexpr const char* SystemFolder = "/usr/lib";
-
-std::string twoFigures(long value) {
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
-}
 
 // A failure inside the tick as the user reads it: the run-time error number and its text.
 winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
@@ -53,7 +44,9 @@ winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
 
 } // namespace
 
-TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {
+TrayMonitor::TrayMonitor(TrayEnvironment env)
+    : m_env(std::move(env)), m_settings(m_env.ini), m_countdown(m_env.clock),
+      m_lastSeen(sessionstore::reportPath(m_env.programDir)), m_scheduler(m_env.logCheck, *this) {
     // Looked up once: the tick calls them every second while a call is up.
     const QMetaObject* meta = m_env.Tray.metaObject();
     m_refreshToolTip = meta->method(meta->indexOfMethod("RefreshToolTip()"));
@@ -100,8 +93,8 @@ void TrayMonitor::LoadSettings() {
         check, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
     readBudget();
     // A countdown that runs goes on from the same start with the new length.
-    if (m_shared.DisconnectCountdown > 0)
-        m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60 - 20;
+    if (m_countdown.DisconnectCountdown() > 0)
+        m_countdown.setLength(m_settings.integer(DisconnectAfter) * 60 - 20);
 }
 
 void TrayMonitor::Form_Load() {
@@ -113,8 +106,7 @@ void TrayMonitor::Form_Load() {
         m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
         m_settings.write(engine::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
     }
-    m_shared.CountdownCancelled = false;
-    m_shared.DisconnectCountdown = 0;
+    m_countdown.reset();
     QMetaObject::invokeMethod(&m_env.Tray, "AddIcon");
     if (m_snapshot.KeepLast.empty())
         m_env.windows.showOptions();
@@ -136,7 +128,7 @@ void TrayMonitor::Form_Load() {
         // A store that cannot be made now is made by the first capture, which says what fails.
     }
     if (m_snapshot.InternetMajorVersion >= 5 && logExists)
-        recoverLastSeen();
+        m_lastSeen.recover(m_snapshot.logFile);
     if (m_budget.monthly) {
         refreshMeter();
         if (m_meter)
@@ -144,51 +136,8 @@ void TrayMonitor::Form_Load() {
     }
 }
 
-// The connection that was up when the tray or the machine stopped ends, in the modem log, at
-// its last-seen time; the next capture copies that line into the store. The line is added at the
-// end of the log (the log's own lines stay as they are); without a log the file waits for one.
-void TrayMonitor::recoverLastSeen() {
-    std::error_code error;
-    if (!fs::exists(lastSeenPath(), error))
-        return;
-    std::string line;
-    {
-        std::ifstream in(lastSeenPath(), std::ios::binary);
-        std::getline(in, line);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (!line.empty()) {
-        std::string log;
-        {
-            std::ifstream in(m_snapshot.logFile, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            log = text.str();
-        }
-        std::ofstream out(m_snapshot.logFile, std::ios::binary | std::ios::app);
-        if (!log.empty() && log.back() != '\n')
-            out << "\r\n";
-        out << line << "\r\n";
-        out.flush();
-        if (!out)
-            return;
-    }
-    fs::remove(lastSeenPath(), error);
-}
-
 void TrayMonitor::Form_Unload() {
     QMetaObject::invokeMethod(&m_env.Tray, "RemoveIcon");
-}
-
-std::int32_t TrayMonitor::SecondsSince(logformat::TimeOfDay t) const {
-    auto now = std::int32_t(m_env.clock.now().time.count());
-    auto since = std::int32_t(t.count());
-    return ((now - since) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
-}
-
-std::int32_t TrayMonitor::countdownRemaining() const {
-    return m_shared.DisconnectCountdown - SecondsSince(m_shared.CountdownStart);
 }
 
 void TrayMonitor::Timer_Timer() {
@@ -216,17 +165,12 @@ void TrayMonitor::tick() {
         s.PreConnect.empty() || s.ConnectString.empty() || s.DisconnectString.empty())
         return;
     std::uintmax_t length = fs::file_size(s.logFile);
-    ++m_tick.TickCount;
+    m_scheduler.countTick();
     if (s.InternetMajorVersion >= 5) {
         watchConnection();
         watchCost();
     }
-    if (m_tick.TickCount >= s.Timer && !logCheckRunning()) {
-        m_keptTip = tip1();
-        if (length != m_tick.LastLogLength)
-            startLogCheck(length);
-        m_tick.TickCount = 0;
-    }
+    m_scheduler.checkIfDue(length, s);
 }
 
 void TrayMonitor::watchConnection() {
@@ -244,32 +188,19 @@ void TrayMonitor::watchConnection() {
         m_tick.lastConnectRunning = false;
         m_env.windows.setLastConnectTimer(false);
     }
-    if ((m_tick.budgetCountdown || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
-        !m_shared.CountdownCancelled) {
-        if (m_shared.DisconnectCountdown == 0) {
-            m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60;
-            auto start = std::int32_t(m_env.clock.now().time.count()) - (m_snapshot.Timer + 2);
-            m_shared.CountdownStart =
-                logformat::TimeOfDay{(start % SecondsPerDay + SecondsPerDay) % SecondsPerDay};
-        }
-        std::int32_t remaining = countdownRemaining();
-        if (remaining < 60)
-            setTip1(QStringLiteral("Dialmeter [Stop in %1 seconds]").arg(remaining));
-        else
-            setTip1(QStringLiteral("Dialmeter [Stop in %1 minutes]").arg(remaining / 60));
+    if ((m_countdown.startedByBudget() || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
+        !m_countdown.CountdownCancelled()) {
+        if (m_countdown.DisconnectCountdown() == 0)
+            m_countdown.start(m_settings.integer(DisconnectAfter) * 60, m_snapshot.Timer + 2);
+        const Countdown::Step step = m_countdown.step();
+        setTip1(QString::fromStdString(stopTip(step.remaining)));
         refreshToolTip();
-        if (remaining < 30 && !m_tick.CountdownShown) {
-            m_tick.CountdownShown = true;
+        if (step.showDialog)
             m_env.windows.showInfos();
-        }
-        if (remaining <= 0)
+        if (step.hangUp)
             m_env.dialup.IADDisconnect();
     } else if (!m_tick.Connected) {
-        m_shared.CountdownCancelled = false;
-        m_shared.DisconnectCountdown = 0;
-        m_shared.CountdownStart = logformat::TimeOfDay{0};
-        m_tick.CountdownShown = false;
-        m_tick.budgetCountdown = false;
+        m_countdown.reset();
         if (tip1() != QLatin1String(IdleTip)) {
             setTip1(QString::fromLatin1(IdleTip));
             refreshToolTip();
@@ -278,23 +209,11 @@ void TrayMonitor::watchConnection() {
 }
 
 void TrayMonitor::writeLastSeen() {
-    logformat::LocalDateTime now = m_env.clock.now();
-    long seconds = long(now.time.count());
-    std::string line = logformat::DateFormat(m_snapshot.DateFormat).write(now.date) + " " +
-                       twoFigures(seconds / 3600) + ":" + twoFigures(seconds / 60 % 60) + ":" +
-                       twoFigures(seconds % 60) + ".00 - " + m_snapshot.DisconnectString + "\r\n";
-    std::ofstream out(lastSeenPath(), std::ios::binary | std::ios::trunc);
-    out << line;
-    out.flush();
-    if (!out)
-        throw winglue::RuntimeError(75, winglue::RuntimeError::standardDescription(75) + " (\"" +
-                                            lastSeenPath().string() + "\")");
+    m_lastSeen.write(m_env.clock.now(), m_snapshot.DateFormat, m_snapshot.DisconnectString);
 }
 
 void TrayMonitor::tmrLastConnect_Timer() {
-    ++m_tick.HeartbeatTicks;
-    if (m_tick.HeartbeatTicks >= m_snapshot.CheckConnection) {
-        m_tick.HeartbeatTicks = 0;
+    if (m_lastSeen.minutePassed(m_snapshot.CheckConnection)) {
         std::string name;
         if (m_env.dialup.IADConnectState(name)) {
             try {
@@ -306,35 +225,24 @@ void TrayMonitor::tmrLastConnect_Timer() {
     }
 }
 
-void TrayMonitor::startLogCheck(std::uintmax_t length) {
-    m_shared.Status = "Working";
-    m_checking = true;
-    std::error_code ignored;
-    fs::remove(lastSeenPath(), ignored);
+void TrayMonitor::checkStarting() {
+    m_keptTip = tip1();
+    m_lastSeen.remove();
     m_env.windows.closeOptions();
     setAnimation(true);
     m_env.windows.setMenuEnabled(false);
     setBothTips(QString::fromLatin1(CaptureTip));
     refreshToolTip();
-    m_checkLength = length;
-    m_env.logCheck.capture(m_snapshot, [this](const LogCheckResult& result) { captureDone(result); });
 }
 
-void TrayMonitor::captureDone(const LogCheckResult& result) {
-    if (!result.ok()) {
-        m_shared.Status = "Error";
+void TrayMonitor::captureEnded(const LogCheckResult& result, bool pruning) {
+    if (!result.ok())
         showFailure(LogCheckHalf::Capture, result);
-    }
     m_env.windows.closeOptions();
-    // After a wait for the store's lock that ran out, the pruning would only wait as long again:
-    // the next log check prunes.
-    if (result.error == sessionstore::StoreInUse) {
-        pruneDone({});
-        return;
+    if (pruning) {
+        setBothTips(QString::fromLatin1(PruneTip));
+        refreshToolTip();
     }
-    setBothTips(QString::fromLatin1(PruneTip));
-    refreshToolTip();
-    m_env.logCheck.prune(m_snapshot, [this](const LogCheckResult& pruned) { pruneDone(pruned); });
 }
 
 void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
@@ -342,7 +250,7 @@ void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
         m_env.desktop.messageBox({message->title, message->text, MsgIcon::Critical, MsgButtons::Ok});
 }
 
-void TrayMonitor::pruneDone(const LogCheckResult& result) {
+void TrayMonitor::pruneEnded(const LogCheckResult& result) {
     if (!result.notice.empty() && result.notice != m_shownNotice)
         m_env.desktop.messageBox(
             {"Dialmeter - Keep_The_Last_Months", result.notice, MsgIcon::Exclamation, MsgButtons::Ok});
@@ -355,15 +263,14 @@ void TrayMonitor::pruneDone(const LogCheckResult& result) {
     refreshToolTip();
     m_env.windows.setMenuEnabled(true);
     setAnimation(false);
-    if (m_shared.Status != "Error") {
-        m_tick.LastLogLength = m_checkLength;
-    } else {
+    if (m_scheduler.Status() == "Error") {
+        // The capture is retried by the next check.
         setBothTips(m_keptTip);
         refreshToolTip();
-        m_tick.LastLogLength = 0;
     }
-    m_shared.Status.clear();
-    m_checking = false;
+}
+
+void TrayMonitor::checkDone() {
     readBudget();
     if (m_tick.Connected || m_budget.monthly) {
         refreshMeter();
@@ -455,13 +362,8 @@ void TrayMonitor::checkBudget(engine::Money spent, logformat::Date today) {
         notice(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
                QStringLiteral("This month's budget of %1 is used up: %2 so far.")
                    .arg(money(*m_budget.monthly), money(spent)));
-        if (m_budget.hangUp && m_tick.Connected && !m_tick.budgetCountdown && !m_shared.CountdownCancelled) {
-            m_tick.budgetCountdown = true;
-            if (m_shared.DisconnectCountdown == 0 || countdownRemaining() > BudgetCountdown) {
-                m_shared.DisconnectCountdown = BudgetCountdown;
-                m_shared.CountdownStart = m_env.clock.now().time;
-            }
-        }
+        if (m_budget.hangUp && m_tick.Connected)
+            m_countdown.budgetUsedUp(BudgetCountdown);
     } else {
         notice(m_warnedMonth, engine::keys::BudgetWarnedMonth,
                QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
@@ -516,19 +418,18 @@ void TrayMonitor::mnuExit_Click() {
 }
 
 void TrayMonitor::infosOk() {
-    m_shared.CountdownCancelled = false;
+    m_countdown.keep();
 }
 
 void TrayMonitor::infosDisconnect() {
-    m_shared.CountdownCancelled = false;
+    m_countdown.disconnectNow();
     m_env.dialup.IADDisconnect();
-    m_shared.DisconnectCountdown = 0;
 }
 
 void TrayMonitor::infosCancel() {
     setBothTips(QString::fromLatin1(IdleTip));
     refreshToolTip();
-    m_shared.CountdownCancelled = true;
+    m_countdown.cancel();
 }
 
 } // namespace tray

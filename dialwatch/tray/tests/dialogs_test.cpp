@@ -196,14 +196,14 @@ TEST_F(Infos, DisconnectHangsUpAtOnce) {
     tray::frmInfos form(monitor);
     form.findChild<QPushButton*>(QStringLiteral("cmdDisconnect"))->click();
     EXPECT_EQ(dialup.hangUps, 1);
-    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
-    EXPECT_FALSE(monitor.shared().CountdownCancelled);
+    EXPECT_EQ(monitor.countdown().DisconnectCountdown(), 0);
+    EXPECT_FALSE(monitor.countdown().CountdownCancelled());
 }
 
 TEST_F(Infos, CancelStopsTheCountdownForThisConnection) {
     tray::frmInfos form(monitor);
     form.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-    EXPECT_TRUE(monitor.shared().CountdownCancelled);
+    EXPECT_TRUE(monitor.countdown().CountdownCancelled());
     EXPECT_EQ(tip(), "Dialmeter");
 }
 

@@ -40,7 +40,7 @@ TEST_F(StoreCheck, NewModemLogLinesReachTheStore) {
               "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n"
               "12-17-2026 09:10:00.03 - Hanging up the modem.\r\n");
     EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), std::filesystem::file_size(logPath));
 }
 
 // The demo's generator dials with the simulated connection "dialing" under the account's name: the
@@ -64,7 +64,7 @@ TEST_F(StoreCheck, AnUnreadableLogLineIsPassedOver) {
     EXPECT_EQ(readFile(monitor.storePath()),
               "12-17-2026 09:00:00.12 - Dialing.-\r\n"
               "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
-    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), std::filesystem::file_size(logPath));
 }
 
 TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
@@ -121,7 +121,7 @@ TEST_F(StoreCheck, AStoreThatCannotBeReadIsRetriedAndReportedByThePruning) {
     std::string store = "\"" + monitor.storePath().string() + "\"";
     EXPECT_NE(text.find(store), std::string::npos) << text;
     EXPECT_EQ(text.find(store), text.rfind(store)) << text; // named once
-    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);           // the next check reads the log again
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), 0u);     // the next check reads the log again
     EXPECT_TRUE(std::filesystem::exists(dir.dir() / sessionstore::StoreLockName));
 }
 

@@ -34,7 +34,7 @@ TEST_F(StartUp, FirstRunWithoutSettings) {
 
     writeFile(logPath, "12-17-2026 09:00:00.12 - Dialing.\r\n");
     tick(20); // Timer is 0
-    EXPECT_EQ(monitor.ticks().TickCount, 0);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 0);
     EXPECT_EQ(desktop.messages.size(), 2u);
 }
 

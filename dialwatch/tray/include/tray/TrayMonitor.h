@@ -6,7 +6,10 @@
 #include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
+#include "tray/Countdown.h"
 #include "tray/DialupWatch.h"
+#include "tray/LastSeenFile.h"
+#include "tray/LogCheckScheduler.h"
 #include "tray/LogChecker.h"
 #include "tray/Snapshot.h"
 #include "tray/TrayWindows.h"
@@ -48,30 +51,23 @@ struct TrayEnvironment {
     engine::LocaleConventions locale = engine::LocaleConventions::english();
 };
 
-// State the tray's forms share.
+// State the tray's forms share besides the countdown and the log check.
 struct SharedState {
-    std::string Status; // "" idle, "Working" during a log check, "Error" after a failed capture
-    std::int32_t DisconnectCountdown = 0; // seconds; 0 = no countdown
-    logformat::TimeOfDay CountdownStart{0};
-    bool CountdownCancelled = false;
     bool OptionsOpen = false; // the options dialog was opened from the menu: the tick pauses
 };
 
+// The connection as the tick last saw it.
 struct TickState {
-    std::int32_t TickCount = 0;
-    std::uintmax_t LastLogLength = 0; // at the last successful capture; 0 = none yet
     bool Connected = false;
     bool WasConnected = false;
-    bool CountdownShown = false;
-    std::int16_t HeartbeatTicks = 0;
     bool lastConnectRunning = false; // tmrLastConnect
-    bool budgetCountdown = false;    // the used-up budget started the countdown of this connection
 };
 
 // The hidden form of the tray monitor: start-up, the one-second tick with the connection watch,
-// the automatic disconnection and the log check, the icon's mouse and its menu. It has no
+// the automatic disconnection (Countdown), the log check (LogCheckScheduler) and the last-seen
+// file (LastSeenFile), the running cost in the tooltip, the icon's mouse and its menu. It has no
 // window; the windows around it are behind TrayWindows.
-class TrayMonitor {
+class TrayMonitor : private LogCheckEvents {
 public:
     static constexpr const char* IdleTip = "Dialmeter";
     static constexpr const char* CaptureTip = "Get log Contents is in progress...";
@@ -87,8 +83,6 @@ public:
 
     void Timer_Timer();
     void tmrLastConnect_Timer();
-    // Whole seconds since the time of day t, modulo one day.
-    std::int32_t SecondsSince(logformat::TimeOfDay t) const;
 
     void Tray_Click(std::int16_t Button);
     void Tray_DblClick(std::int16_t Button);
@@ -102,30 +96,32 @@ public:
     const search::MonthMeter* meter() const { return m_meter.get(); }
 
     // The countdown dialog.
-    std::int32_t countdownRemaining() const;
+    std::int32_t countdownRemaining() const { return m_countdown.remaining(); }
     void infosOk();
     void infosDisconnect();
     void infosCancel();
     // The options dialog closed, however.
     void optionsClosed() { m_shared.OptionsOpen = false; }
 
-    // From the start of the capture to the end of the pruning. Status alone does not tell: it
-    // reads "Error" while the pruning after a failed capture runs.
-    bool logCheckRunning() const { return m_checking || m_shared.Status == "Working"; }
+    bool logCheckRunning() const { return m_scheduler.running(); }
     Snapshot& snapshot() { return m_snapshot; }
     SharedState& shared() { return m_shared; }
     const TickState& ticks() const { return m_tick; }
+    const Countdown& countdown() const { return m_countdown; }
+    const LogCheckScheduler& scheduler() const { return m_scheduler; }
+    const LastSeenFile& lastSeen() const { return m_lastSeen; }
     engine::Settings& settings() { return m_settings; }
     winglue::DesktopServices& desktop() { return m_env.desktop; }
-    std::filesystem::path lastSeenPath() const { return sessionstore::reportPath(m_env.programDir); }
+    std::filesystem::path lastSeenPath() const { return m_lastSeen.path(); }
     std::filesystem::path storePath() const { return sessionstore::storePath(m_env.programDir); }
 
 private:
     void tick();
     void watchConnection();
-    void startLogCheck(std::uintmax_t length);
-    void captureDone(const LogCheckResult& result);
-    void pruneDone(const LogCheckResult& result);
+    void checkStarting() override;
+    void captureEnded(const LogCheckResult& result, bool pruning) override;
+    void pruneEnded(const LogCheckResult& result) override;
+    void checkDone() override;
     // Shows the box of a failed half of the log check, if it has one.
     void showFailure(LogCheckHalf half, const LogCheckResult& result);
     void writeLastSeen();
@@ -133,7 +129,6 @@ private:
     void checkBudget(engine::Money spent, logformat::Date today);
     void readBudget();
     QString money(engine::Money value) const;
-    void recoverLastSeen();
     void startMainProgram();
     bool mainProgramExists() const;
 
@@ -148,10 +143,11 @@ private:
     Snapshot m_snapshot;
     SharedState m_shared;
     TickState m_tick;
-    QString m_keptTip;
+    Countdown m_countdown;
+    LastSeenFile m_lastSeen;
+    LogCheckScheduler m_scheduler;
+    QString m_keptTip;         // the tooltip before the log check, put back after it
     std::string m_shownNotice; // the pruning's notice last shown, so that it is shown once
-    std::uintmax_t m_checkLength = 0;
-    bool m_checking = false;
 
     // The month's cost as of the last capture; a tick adds the call in progress to it.
     std::unique_ptr<search::MonthMeter> m_meter;
