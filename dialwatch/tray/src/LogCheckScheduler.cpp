@@ -3,7 +3,7 @@
 namespace tray {
 
 bool LogCheckScheduler::checkIfDue(std::uintmax_t logLength, const Snapshot& settings) {
-    if (m_tickCount < settings.Timer || m_running || m_status == "Working")
+    if (m_tickCount < settings.timer || m_running || m_status == "Working")
         return false;
     if (logLength != m_lastLogLength) {
         m_status = "Working";

@@ -4,13 +4,9 @@ namespace tray {
 
 sessionstore::SettingsSnapshot storeSettings(const Snapshot& settings) {
     sessionstore::SettingsSnapshot out;
-    out.logFile = settings.logFile;
-    out.dateFormat = settings.DateFormat;
-    out.connectString = settings.ConnectString;
-    out.disconnectString = settings.DisconnectString;
-    out.preConnect = settings.PreConnect;
-    out.InternetMajorVersion = settings.InternetMajorVersion;
-    out.KeepLast = settings.KeepLast;
+    static_cast<engine::LogSettings&>(out) = settings;
+    out.InternetMajorVersion = settings.internetMajorVersion;
+    out.KeepLast = settings.keepLast;
     return out;
 }
 

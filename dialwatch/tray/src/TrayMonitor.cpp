@@ -1,7 +1,6 @@
 #include "tray/TrayMonitor.h"
 
 #include "engine/NumberFormat.h"
-#include "tray/Numbers.h"
 #include "winglue/FileVersion.h"
 #include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
@@ -10,14 +9,12 @@
 #include <QVariant>
 
 #include <cerrno>
-#include <limits>
 #include <optional>
 #include <system_error>
 
 namespace tray {
 
 namespace fs = std::filesystem;
-using engine::keys::CheckConnection;
 using engine::keys::DisconnectAfter;
 using engine::keys::LimitConnection;
 using winglue::Message;
@@ -76,21 +73,12 @@ void TrayMonitor::setAnimation(bool on) {
 
 void TrayMonitor::GetWininetVersion() {
     std::string path = std::string(SystemFolder) + "/" + std::string(winglue::internetLibraryName);
-    m_snapshot.InternetMajorVersion = m_env.fileMajorVersion ? m_env.fileMajorVersion(path) : 0;
+    m_snapshot.internetMajorVersion = m_env.fileMajorVersion ? m_env.fileMajorVersion(path) : 0;
 }
 
 void TrayMonitor::LoadSettings() {
     m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
-    m_snapshot.Timer = leadingWholeNumber(m_settings.text(engine::keys::Timer));
-    m_snapshot.KeepLast = m_settings.text(engine::keys::KeepLast);
-    m_snapshot.DateFormat = m_settings.text(engine::keys::DateFormat);
-    m_snapshot.PreConnect = m_settings.text(engine::keys::PreConnect);
-    m_snapshot.ConnectString = m_settings.text(engine::keys::ConnectString);
-    m_snapshot.DisconnectString = m_settings.text(engine::keys::DisconnectString);
-    m_snapshot.logFile = m_settings.text(engine::keys::LogFile);
-    std::int32_t check = m_settings.integer(CheckConnection);
-    m_snapshot.CheckConnection = std::int16_t(std::clamp<std::int32_t>(
-        check, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    m_snapshot = loadSnapshot(m_settings, m_snapshot.internetMajorVersion);
     readBudget();
     // A countdown that runs goes on from the same start with the new length.
     if (m_countdown.DisconnectCountdown() > 0)
@@ -100,7 +88,7 @@ void TrayMonitor::LoadSettings() {
 void TrayMonitor::Form_Load() {
     m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
     GetWininetVersion();
-    m_settings.write(engine::keys::DllVersion, std::int64_t(m_snapshot.InternetMajorVersion));
+    m_settings.write(engine::keys::DllVersion, std::int64_t(m_snapshot.internetMajorVersion));
     LoadSettings();
     if (m_snapshot.logFile.empty()) {
         m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
@@ -108,10 +96,10 @@ void TrayMonitor::Form_Load() {
     }
     m_countdown.reset();
     QMetaObject::invokeMethod(&m_env.Tray, "AddIcon");
-    if (m_snapshot.KeepLast.empty())
+    if (m_snapshot.keepLast.empty())
         m_env.windows.showOptions();
-    if (m_snapshot.ConnectString.empty() || m_snapshot.DateFormat.empty() ||
-        m_snapshot.DisconnectString.empty())
+    if (m_snapshot.connectString.empty() || m_snapshot.dateFormat.empty() ||
+        m_snapshot.disconnectString.empty())
         m_env.desktop.messageBox({"Dialmeter",
                                   "Please complete your preference in the Dialmeter main program.\r\n"
                                   "Then restart this program.",
@@ -127,7 +115,7 @@ void TrayMonitor::Form_Load() {
     } catch (const winglue::RuntimeError&) {
         // A store that cannot be made now is made by the first capture, which says what fails.
     }
-    if (m_snapshot.InternetMajorVersion >= 5 && logExists)
+    if (m_snapshot.internetMajorVersion >= 5 && logExists)
         m_lastSeen.recover(m_snapshot.logFile);
     if (m_budget.monthly) {
         refreshMeter();
@@ -161,12 +149,12 @@ void TrayMonitor::Timer_Timer() {
 void TrayMonitor::tick() {
     const Snapshot& s = m_snapshot;
     std::error_code missing;
-    if (s.logFile.empty() || !fs::exists(s.logFile, missing) || m_shared.OptionsOpen || s.Timer <= 0 ||
-        s.PreConnect.empty() || s.ConnectString.empty() || s.DisconnectString.empty())
+    if (s.logFile.empty() || !fs::exists(s.logFile, missing) || m_shared.OptionsOpen || s.timer <= 0 ||
+        s.preConnect.empty() || s.connectString.empty() || s.disconnectString.empty())
         return;
     std::uintmax_t length = fs::file_size(s.logFile);
     m_scheduler.countTick();
-    if (s.InternetMajorVersion >= 5) {
+    if (s.internetMajorVersion >= 5) {
         watchConnection();
         watchCost();
     }
@@ -191,7 +179,7 @@ void TrayMonitor::watchConnection() {
     if ((m_countdown.startedByBudget() || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
         !m_countdown.CountdownCancelled()) {
         if (m_countdown.DisconnectCountdown() == 0)
-            m_countdown.start(m_settings.integer(DisconnectAfter) * 60, m_snapshot.Timer + 2);
+            m_countdown.start(m_settings.integer(DisconnectAfter) * 60, m_snapshot.timer + 2);
         const Countdown::Step step = m_countdown.step();
         setTip1(QString::fromStdString(stopTip(step.remaining)));
         refreshToolTip();
@@ -209,11 +197,11 @@ void TrayMonitor::watchConnection() {
 }
 
 void TrayMonitor::writeLastSeen() {
-    m_lastSeen.write(m_env.clock.now(), m_snapshot.DateFormat, m_snapshot.DisconnectString);
+    m_lastSeen.write(m_env.clock.now(), m_snapshot.dateFormat, m_snapshot.disconnectString);
 }
 
 void TrayMonitor::tmrLastConnect_Timer() {
-    if (m_lastSeen.minutePassed(m_snapshot.CheckConnection)) {
+    if (m_lastSeen.minutePassed(m_snapshot.checkConnection)) {
         std::string name;
         if (m_env.dialup.IADConnectState(name)) {
             try {
@@ -290,7 +278,7 @@ void TrayMonitor::refreshMeter() {
     m_meterTried = search::currentMonthPeriod(today).to;
     m_meter.reset();
     try {
-        search::SearchInput input = search::RefreshVar(m_settings, m_snapshot.InternetMajorVersion);
+        search::SearchInput input = search::RefreshVar(m_settings, m_snapshot.internetMajorVersion);
         m_decimals = input.decNumber;
         m_meter = std::make_unique<search::MonthMeter>(search::takeSnapshot(m_settings, input, m_env.locale),
                                                        storePath(), today, m_env.locale);

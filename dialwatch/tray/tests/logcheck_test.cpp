@@ -80,7 +80,7 @@ TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
 // told again only when a later value is no whole number either.
 TEST_F(StoreCheck, KeepLastThatIsNoWholeNumberIsToldOnce) {
     startTray();
-    monitor.snapshot().KeepLast = "1e2";
+    monitor.snapshot().keepLast = "1e2";
     const std::string old = "01-05-2026 09:00:00.12 - Dialing.\r\n";
     writeFile(monitor.storePath(), old);
     appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
@@ -96,11 +96,11 @@ TEST_F(StoreCheck, KeepLastThatIsNoWholeNumberIsToldOnce) {
                           winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok}));
     EXPECT_EQ(readFile(monitor.storePath()).rfind(old, 0), 0u);
 
-    monitor.snapshot().KeepLast = "3";
+    monitor.snapshot().keepLast = "3";
     appendLog("12-17-2026 10:00:00.00 - Dialing.\r\n");
     tick(10);
     EXPECT_EQ(readFile(monitor.storePath()).find(old), std::string::npos);
-    monitor.snapshot().KeepLast = "3.5";
+    monitor.snapshot().keepLast = "3.5";
     appendLog("12-17-2026 11:00:00.00 - Dialing.\r\n");
     tick(10);
     ASSERT_EQ(desktop.messages.size(), 2u);

@@ -29,7 +29,7 @@ private:
 class Scheduler : public ::testing::Test {
 protected:
     Scheduler() {
-        settings.Timer = 3;
+        settings.timer = 3;
         events.scheduler = &scheduler;
     }
     // Counts `n` ticks and asks for the check at each; answers at which ticks it was due.

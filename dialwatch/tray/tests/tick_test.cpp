@@ -157,7 +157,7 @@ TEST_F(Tick, TheMinuteTimerRefreshesTheLastSeenLineEveryCheckConnectionMinutes) 
     // Lowered below the minutes counted: the next minute refreshes.
     monitor.tmrLastConnect_Timer();
     monitor.tmrLastConnect_Timer();
-    monitor.snapshot().CheckConnection = 1;
+    monitor.snapshot().checkConnection = 1;
     advance(60);
     monitor.tmrLastConnect_Timer();
     EXPECT_EQ(readFile(monitor.lastSeenPath()), "12-17-2026 10:03:01.00 - Hanging up\r\n");

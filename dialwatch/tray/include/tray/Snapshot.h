@@ -1,5 +1,8 @@
 #pragma once
 
+#include "settings/LogSettings.h"
+#include "settings/Settings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,16 +11,17 @@ namespace tray {
 // The tray's copy of its settings for the whole run; reloaded at start-up, by "R&efresh" and by
 // the options dialog's OK. LimitConnection and DisconnectAfter are not kept: the tick reads them
 // from the file.
-struct Snapshot {
-    std::int32_t Timer = 0; // seconds between log checks
-    std::string KeepLast;   // months kept before the current one, as typed
-    std::string DateFormat;
-    std::string PreConnect;
-    std::string ConnectString;
-    std::string DisconnectString;
-    std::string logFile;                   // full path of the modem log
-    std::int16_t CheckConnection = 3;      // minutes between refreshes of the last-seen file
-    std::int32_t InternetMajorVersion = 0; // 5 or more switches the connection watch on
+struct Snapshot : engine::LogSettings {
+    std::int32_t timer = 0;                // seconds between log checks
+    std::string keepLast;                  // months kept before the current one, as typed
+    std::int16_t checkConnection = 3;      // minutes between refreshes of the last-seen file
+    std::int32_t internetMajorVersion = 0; // 5 or more switches the connection watch on
 };
+
+// The snapshot as the settings file holds it now, keeping `internetMajorVersion` (the version
+// query's answer, not a setting). Timer is the leading number of its text rounded to a whole
+// number, halves to the even one (0 when there is none); CheckConnection an integer read kept
+// within 16 bits.
+Snapshot loadSnapshot(engine::Settings& settings, std::int32_t internetMajorVersion);
 
 } // namespace tray
