@@ -260,7 +260,7 @@ void TrayMonitor::pruneEnded(const LogCheckResult& result) {
 
 void TrayMonitor::checkDone() {
     readBudget();
-    if (m_tick.Connected || m_budget.monthly) {
+    if ((m_tick.Connected && showsCallCost()) || m_budget.monthly) {
         refreshMeter();
         if (m_meter && !m_tick.Connected)
             checkBudget(m_meter->total(), m_env.clock.today());
@@ -294,8 +294,9 @@ QString TrayMonitor::money(engine::Money value) const {
 
 // While a call is up the tooltip's second line shows its running cost and the month's total,
 // from the meter of the last capture: no tick reads the store, but the first of a new month.
+// Only a user who set a budget or asked for the line sees it.
 void TrayMonitor::watchCost() {
-    if (!m_tick.Connected) {
+    if (!m_tick.Connected || !showsCallCost()) {
         if (!m_costLine.isEmpty()) {
             m_costLine.clear();
             m_toolTipExtra.write(&m_env.Tray, m_costLine);

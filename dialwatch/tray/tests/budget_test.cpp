@@ -33,7 +33,8 @@ protected:
     std::vector<QString> messages() const { return host.messages; }
 };
 
-TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsText) {
+TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsTextWhenAskedFor) {
+    set("Budget", "ShowCallCost", "True");
     startWithCall("12-17-2026", "09:59:00");
     tick(); // 10:00:00, a minute into the call
     EXPECT_EQ(tip(), "Dialmeter\nCall $60.00, month $60.00");
@@ -45,6 +46,17 @@ TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsText) {
     tick();
     EXPECT_EQ(tip(), "Dialmeter");
     EXPECT_TRUE(messages().empty()); // no budget, no notices
+}
+
+// A budget shows the line as well; a user who set neither sees the tooltip as it always was.
+TEST_F(Budget, TooltipWithoutBudgetOrShowCallCostStaysAsItWas) {
+    startWithCall("12-17-2026", "09:59:00");
+    tick(3);
+    EXPECT_EQ(tip(), "Dialmeter");
+    set("Budget", "Monthly", "1000");
+    monitor.LoadSettings();
+    tick();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $63.00, month $63.00");
 }
 
 TEST_F(Budget, EachLevelIsNoticedOncePerMonth) {

@@ -61,6 +61,8 @@ inline constexpr SettingKey PhonePreConnectFee{"Phone", "PreConnectFee"};
 inline constexpr SettingKey BudgetMonthly{"Budget", "Monthly"};
 inline constexpr SettingKey BudgetWarnAt{"Budget", "WarnAt", "80"};
 inline constexpr SettingKey BudgetHangUp{"Budget", "HangUp", "False"};
+// The tray's tooltip shows the running cost of a call also without a budget.
+inline constexpr SettingKey BudgetShowCallCost{"Budget", "ShowCallCost", "False"};
 inline constexpr SettingKey BudgetWarnedMonth{"Budget", "WarnedMonth"};
 inline constexpr SettingKey BudgetUsedUpMonth{"Budget", "UsedUpMonth"};
 

@@ -128,6 +128,7 @@ private:
     void watchCost();
     void checkBudget(engine::Money spent, logformat::Date today);
     void readBudget();
+    bool showsCallCost() const { return m_budget.monthly || m_budget.showCallCost; }
     QString money(engine::Money value) const;
     void startMainProgram();
     bool mainProgramExists() const;
