@@ -104,4 +104,18 @@ TEST_F(Budget, HangUpOnStartsTheCountdownWhenTheBudgetIsUsedUp) {
     EXPECT_GE(dialup.hangUps, 1);
 }
 
+// The amounts in the user's locale, as the main window writes them.
+struct GermanLocale {
+    GermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanLocale() { QLocale::setDefault(QLocale::c()); }
+};
+class GermanBudget : private GermanLocale, public Budget {};
+
+TEST_F(GermanBudget, AmountsFollowTheUsersLocale) {
+    set("Budget", "Monthly", "1000");
+    startWithCall("12-17-2026", "09:59:00");
+    tick();
+    EXPECT_EQ(tip(), QStringLiteral("Dialmeter\nCall 60,00 \u20AC, month 60,00 \u20AC"));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
+#include "qtdesktop/QtLocale.h"
 #include "search/MonthMeter.h"
 #include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
@@ -47,8 +48,9 @@ struct TrayEnvironment {
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
     // How long start-up waits for the store's lock to make a missing store.
     std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
-    // How amounts are written in the tooltip and the budget's notices.
-    engine::LocaleConventions locale = engine::LocaleConventions::english();
+    // How amounts are written in the tooltip and the budget's notices: as the main window writes
+    // them, in the user's locale (the application's default locale, the system's unless set).
+    engine::LocaleConventions locale = qtdesktop::localeConventions(QLocale());
 };
 
 // State the tray's forms share besides the countdown and the log check.
