@@ -325,6 +325,15 @@ void TrayMonitor::watchCost() {
     checkBudget(reading.monthTotal, now.date);
 }
 
+// One desktop notification through the desktop's service; the icon's message while none runs.
+void TrayMonitor::notice(const QString& text) {
+    const QString title = QStringLiteral("Dialmeter");
+    NotificationService* service = m_env.notifications;
+    if (service && service->available() && service->notify(title, text))
+        return;
+    QMetaObject::invokeMethod(&m_env.Tray, "ShowBalloon", Q_ARG(QString, title), Q_ARG(QString, text));
+}
+
 // One notice per month for the warning level and one for the budget; a month that jumps past
 // both at once gets the second alone. With hang-up on, a call while the budget is used up starts
 // the countdown of the automatic disconnection, which Cancel stops for this connection as ever.
@@ -335,29 +344,28 @@ void TrayMonitor::checkBudget(engine::Money spent, logformat::Date today) {
     const auto ymd = logformat::ymd(today);
     char month[16];
     std::snprintf(month, sizeof month, "%04d-%02u", int(ymd.year()), unsigned(ymd.month()));
-    auto notice = [&](std::string& given, engine::SettingKey key, const QString& text) {
+    auto once = [&](std::string& given, engine::SettingKey key, const QString& text) {
         if (given == month)
             return;
         given = month;
         m_settings.write(key, given);
-        QMetaObject::invokeMethod(&m_env.Tray, "ShowBalloon", Q_ARG(QString, QStringLiteral("Dialmeter")),
-                                  Q_ARG(QString, text));
+        notice(text);
     };
     if (level == search::BudgetLevel::UsedUp) {
         if (m_warnedMonth != month) {
             m_warnedMonth = month;
             m_settings.write(engine::keys::BudgetWarnedMonth, m_warnedMonth);
         }
-        notice(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
-               QStringLiteral("This month's budget of %1 is used up: %2 so far.")
-                   .arg(money(*m_budget.monthly), money(spent)));
+        once(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
+             QStringLiteral("This month's budget of %1 is used up: %2 so far.")
+                 .arg(money(*m_budget.monthly), money(spent)));
         if (m_budget.hangUp && m_tick.Connected)
             m_countdown.budgetUsedUp(BudgetCountdown);
     } else {
-        notice(m_warnedMonth, engine::keys::BudgetWarnedMonth,
-               QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
-                   .arg(m_budget.warnPercent)
-                   .arg(money(spent), money(*m_budget.monthly)));
+        once(m_warnedMonth, engine::keys::BudgetWarnedMonth,
+             QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
+                 .arg(m_budget.warnPercent)
+                 .arg(money(spent), money(*m_budget.monthly)));
     }
 }
 

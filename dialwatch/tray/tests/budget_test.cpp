@@ -91,6 +91,25 @@ TEST_F(Budget, EachLevelIsNoticedOncePerMonth) {
     EXPECT_EQ(setting("Budget", "WarnedMonth"), "2027-01");
 }
 
+TEST_F(Budget, TheNotificationServiceTakesTheNoticesWhileItRuns) {
+    notifications.running = true;
+    set("Budget", "Monthly", "100");
+    startWithCall("12-17-2026", "09:59:30");
+    tick(60); // the warning at 80 s
+    ASSERT_EQ(notifications.sent.size(), 1u);
+    EXPECT_EQ(notifications.sent[0],
+              "Dialmeter: This month's cost has reached 80% of the budget: $80.00 of $100.00.");
+    notifications.running = false; // gone: the icon's message stands in
+    tick(30);
+    EXPECT_EQ(notifications.sent.size(), 1u);
+    EXPECT_EQ(messages(),
+              std::vector<QString>{"Dialmeter: This month's budget of $100.00 is used up: $100.00 so far."});
+    notifications.running = true;
+    tick(30); // each once a month, whichever way it went out
+    EXPECT_EQ(notifications.sent.size(), 1u);
+    EXPECT_EQ(messages().size(), 1u);
+}
+
 TEST_F(Budget, HangUpOnStartsTheCountdownWhenTheBudgetIsUsedUp) {
     set("Budget", "Monthly", "100");
     set("Budget", "HangUp", "True");

@@ -12,6 +12,7 @@
 #include "tray/LastSeenFile.h"
 #include "tray/LogCheckScheduler.h"
 #include "tray/LogChecker.h"
+#include "tray/Notifications.h"
 #include "tray/Snapshot.h"
 #include "tray/TrayWindows.h"
 #include "winglue/Desktop.h"
@@ -46,6 +47,9 @@ struct TrayEnvironment {
     QObject& Tray; // the tray icon control, called by its member names
     // The major version of the file at a path (the file version reader's third number).
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
+    // The desktop's notification service for the budget's notices; while it does not run (or
+    // without one) they are the tray icon's own messages.
+    NotificationService* notifications = nullptr;
     // How long start-up waits for the store's lock to make a missing store.
     std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
     // How amounts are written in the tooltip and the budget's notices: as the main window writes
@@ -130,6 +134,7 @@ private:
     void watchCost();
     void checkBudget(engine::Money spent, logformat::Date today);
     void readBudget();
+    void notice(const QString& text);
     bool showsCallCost() const { return m_budget.monthly || m_budget.showCallCost; }
     QString money(engine::Money value) const;
     void startMainProgram();
