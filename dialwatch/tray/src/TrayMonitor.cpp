@@ -297,11 +297,7 @@ QString TrayMonitor::money(engine::Money value) const {
 // Only a user who set a budget or asked for the line sees it.
 void TrayMonitor::watchCost() {
     if (!m_tick.Connected || !showsCallCost()) {
-        if (!m_costLine.isEmpty()) {
-            m_costLine.clear();
-            m_toolTipExtra.write(&m_env.Tray, m_costLine);
-            refreshToolTip();
-        }
+        showCost(std::nullopt);
         return;
     }
     const logformat::LocalDateTime now = m_env.clock.now();
@@ -311,18 +307,25 @@ void TrayMonitor::watchCost() {
         return;
     search::MonthMeter::Reading reading = m_meter->at(now);
     // Until a capture has stored the call's connect line the store knows no call in progress.
-    QString line;
     if (reading.call)
-        line = QString::fromStdString(
-            "Call " +
-            engine::formatCurrency(reading.call->phone + reading.call->isp, m_decimals, m_env.locale) +
-            ", month " + engine::formatCurrency(reading.monthTotal, m_decimals, m_env.locale));
-    if (line != m_costLine) {
-        m_costLine = line;
-        m_toolTipExtra.write(&m_env.Tray, m_costLine);
-        refreshToolTip();
-    }
+        showCost(ShownCost{(reading.call->phone + reading.call->isp).roundHalfAway(m_decimals),
+                           reading.monthTotal.roundHalfAway(m_decimals), m_decimals});
+    else
+        showCost(std::nullopt);
     checkBudget(reading.monthTotal, now.date);
+}
+
+// The amounts are written out only when the text would change: a call whose cost grows by less
+// than the last decimal shown costs the tick no formatting.
+void TrayMonitor::showCost(const std::optional<ShownCost>& cost) {
+    if (cost == m_shownCost)
+        return;
+    m_shownCost = cost;
+    const QString line =
+        cost ? QStringLiteral("Call ") + money(cost->call) + QStringLiteral(", month ") + money(cost->month)
+             : QString();
+    m_toolTipExtra.write(&m_env.Tray, line);
+    refreshToolTip();
 }
 
 // One desktop notification through the desktop's service; the icon's message while none runs.

@@ -48,6 +48,18 @@ TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsTextWhenAskedFor) {
     EXPECT_TRUE(messages().empty()); // no budget, no notices
 }
 
+// The line is written afresh when the amounts shown change, also when only their decimals do.
+TEST_F(Budget, CostLineFollowsTheDecimalsShown) {
+    set("Budget", "ShowCallCost", "True");
+    startWithCall("12-17-2026", "09:59:00");
+    monitor.Timer_Timer();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $60.00, month $60.00");
+    set("General", "DecNumber", "0");
+    monitor.refreshMeter(); // as after a capture, the same moment
+    monitor.Timer_Timer();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $60, month $60");
+}
+
 // A budget shows the line as well; a user who set neither sees the tooltip as it always was.
 TEST_F(Budget, TooltipWithoutBudgetOrShowCallCostStaysAsItWas) {
     startWithCall("12-17-2026", "09:59:00");

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,15 @@ private:
     std::unique_ptr<search::MonthMeter> m_meter;
     logformat::Date m_meterTried{}; // the last day of the month the meter was last read for
     int m_decimals = 0;
-    QString m_costLine; // the tooltip's second line as set
+    // The amounts of the tooltip's second line as shown, rounded to the decimals shown; nothing
+    // while the line is empty.
+    struct ShownCost {
+        engine::Money call, month;
+        int decimals = 0;
+        bool operator==(const ShownCost&) const = default;
+    };
+    std::optional<ShownCost> m_shownCost;
+    void showCost(const std::optional<ShownCost>& cost);
     QMetaMethod m_refreshToolTip;
     QMetaProperty m_toolTipExtra;
     search::Budget m_budget;
