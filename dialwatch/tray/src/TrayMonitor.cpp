@@ -321,9 +321,17 @@ void TrayMonitor::showCost(const std::optional<ShownCost>& cost) {
     if (cost == m_shownCost)
         return;
     m_shownCost = cost;
-    const QString line =
-        cost ? QStringLiteral("Call ") + money(cost->call) + QStringLiteral(", month ") + money(cost->month)
-             : QString();
+    QString line;
+    if (cost) {
+        // One text, turned into a QString once: the cheapest way for a tick.
+        std::string text;
+        text.reserve(64);
+        text += "Call ";
+        engine::appendCurrency(text, cost->call, m_decimals, m_env.locale);
+        text += ", month ";
+        engine::appendCurrency(text, cost->month, m_decimals, m_env.locale);
+        line = QString::fromStdString(text);
+    }
     m_toolTipExtra.write(&m_env.Tray, line);
     refreshToolTip();
 }
