@@ -1,12 +1,15 @@
 // Capture of a 200,000-line modem log (as generated, and in date order) into a 200,000-line session store,
 // pruning of the merged store, and the whole log check as the tray and the command line run it, each against
 // the project's own fastest read and split of the same files (each file read whole into a buffer that is
-// never cleared, then cut at each line end).
+// never cleared, then cut at each line end). Then the tray's everyday capture: a modem log of a year of
+// calls over the 100,000-line store of the other benchmarks, the log one call ahead of the store.
 
 #include "logformat/DateFormat.h"
 #include "sessionstore/LineReader.h"
 #include "sessionstore/SessionStore.h"
 #include "testsupport/FakeClock.h"
+#include "testsupport/ModemLogSettings.h"
+#include "testsupport/TempDir.h"
 #include "winglue/FileReplace.h"
 
 #include "RatioReporter.h"
@@ -15,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,11 @@ constexpr int kLogLines = 200000;
 const Date kFirstDay = makeDate(1998, 9, 1);
 constexpr int kDays = 730;
 
+// The everyday capture: calls at eight a day; the store holds the kept lines of the calls up to
+// the last one, the log every line of the last year's calls.
+constexpr int kYearStoreLines = 100000;
+constexpr int kCallsADay = 8;
+
 class NamedDialup : public winglue::DialupService {
 public:
     winglue::DialupState state() override { return {true, "Home ISP"}; }
@@ -51,12 +58,13 @@ struct Call {
 
 class Timeline {
 public:
-    explicit Timeline(int calls) : m_calls(calls) {}
+    // `calls` spread over `days` days from kFirstDay.
+    Timeline(int calls, int days) : m_calls(calls), m_days(days) {}
 
     Call call(int index) {
         std::mt19937 random(unsigned(index) * 2654435761u);
         Call c;
-        long long second = (long long)index * kDays * 86400LL / m_calls + (long long)(random() % 600);
+        long long second = (long long)index * m_days * 86400LL / m_calls + (long long)(random() % 600);
         auto line = [&](const std::string& message, bool kept) {
             Date date = kFirstDay + std::chrono::days{second / 86400};
             int s = int(second % 86400);
@@ -96,35 +104,51 @@ public:
 
 private:
     int m_calls;
+    int m_days;
     logformat::DateFormat m_format{"mm-dd-yyyy"};
 };
 
-struct Files {
-    std::filesystem::path dir;
+// A program directory of its own with a session store and a modem log, removed at the end.
+struct Scene {
+    testsupport::TempDir tmp{"store-bench"};
+    std::filesystem::path dir = tmp.dir();
     std::string store; // the store before the capture
+    sessionstore::SettingsSnapshot settings{testsupport::modemLogSettings((dir / "ModemLog.txt").string()), 5,
+                                            "22"};
+    Date today = makeDate(2000, 8, 31);
+    void resetStore() const { winglue::replaceFile(dir / "Modem.dat", store, "the session store"); }
+    static std::string readAll(const std::filesystem::path& path) {
+        return *winglue::readFileIfExists(path, "a file");
+    }
+    // The lines of a mm-dd-yyyy log sorted by date and time, lines of one date and time kept in
+    // their order.
+    static std::string inDateOrder(const std::string& log) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; at < log.size(); at = end + 2) {
+            end = log.find("\r\n", at);
+            lines.push_back(log.substr(at, end - at));
+        }
+        auto key = [](const std::string& line) {
+            return line.substr(6, 4) + line.substr(0, 2) + line.substr(3, 2) + line.substr(11, 11);
+        };
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+        std::string sorted;
+        for (const std::string& line : lines)
+            sorted += line + "\r\n";
+        return sorted;
+    }
+};
+
+struct Files : Scene {
     std::string merged;
-    sessionstore::SettingsSnapshot settings;
-    Date today;
 
     Files() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/store-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
-        settings.logFile = (dir / "ModemLog.txt").string();
-        settings.dateFormat = "mm-dd-yyyy";
-        settings.connectString = "Connection established";
-        settings.disconnectString = "Hanging up the modem";
-        settings.preConnect = "Send: ATDT";
-        settings.InternetMajorVersion = 5;
-        settings.KeepLast = "22";
-
         // Calls spread over two years; the store holds the kept lines of the earlier calls, the
         // log every line of the later ones, and the two overlap by half the log.
         int storeCalls = kStoreLines * 100 / 330;
         int logCalls = kLogLines / 13;
-        Timeline timeline(storeCalls + logCalls / 2);
+        Timeline timeline(storeCalls + logCalls / 2, kDays);
         std::string log;
         int storeCount = 0, logCount = 0;
         for (int i = 0; storeCount < kStoreLines || logCount < kLogLines; ++i) {
@@ -147,52 +171,64 @@ struct Files {
         winglue::replaceFile(dir / "ModemLogInOrder.txt", inDateOrder(log), "the modem log");
         resetStore();
         NamedDialup dialup;
-        testsupport::FakeClock clock({makeDate(2000, 8, 31), logformat::makeTime(12, 0, 0)});
+        testsupport::FakeClock clock({today, logformat::makeTime(12, 0, 0)});
         sessionstore::SessionStore sessionStore(dir, clock, dialup);
         bool captured = sessionStore.Get_Log_Contents(settings).ok();
         merged = readAll(dir / "Modem.dat");
-        today = makeDate(2000, 8, 31);
         std::printf("store %d lines (%.1f MB), log %d lines (%.1f MB), merged store %zu lines (%.1f MB)%s\n",
                     storeCount, double(store.size()) / 1e6, logCount, double(log.size()) / 1e6,
                     size_t(std::count(merged.begin(), merged.end(), '\n')), double(merged.size()) / 1e6,
                     captured ? "" : " CAPTURE FAILED");
-    }
-    ~Files() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    // The lines of a mm-dd-yyyy log sorted by date and time, lines of one date and time kept in
-    // their order.
-    static std::string inDateOrder(const std::string& log) {
-        std::vector<std::string> lines;
-        for (std::size_t at = 0, end; at < log.size(); at = end + 2) {
-            end = log.find("\r\n", at);
-            lines.push_back(log.substr(at, end - at));
-        }
-        auto key = [](const std::string& line) {
-            return line.substr(6, 4) + line.substr(0, 2) + line.substr(3, 2) + line.substr(11, 11);
-        };
-        std::stable_sort(lines.begin(), lines.end(),
-                         [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-        std::string sorted;
-        for (const std::string& line : lines)
-            sorted += line + "\r\n";
-        return sorted;
     }
     sessionstore::SettingsSnapshot inOrder() const {
         sessionstore::SettingsSnapshot copy = settings;
         copy.logFile = (dir / "ModemLogInOrder.txt").string();
         return copy;
     }
-    void resetStore() const { winglue::replaceFile(dir / "Modem.dat", store, "the session store"); }
     void resetMerged() const { winglue::replaceFile(dir / "Modem.dat", merged, "the session store"); }
-    static std::string readAll(const std::filesystem::path& path) {
-        return *winglue::readFileIfExists(path, "a file");
-    }
 };
 
 Files& files() {
     static Files f;
+    return f;
+}
+
+// The tray's everyday capture: the store holds every kept line up to the last call, the log
+// every line of the last year's calls, in date order as a modem writes it. The capture adds the
+// last call's lines. KeepLast 0: the store keeps all its years.
+struct YearOfCalls : Scene {
+    YearOfCalls() {
+        settings.keepLast = "0";
+        // How many calls the store's lines take (which lines a call has does not depend on when).
+        int calls = 0;
+        for (int kept = 0; kept < kYearStoreLines; ++calls)
+            kept += int(Timeline(1, 1).call(calls).kept.size());
+        const int days = calls / kCallsADay;
+        Timeline timeline(calls + 1, days);
+        std::string log;
+        int storeCount = 0, logCount = 0;
+        for (int i = 0; i <= calls; ++i) {
+            Call c = timeline.call(i);
+            for (const auto& l : c.kept)
+                if (storeCount < kYearStoreLines && i < calls) {
+                    store += l + "\r\n";
+                    ++storeCount;
+                }
+            if (i > calls - 365 * kCallsADay)
+                for (const auto& l : c.all) {
+                    log += l + "\r\n";
+                    ++logCount;
+                }
+        }
+        winglue::replaceFile(settings.logFile, inDateOrder(log), "the modem log");
+        today = kFirstDay + std::chrono::days{days};
+        std::printf("a year of calls: store %d lines (%.1f MB), log %d lines (%.1f MB)\n", storeCount,
+                    double(store.size()) / 1e6, logCount, double(log.size()) / 1e6);
+    }
+};
+
+YearOfCalls& yearOfCalls() {
+    static YearOfCalls f;
     return f;
 }
 
@@ -215,40 +251,47 @@ std::size_t readAndSplit(const std::filesystem::path& path) {
     return bytes;
 }
 
-void BM_BareReadStoreAndLog(benchmark::State& state) {
-    Files& f = files();
-    f.resetStore();
+// The scene's store and log, each read with `read`.
+template <typename Read> void timeReadStoreAndLog(benchmark::State& state, const Scene& scene, Read read) {
+    scene.resetStore();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readLines(f.dir / "Modem.dat"));
-        benchmark::DoNotOptimize(readLines(f.settings.logFile));
+        benchmark::DoNotOptimize(read(scene.dir / "Modem.dat"));
+        benchmark::DoNotOptimize(read(scene.settings.logFile));
     }
+}
+
+void BM_BareReadStoreAndLog(benchmark::State& state) {
+    timeReadStoreAndLog(state, files(), readLines);
 }
 
 void BM_RawSplitStoreAndLog(benchmark::State& state) {
-    Files& f = files();
-    f.resetStore();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readAndSplit(f.dir / "Modem.dat"));
-        benchmark::DoNotOptimize(readAndSplit(f.settings.logFile));
-    }
+    timeReadStoreAndLog(state, files(), readAndSplit);
 }
 
-// Runs a log check over a fresh copy of the store at every iteration, as the tray and the command
-// line run it: `check` answers the counts of one check.
-template <typename Check> void timeLogCheck(benchmark::State& state, Check check) {
-    Files& f = files();
+// Runs a log check at every iteration over a fresh copy of the store (`reset` puts it in place),
+// as the tray and the command line run it: `check` answers the counts of one check.
+template <typename Reset, typename Check>
+void timeOnFreshStore(benchmark::State& state, const Scene& scene, Reset reset, Check check) {
     NamedDialup dialup;
-    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
+    testsupport::FakeClock clock({scene.today, logformat::makeTime(12, 0, 0)});
+    sessionstore::SessionStore sessionStore(scene.dir, clock, dialup);
     for (auto _ : state) {
         state.PauseTiming();
-        f.resetStore();
+        reset();
         state.ResumeTiming();
-        sessionstore::LogCheckResult checked = check(sessionStore, f);
+        sessionstore::LogCheckResult checked = check(sessionStore);
         if (!checked.ok())
             state.SkipWithError("the log check failed");
         benchmark::DoNotOptimize(checked.linesStored + checked.linesPruned + checked.storeLines);
     }
+}
+
+// A log check over the store before the capture.
+template <typename Check> void timeLogCheck(benchmark::State& state, Check check) {
+    Files& f = files();
+    timeOnFreshStore(
+        state, f, [&] { f.resetStore(); },
+        [&](sessionstore::SessionStore& store) { return check(store, f); });
 }
 
 void BM_Capture(benchmark::State& state) {
@@ -275,15 +318,9 @@ void BM_RawSplitMerged(benchmark::State& state) {
 // monthly rewrite, the costliest pruning there is.
 void BM_Prune(benchmark::State& state) {
     Files& f = files();
-    NamedDialup dialup;
-    testsupport::FakeClock clock({f.today, logformat::makeTime(12, 0, 0)});
-    sessionstore::SessionStore sessionStore(f.dir, clock, dialup);
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.resetMerged();
-        state.ResumeTiming();
-        sessionStore.Keep_The_Last_Months(f.settings);
-    }
+    timeOnFreshStore(
+        state, f, [&] { f.resetMerged(); },
+        [&](sessionstore::SessionStore& store) { return store.Keep_The_Last_Months(f.settings); });
 }
 
 // One safe write of the merged store as the capture writes it: a new file beside the store,
@@ -344,6 +381,18 @@ void BM_LogCheckLogInOrder(benchmark::State& state) {
     });
 }
 
+// The everyday capture.
+void BM_YearRawSplit(benchmark::State& state) {
+    timeReadStoreAndLog(state, yearOfCalls(), readAndSplit);
+}
+
+void BM_YearCapture(benchmark::State& state) {
+    YearOfCalls& f = yearOfCalls();
+    timeOnFreshStore(
+        state, f, [&] { f.resetStore(); },
+        [&](sessionstore::SessionStore& store) { return store.Get_Log_Contents(f.settings); });
+}
+
 BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSplitStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
@@ -356,6 +405,8 @@ BENCHMARK(BM_CaptureThenPrune)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureLogInOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogCheckLogInOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearRawSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearCapture)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -364,6 +415,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     files();
+    yearOfCalls();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -409,6 +461,8 @@ int main(int argc, char** argv) {
                     "(%.1f ms synced, %.1f ms unsynced)\n",
                     (s["BM_SafeWriteMerged"] - s["BM_WriteMergedUnsynced"]) * 1e3,
                     s["BM_SafeWriteMerged"] * 1e3, s["BM_WriteMergedUnsynced"] * 1e3);
+    ratio("everyday capture (a year of calls) against one read and split of store and log", "BM_YearCapture",
+          "BM_YearRawSplit", 0);
     ratio("for reference, capture against reading both files with std::getline", "BM_Capture",
           "BM_BareReadStoreAndLog", 0);
     ratio("for reference, pruning against reading the merged store with std::getline", "BM_Prune",

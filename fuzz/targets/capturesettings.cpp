@@ -9,10 +9,12 @@
 
 #include "sessionstore/SettingsSnapshot.h"
 #include "winglue/Ini.h"
+#include "winglue/RuntimeError.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     winglue::Ini ini;
     ini.setIniName((dir / "Dialmeter.ini").string());
     engine::Settings settings(ini);
-    sessionstore::SettingsSnapshot snapshot = sessionstore::load(settings);
+    std::optional<std::int32_t> version;
+    try {
+        version = settings.integerStrict(engine::keys::DllVersion);
+    } catch (const winglue::RuntimeError&) {
+    }
+    sessionstore::SettingsSnapshot snapshot = sessionstore::load(settings, version.value_or(0));
     snapshot.logFile = (dir / "ModemLog.txt").string();
     fuzzing::writeFile(snapshot.logFile, log);
     fuzzing::writeFile(dir / "Modem.dat", store);

@@ -33,8 +33,8 @@ inline sessionstore::SettingsSnapshot logSettings(unsigned char choice) {
     settings.connectString = (choice & 2) ? "?Connection established" : "Connection established";
     settings.disconnectString = "Hanging up the modem";
     settings.preConnect = (choice & 4) ? "" : "Send: ATDT";
-    settings.InternetMajorVersion = (choice & 8) ? 5 : 4;
-    settings.KeepLast = (choice & 32) ? "1e2" : (choice & 16) ? "0" : "3";
+    settings.internetMajorVersion = (choice & 8) ? 5 : 4;
+    settings.keepLast = (choice & 32) ? "1e2" : (choice & 16) ? "0" : "3";
     return settings;
 }
 

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sessionstore::LogCheckResult first = sessions.Keep_The_Last_Months(settings);
     FUZZ_CHECK(first.ok());
     const std::string pruned = fuzzing::readFile(dir / "Modem.dat");
-    FUZZ_CHECK(first.notice.empty() == sessionstore::monthsToKeep(settings.KeepLast).has_value());
+    FUZZ_CHECK(first.notice.empty() == sessionstore::monthsToKeep(settings.keepLast).has_value());
     if (!first.notice.empty())
         FUZZ_CHECK(pruned == store);
     // The lines dated after September 2000 (the clock's month) all stay, in their order.

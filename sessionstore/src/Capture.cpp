@@ -1,19 +1,14 @@
-#include "sessionstore/SessionStore.h"
+#include "Capture.h"
 
-#include "LogCheck.h"
 #include "logformat/LogLine.h"
-#include "sessionstore/LineClassifier.h"
 #include "sessionstore/LineReader.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <vector>
 
-namespace sessionstore {
-
-using namespace detail;
+namespace sessionstore::detail {
 
 namespace {
 
@@ -68,64 +63,6 @@ private:
     std::size_t m_mask = 0;
 };
 
-// A kept line of the modem log, in log order: 24 bytes, so that the lines of a large log cost
-// little beside the log itself.
-struct NewLine {
-    NewLine(std::string_view line, std::uint64_t stamp, bool isDial, bool isNamed)
-        : text(line.data()), size(std::uint32_t(line.size())), dial(isDial), named(isNamed), key(stamp) {}
-    const char* text;
-    std::uint32_t size;
-    bool dial;
-    bool named;             // gets "-" and the connection's name
-    bool duplicate = false; // a store line has its date and time
-    std::uint64_t key;
-    std::string_view line() const { return {text, size}; }
-    // The day of the key (days since the start of the year 1).
-    std::uint64_t day() const { return key / 86400u; }
-};
-
-// Marks the new lines whose date and time a store line has. While the store's lines come in
-// date order and the new lines are in date order too, the marks are found by walking both in
-// step; from the first store line out of order on, through a table of the new lines' stamps.
-// Either way the marks are exactly those of comparing every new line with every store line.
-class DuplicateMarks {
-public:
-    explicit DuplicateMarks(std::vector<NewLine>& fresh) : m_fresh(fresh) {
-        for (std::size_t i = 1; i < fresh.size() && m_inStep; ++i)
-            m_inStep = fresh[i - 1].key <= fresh[i].key;
-        if (!m_inStep)
-            fillTable();
-    }
-    void storeLine(std::uint64_t key) {
-        if (m_inStep && key < m_lastKey) {
-            m_inStep = false;
-            fillTable();
-        }
-        if (!m_inStep) {
-            m_table->mark(key);
-            return;
-        }
-        m_lastKey = key;
-        while (m_next < m_fresh.size() && m_fresh[m_next].key < key)
-            ++m_next;
-        for (std::size_t i = m_next; i < m_fresh.size() && m_fresh[i].key == key; ++i)
-            m_fresh[i].duplicate = true;
-    }
-    bool duplicate(const NewLine& line) { return line.duplicate || (m_table && m_table->marked(line.key)); }
-
-private:
-    void fillTable() {
-        m_table.emplace(m_fresh.size());
-        for (const NewLine& line : m_fresh)
-            m_table->insert(line.key);
-    }
-    std::vector<NewLine>& m_fresh;
-    std::optional<StampTable> m_table;
-    bool m_inStep = true;
-    std::uint64_t m_lastKey = 0;
-    std::size_t m_next = 0;
-};
-
 void passedOver(LogCheckResult& counts, std::size_t number, std::string_view line) {
     if (counts.linesPassedOver++ == 0) {
         counts.firstPassedOverLine = number;
@@ -173,156 +110,96 @@ private:
     bool m_open = false, m_dropped = false, m_pendingDial = false;
 };
 
+// The day of the earliest new line; none at all without new lines.
+std::uint64_t earliestDay(const std::vector<NewLine>& fresh) {
+    std::uint64_t earliest = UINT64_MAX;
+    for (const NewLine& line : fresh)
+        earliest = std::min(earliest, line.day());
+    return earliest;
+}
+
+Failure patternFailure(const FormatError& error) {
+    return Failure{error.code(), error.description() + ": " + error.detail()};
+}
+
 } // namespace
 
-// The capture has the same outcome as comparing every new line with every store line in order.
-// A log line without a date, a time or a message (a modem's continued answer, a blank line, a
-// half-written last line) is passed over and counted. Every store line stays, whatever the
-// settings' strings say of it now (they may have changed since it was captured); a store line that
-// they no longer call a dial, connect or disconnect line, or whose date and time cannot be read,
-// matches no new line. With a window, the lines dated before it are left out as the pruning
-// would leave them out. The new store is the store lines followed by the new lines, written as
-// they are found.
-//
-// The log is read first (its counts, the day of its earliest kept line, whether its kept lines
-// come in date order), then the store (its lines, and the dates and times of those from that day
-// on). When the kept log lines are in date order, as a modem writes them, a second reading of
-// the log finds the new lines that a store line matches by walking the store's dates and times
-// alongside; otherwise the general capture runs instead.
-void SessionStore::capture(const SettingsSnapshot& settings, std::string_view store, StoreOutput& out,
-                           std::string_view log, std::vector<std::string>& names, const Window* window,
-                           LogCheckResult& counts) {
-    LineClassifier classes(settings);
-    logformat::DateFormat format(settings.dateFormat);
-    auto patternFailure = [](const FormatError& error) {
-        return Failure{error.code(), error.description() + ": " + error.detail()};
-    };
-    // A setting that is no pattern fails the capture of a store with lines even when the log has
-    // none to classify.
-    if (!store.empty()) {
-        try {
-            classes.classify(std::string_view{});
-        } catch (const FormatError& error) {
-            throw patternFailure(error);
-        }
+// Marks the new lines whose date and time a store line has. While the store's lines come in
+// date order and the new lines are in date order too, the marks are found by walking both in
+// step; from the first store line out of order on, through a table of the new lines' stamps.
+// Either way the marks are exactly those of comparing every new line with every store line.
+class DuplicateMarks {
+public:
+    explicit DuplicateMarks(std::vector<NewLine>& fresh) : m_fresh(fresh) {
+        for (std::size_t i = 1; i < fresh.size() && m_inStep; ++i)
+            m_inStep = fresh[i - 1].key <= fresh[i].key;
+        if (!m_inStep)
+            fillTable();
     }
-    auto classify = [&](std::string_view line) {
-        try {
-            return classes.classify(line);
-        } catch (const FormatError& error) {
-            throw patternFailure(error);
+    void storeLine(std::uint64_t key) {
+        if (m_inStep && key < m_lastKey) {
+            m_inStep = false;
+            fillTable();
         }
-    };
-    const bool nameDials = settings.InternetMajorVersion >= 5;
-    auto emit = [&](std::string_view line, bool named) {
-        ++counts.linesStored;
-        if (window && !window->keeps(line, format)) {
-            ++counts.linesPruned;
+        if (!m_inStep) {
+            m_table->mark(key);
             return;
         }
-        ++counts.storeLines;
-        if (!named) {
-            out.line(line, log);
-        } else {
-            out.append(line);
-            out.append(logformat::AccountSeparator);
-            out.append(names[0]);
-            out.append("\r\n");
-        }
-    };
-    // The store's lines; the dates and times of those dated from the day `earliest` on go to
-    // onStamp (none when there are no new lines).
-    auto readStore = [&](bool newLines, std::uint64_t earliest, auto onStamp) {
-        Window dates;
-        logformat::StampReader stamps(format);
-        LineReader reader(store);
-        for (std::string_view line; reader.next(line);) {
-            const bool kept = classes.classify(line).kept();
-            if (window && !window->keeps(line, format)) {
-                ++counts.linesPruned;
-                // Still a store line for the duplicate test.
-            } else {
-                ++counts.storeLines;
-                out.storeLine(line);
-            }
-            if (!newLines || !kept)
-                continue;
-            // A store line dated before the earliest new line matches none, whatever the order:
-            // its time is not read.
-            if (std::optional<logformat::Date> date = dates.date(line, format);
-                date && dayOf(*date) < earliest)
-                continue;
-            if (logformat::StampResult stamp = stamps.read(line))
-                onStamp(stampKey(stamp.stamp));
-        }
-    };
-
-    // Every line of the log, counted, the unreadable ones passed over: the kept ones go to onKept
-    // with their date and time, and whether the dial-up connection's name goes with them.
-    auto readLog = [&](auto onKept) {
-        logformat::StampReader stamps(format);
-        LineReader reader(log, format);
-        for (std::string_view line; reader.next(line);) {
-            ++counts.linesRead;
-            logformat::StampResult stamp = stamps.read(line);
-            if (!readable(stamp, line)) {
-                passedOver(counts, reader.number(), line);
-                continue;
-            }
-            LineClass lineClass = classify(line);
-            if (!lineClass.kept())
-                continue;
-            ++counts.linesMatched;
-            const bool named = lineClass.dial && nameDials;
-            // Asked once per capture: a capture takes a moment, and a dial-up service may be slow
-            // to answer (a D-Bus round trip), while a log can hold thousands of dials.
-            if (named && names.empty())
-                names.push_back(m_dialup.state().name);
-            onKept(line, stampKey(stamp.stamp), lineClass.dial, named);
-        }
-    };
-
-    if (!m_generalCapture) {
-        const LogCheckResult before = counts;
-        bool inOrder = true;
-        std::uint64_t lastKey = 0, earliest = UINT64_MAX;
-        readLog([&](std::string_view, std::uint64_t key, bool, bool) {
-            inOrder = inOrder && lastKey <= key;
-            lastKey = key;
-            earliest = std::min(earliest, key / 86400u);
-        });
-        if (inOrder) {
-            // The dates and times of the store lines that may match a new line: those from the
-            // earliest new line's day on, few when the store ends where the log begins.
-            std::vector<std::uint64_t> stored;
-            readStore(counts.linesMatched > 0, earliest, [&](std::uint64_t key) { stored.push_back(key); });
-            if (!std::is_sorted(stored.begin(), stored.end()))
-                std::sort(stored.begin(), stored.end());
-            Slots slots(emit);
-            std::size_t next = 0;
-            logformat::StampReader stamps(format);
-            LineReader reader(log, format);
-            for (std::string_view line; counts.linesMatched > 0 && reader.next(line);) {
-                logformat::StampResult stamp = stamps.read(line);
-                if (!readable(stamp, line))
-                    continue;
-                LineClass lineClass = classes.classify(line);
-                if (!lineClass.kept())
-                    continue;
-                std::uint64_t key = stampKey(stamp.stamp);
-                while (next < stored.size() && stored[next] < key)
-                    ++next;
-                slots.add(line, lineClass.dial, lineClass.dial && nameDials,
-                          next < stored.size() && stored[next] == key);
-            }
-            slots.close();
-            return;
-        }
-        // The general capture counts the log again; the connection's name is kept.
-        counts = before;
+        m_lastKey = key;
+        while (m_next < m_fresh.size() && m_fresh[m_next].key < key)
+            ++m_next;
+        for (std::size_t i = m_next; i < m_fresh.size() && m_fresh[i].key == key; ++i)
+            m_fresh[i].duplicate = true;
     }
+    bool duplicate(const NewLine& line) { return line.duplicate || (m_table && m_table->marked(line.key)); }
 
-    // The general capture: the kept log lines are listed first, then the store marks those it has.
+private:
+    void fillTable() {
+        m_table.emplace(m_fresh.size());
+        for (const NewLine& line : m_fresh)
+            m_table->insert(line.key);
+    }
+    std::vector<NewLine>& m_fresh;
+    std::optional<StampTable> m_table;
+    bool m_inStep = true;
+    std::uint64_t m_lastKey = 0;
+    std::size_t m_next = 0;
+};
+
+Capture::Capture(const SettingsSnapshot& settings, const Window* window, winglue::DialupService& dialup)
+    : m_classes(settings), m_format(settings.dateFormat), m_window(window), m_dialup(dialup),
+      m_nameDials(settings.internetMajorVersion >= 5) {}
+
+LogCheckResult Capture::run(std::string_view store, std::string_view log, StoreOutput& out) {
+    m_log = log;
+    m_out = &out;
+    m_counts = {};
+    checkPatterns(store);
+    std::vector<NewLine> fresh = keptLogLines(log);
+    DuplicateMarks marks(fresh);
+    copyStore(store, marks, earliestDay(fresh));
+    writeNewLines(fresh, marks);
+    return m_counts;
+}
+
+// A setting that is no pattern fails the capture of a store with lines even when the log has none
+// to classify.
+void Capture::checkPatterns(std::string_view store) const {
+    if (!store.empty())
+        classify(std::string_view{});
+}
+
+LineClass Capture::classify(std::string_view line) const {
+    try {
+        return m_classes.classify(line);
+    } catch (const FormatError& error) {
+        throw patternFailure(error);
+    }
+}
+
+// Every line of the log, counted, the unreadable ones passed over: the kept ones with their date
+// and time, and whether the dial-up connection's name goes with them.
+std::vector<NewLine> Capture::keptLogLines(std::string_view log) {
     std::vector<NewLine> fresh;
     // As many as the log has LFs, about as many as it has lines: reserved, not touched, so the
     // pages that no kept line fills are never used.
@@ -333,80 +210,84 @@ void SessionStore::capture(const SettingsSnapshot& settings, std::string_view st
             ++lines;
         fresh.reserve(lines);
     }
-    readLog([&](std::string_view line, std::uint64_t key, bool dial, bool named) {
-        fresh.emplace_back(line, key, dial, named);
-    });
+    logformat::StampReader stamps(m_format);
+    LineReader reader(log, m_format);
+    for (std::string_view line; reader.next(line);) {
+        ++m_counts.linesRead;
+        logformat::StampResult stamp = stamps.read(line);
+        if (!readable(stamp, line)) {
+            passedOver(m_counts, reader.number(), line);
+            continue;
+        }
+        LineClass lineClass = classify(line);
+        if (!lineClass.kept())
+            continue;
+        ++m_counts.linesMatched;
+        const bool named = lineClass.dial && m_nameDials;
+        if (named)
+            connectionName();
+        fresh.emplace_back(line, stampKey(stamp.stamp), lineClass.dial, named);
+    }
+    return fresh;
+}
 
-    DuplicateMarks marks(fresh);
-    std::uint64_t earliest = UINT64_MAX;
-    for (const NewLine& line : fresh)
-        earliest = std::min(earliest, line.day());
-    readStore(!fresh.empty(), earliest, [&](std::uint64_t key) { marks.storeLine(key); });
-    Slots slots(emit);
+const std::string& Capture::connectionName() {
+    if (!m_connection)
+        m_connection = m_dialup.state().name;
+    return *m_connection;
+}
+
+// The store's lines, all written back (but those the window leaves out); the dates and times of
+// those dated from the day `earliestDay` on go to the duplicate marks (none when there are no new
+// lines).
+void Capture::copyStore(std::string_view store, DuplicateMarks& marks, std::uint64_t earliestDay) {
+    Window dates;
+    logformat::StampReader stamps(m_format);
+    LineReader reader(store);
+    const bool newLines = earliestDay != UINT64_MAX;
+    for (std::string_view line; reader.next(line);) {
+        const bool kept = classify(line).kept();
+        if (m_window && !m_window->keeps(line, m_format)) {
+            ++m_counts.linesPruned;
+            // Still a store line for the duplicate test.
+        } else {
+            ++m_counts.storeLines;
+            m_out->storeLine(line);
+        }
+        if (!newLines || !kept)
+            continue;
+        // A store line dated before the earliest new line matches none, whatever the order: its
+        // time is not read.
+        if (std::optional<logformat::Date> date = dates.date(line, m_format);
+            date && dayOf(*date) < earliestDay)
+            continue;
+        if (logformat::StampResult stamp = stamps.read(line))
+            marks.storeLine(stampKey(stamp.stamp));
+    }
+}
+
+void Capture::writeNewLines(const std::vector<NewLine>& fresh, DuplicateMarks& marks) {
+    Slots slots([this](std::string_view line, bool named) { writeNewLine(line, named); });
     for (const NewLine& line : fresh)
         slots.add(line.line(), line.dial, line.named, marks.duplicate(line));
     slots.close();
 }
 
-LogCheckResult SessionStore::Get_Log_Contents(const SettingsSnapshot& settings) {
-    return check(settings, false);
-}
-
-LogCheckResult SessionStore::checkLog(const SettingsSnapshot& settings) {
-    return check(settings, true);
-}
-
-LogCheckResult SessionStore::check(const SettingsSnapshot& settings, bool prune) {
-    if (m_busy)
-        return refused();
-    std::optional<LogCheckResult> captureFailure;
-    {
-        BusyMark busy(m_busy);
-        LogCheckResult result;
-        try {
-            std::optional<Window> window;
-            if (prune) {
-                std::optional<int> keep = monthsToKeep(settings.KeepLast);
-                if (!keep)
-                    result.notice = keepLastNotice(settings.KeepLast);
-                else if (*keep > 0)
-                    window = Window::around(m_clock.today(), *keep);
-            }
-            StoreLock lock(m_dir, m_lockWait);
-            std::optional<winglue::FileBytes> store =
-                winglue::readFileBytesIfExists(storePath(), "the session store");
-            std::optional<winglue::FileBytes> log;
-            if (!settings.logFile.empty())
-                log = winglue::readFileBytesIfExists(settings.logFile, "the modem log");
-            std::vector<std::string> names;
-            std::string_view storeText = store ? store->view() : std::string_view{};
-            StoreOutput output(storePath(), storeText, m_steps);
-            capture(settings, storeText, output, log ? log->view() : std::string_view{}, names,
-                    window ? &*window : nullptr, result);
-            output.finish(store.has_value());
-            return result;
-        } catch (const Failure& error) {
-            fill(result, error);
-        } catch (const FormatError& error) {
-            fill(result, Failure{error.code(), error.description() + ": " + error.detail()});
-        } catch (const RuntimeError& error) {
-            fill(result, error);
-        } catch (const std::bad_alloc&) {
-            fill(result, Failure{7, RuntimeError::standardDescription(7)});
-        } catch (const std::exception& error) {
-            fill(result, Failure{51, std::string("Internal error: ") + error.what()});
-        }
-        LogCheckResult failed;
-        fill(failed, Failure{result.error, result.description, result.file, result.line});
-        failed.reason = result.reason;
-        failed.notice = result.notice;
-        captureFailure = failed;
+void Capture::writeNewLine(std::string_view line, bool named) {
+    ++m_counts.linesStored;
+    if (m_window && !m_window->keeps(line, m_format)) {
+        ++m_counts.linesPruned;
+        return;
     }
-    // The pruning runs after a failed capture too (not after a wait for the lock that ran out:
-    // it would only wait as long again); the capture's failure is the one reported.
-    if (prune && captureFailure->error != StoreInUse)
-        Keep_The_Last_Months(settings);
-    return *captureFailure;
+    ++m_counts.storeLines;
+    if (!named) {
+        m_out->line(line, m_log);
+    } else {
+        m_out->append(line);
+        m_out->append(logformat::AccountSeparator);
+        m_out->append(connectionName());
+        m_out->append("\r\n");
+    }
 }
 
-} // namespace sessionstore
+} // namespace sessionstore::detail

@@ -1,11 +1,12 @@
 #include "sessionstore/LineClassifier.h"
 
 #include "logformat/LogLine.h"
+#include "settings/Settings.h"
 
 namespace sessionstore {
 
 LineClassifier::LineClassifier(const SettingsSnapshot& settings) {
-    auto compile = [&](std::optional<logformat::Pattern>& pattern, const char* key,
+    auto compile = [&](std::optional<logformat::Pattern>& pattern, engine::SettingKey key,
                        const std::string& setting) {
         try {
             pattern = logformat::Pattern::forSetting(setting);
@@ -14,13 +15,13 @@ LineClassifier::LineClassifier(const SettingsSnapshot& settings) {
                 return;
             // The pattern is the setting followed by "*"; name the setting as the user typed it.
             std::string why = error.detail().substr(logformat::quoteForMessage(setting + "*").size());
-            m_invalid.emplace(error.code(), std::string("the ") + key + " setting " +
+            m_invalid.emplace(error.code(), "the " + std::string(key.key) + " setting " +
                                                 logformat::quoteForMessage(setting) + why);
         }
     };
-    compile(m_connect, "ConnectString", settings.connectString);
-    compile(m_disconnect, "DisconnectString", settings.disconnectString);
-    compile(m_dial, "PreConnect", settings.preConnect);
+    compile(m_connect, engine::keys::ConnectString, settings.connectString);
+    compile(m_disconnect, engine::keys::DisconnectString, settings.disconnectString);
+    compile(m_dial, engine::keys::PreConnect, settings.preConnect);
 }
 
 LineClass LineClassifier::classify(std::string_view line) const {

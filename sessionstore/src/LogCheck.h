@@ -9,6 +9,7 @@
 #include "sessionstore/LogCheckResult.h"
 #include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
+#include "settings/Settings.h"
 #include "winglue/FileReplace.h"
 #include "winglue/RuntimeError.h"
 
@@ -84,7 +85,7 @@ inline LogCheckResult refused() {
 // What the user is told once about a KeepLast that is not a whole number: the pruning removes
 // nothing rather than guess at how many months were meant.
 inline std::string keepLastNotice(std::string_view keepLast) {
-    return "KeepLast " + logformat::quoteForMessage(keepLast) +
+    return std::string(engine::keys::KeepLast.key) + " " + logformat::quoteForMessage(keepLast) +
            " is not a whole number of months, so nothing was pruned; set it to a whole number such as 3, "
            "or 0 to keep every month";
 }

@@ -39,9 +39,9 @@ LogCheckResult SessionStore::Keep_The_Last_Months(const SettingsSnapshot& settin
         return refused();
     BusyMark busy(m_busy);
     LogCheckResult result;
-    std::optional<int> keep = monthsToKeep(settings.KeepLast);
+    std::optional<int> keep = monthsToKeep(settings.keepLast);
     if (!keep)
-        result.notice = keepLastNotice(settings.KeepLast);
+        result.notice = keepLastNotice(settings.keepLast);
     if (keep.value_or(0) == 0)
         return result;
     Pieces pieces;

@@ -2,11 +2,11 @@
 
 namespace sessionstore {
 
-SettingsSnapshot load(engine::Settings& settings) {
+SettingsSnapshot load(engine::Settings& settings, std::int32_t internetMajorVersion) {
     SettingsSnapshot snapshot;
     static_cast<engine::LogSettings&>(snapshot) = engine::loadLogSettings(settings);
-    snapshot.InternetMajorVersion = settings.integer(engine::keys::DllVersion);
-    snapshot.KeepLast = settings.text(engine::keys::KeepLast);
+    snapshot.internetMajorVersion = internetMajorVersion;
+    snapshot.keepLast = settings.text(engine::keys::KeepLast);
     return snapshot;
 }
 

@@ -82,7 +82,7 @@ std::optional<std::string> prepare(StoreFixture& f, const CaptureCase& c) {
         else if (key == "PreConnect")
             f.settings.preConnect = value;
         else if (key == "InternetMajorVersion")
-            f.settings.InternetMajorVersion = std::stoi(value);
+            f.settings.internetMajorVersion = std::stoi(value);
         else if (key == "Connection")
             f.dialup.current = {true, value};
         else
@@ -193,7 +193,7 @@ TEST(Capture, KeepsTheBytesOfEveryLine) {
 
 TEST(Capture, AsksForTheConnectionOnceForAllDialLines) {
     StoreFixture f;
-    f.settings.InternetMajorVersion = 5;
+    f.settings.internetMajorVersion = 5;
     f.dialup.current = {true, "Home"};
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT5551234<cr>",
                      "09-01-2000 21:15:30.12 - Connection established at 115200bps.",
@@ -250,7 +250,7 @@ TEST(Capture, FileFailureNamesTheFileAndTheSystemsReason) {
 // changes nothing; the one that runs keeps every line.
 TEST(LogCheck, NoLogCheckRunsInsideAnother) {
     StoreFixture f;
-    f.settings.InternetMajorVersion = 5;
+    f.settings.internetMajorVersion = 5;
     f.clock.set({logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)});
     f.writeStore(crlf({"01-05-2000 10:00:00.00 - Hanging up the modem."}));
     f.writeLog(crlf({"09-01-2000 21:15:07.33 - Send: ATDT555",
@@ -448,83 +448,6 @@ TEST(Capture, ReadsAStoreWithCrLineEnds) {
     EXPECT_EQ(f.store(), crlf({modemReset, hangUp, dial, "09-01-2000 21:59:00.00 - Hanging up the modem."}));
     EXPECT_EQ(result.linesPruned, 0u);
     EXPECT_EQ(result.storeLines, 4u);
-}
-
-// The capture that walks the store alongside a log in date order and the general capture (which
-// lists the log's kept lines first) leave the same store with the same counts: for every case file,
-// and for stores and logs that put the walk to the test. Each runs as a capture and as the log
-// check in one pass, whose window drops the months before August 2000.
-TEST(LogCheck, WalkAlongsideTheLogEqualsTheGeneralCapture) {
-    struct Files {
-        const char* name;
-        std::optional<std::string> store;
-        std::string log;
-    };
-    const std::string dial = " - Send: ATDT555<cr>", up = " - Connection established at 28800bps.",
-                      down = " - Hanging up the modem.", chatter = " - Recv: OK<cr>";
-    std::vector<Files> files = {
-        {"log goes on from the store, one call in both",
-         "07-02-2000 10:00:00.00" + dial + "\r\n09-01-2000 10:00:00.00" + dial +
-             "\r\n09-01-2000 10:00:05.00" + up + "\r\n",
-         "09-01-2000 10:00:00.00" + dial + "\r\n09-01-2000 10:00:05.00" + up + "\r\n09-01-2000 10:30:00.00" +
-             down + "\r\n09-01-2000 10:30:01.00" + chatter + "\r\n"},
-        {"store out of date order, matches at both ends",
-         "09-02-2000 08:00:00.00" + down + "\r\n06-01-2000 08:00:00.00" + down +
-             "\r\n09-01-2000 07:00:00.00" + up + "\r\n",
-         "09-01-2000 07:00:00.00" + up + "\r\n09-01-2000 07:30:00.00" + down + "\r\n09-02-2000 08:00:00.00" +
-             down + "\r\n09-03-2000 08:00:00.00" + dial + "\r\n"},
-        {"one date and time on several lines; the second of a dial pair is stored",
-         "09-01-2000 09:00:00.00" + down + "\r\n",
-         "09-01-2000 08:59:00.00" + dial + "\r\n09-01-2000 09:00:00.00" + dial +
-             "\r\n09-01-2000 09:00:00.00" + up + "\r\n09-01-2000 09:00:01.00" + dial +
-             "\r\n09-01-2000 09:00:02.00" + dial + "\r\n09-01-2000 09:00:03.00" + dial + "\r\n"},
-        {"LF line ends, no line end after the last",
-         "08-01-2000 10:00:00.00" + up + "\n08-02-2000 10:00:00.00" + down,
-         "08-02-2000 10:00:00.00" + down + "\n08-03-2000 10:00:00.00" + down},
-        {"CR line ends in the store, unreadable lines in both",
-         "07-31-2000 23:59:59.00" + down + "\r08-31-2000 9pm.00" + down +
-             "\rnot a line\r08-31-2000 21:00:00.00" + down + "\r",
-         "\r\n08-31-2000 21:00:00.00" + down +
-             "\r\nCONNECT 28800\r\n08-31-2000 22:00:00.00\r\n09-01-2000 01:00:00.00" + up + "\r\n"},
-        {"store left as it stands",
-         "08-05-2000 10:00:00.00" + up + "\r\n08-05-2000 11:00:00.00" + down + "\r\n",
-         "08-05-2000 11:00:00.00" + down + "\r\n08-05-2000 11:00:01.00" + chatter + "\r\n"},
-        {"empty store, log without kept lines", "", "09-01-2000 10:00:00.00" + chatter + "\r\n"},
-        {"no store, empty log", std::nullopt, ""},
-    };
-    for (const CaptureCase& c : allCases()) {
-        StoreFixture f;
-        prepare(f, c);
-        files.push_back(
-            {nullptr, f.storeExists() ? std::optional(f.store()) : std::nullopt, f.read(f.logPath())});
-    }
-    std::vector<CaptureCase> cases = allCases();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const Files& input = files[i];
-        const CaptureCase* fromFile = input.name ? nullptr : &cases[i - (files.size() - cases.size())];
-        SCOPED_TRACE(input.name ? input.name : fromFile->name.c_str());
-        for (bool onePass : {false, true}) {
-            std::string outcome[2];
-            for (bool general : {false, true}) {
-                StoreFixture f;
-                if (fromFile)
-                    prepare(f, *fromFile);
-                f.settings.InternetMajorVersion = fromFile ? f.settings.InternetMajorVersion : 5;
-                f.dialup.current = fromFile ? f.dialup.current : winglue::DialupState{true, "Home"};
-                f.settings.KeepLast = "1";
-                if (input.store)
-                    f.writeStore(*input.store);
-                f.writeLog(input.log);
-                f.sessionStore.setGeneralCapture(general);
-                sessionstore::LogCheckResult r = onePass ? f.sessionStore.checkLog(f.settings)
-                                                         : f.sessionStore.Get_Log_Contents(f.settings);
-                outcome[general] = counts(r) + ", error " + std::to_string(r.error) + " " + r.description +
-                                   ", asked " + std::to_string(f.dialup.asked) + "\n" +
-                                   (f.storeExists() ? f.store() : "(no store)");
-            }
-            EXPECT_EQ(outcome[0], outcome[1]) << (onePass ? "log check" : "capture");
-        }
-    }
 }
 
 // The store is rewritten only when the capture changes a byte of it: a capture that adds no line

@@ -63,7 +63,7 @@ std::vector<Scenario> scenarios() {
         {"pruning",
          [](StoreFixture& f) {
              f.clock.set({logformat::makeDate(2000, 11, 15), logformat::makeTime(12, 0, 0)});
-             f.settings.KeepLast = "2";
+             f.settings.keepLast = "2";
              f.writeStore(manyLines(8, 2000) + manyLines(9, 3000));
          },
          [](StoreFixture& f) { return f.prune(); }},

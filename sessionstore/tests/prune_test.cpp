@@ -68,7 +68,7 @@ TEST(Pruning, KeepsTheCurrentMonthTheMonthsBeforeItAndLaterDates) {
     for (const auto& c : cases) {
         StoreFixture f;
         f.clock.set({c.today, logformat::makeTime(12, 0, 0)});
-        f.settings.KeepLast = c.keepLast;
+        f.settings.keepLast = c.keepLast;
         std::vector<std::string> all, kept;
         for (const auto& line : c.lines) {
             all.push_back(lineOn(line.date));
@@ -97,7 +97,7 @@ TEST(Pruning, KeepLastThatIsNoWholeNumberPrunesNothingAndSaysSo) {
         SCOPED_TRACE(text);
         EXPECT_EQ(sessionstore::monthsToKeep(text), std::nullopt);
         StoreFixture f;
-        f.settings.KeepLast = text;
+        f.settings.keepLast = text;
         const std::string store = crlf(
             {lineOn(makeDate(1999, 1, 5)), "", lineOn(makeDate(2000, 9, 1)), lineOn(makeDate(2000, 9, 2))});
         const std::string notice =
@@ -128,7 +128,7 @@ TEST(Pruning, RemovesEmptyLinesWhenItPrunes) {
     EXPECT_EQ(f.store(), crlf({line, line}));
 
     f.writeStore("\r\n" + line + "\r\n");
-    f.settings.KeepLast = "0";
+    f.settings.keepLast = "0";
     f.prune();
     EXPECT_EQ(f.store(), "\r\n" + line + "\r\n");
 }

@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
+#include <type_traits>
 
 namespace engine {
 
 namespace {
-
-constexpr std::string_view kHolidayList = "HollydayList";
-constexpr std::string_view kSpecialDays = "SpecialDays";
 
 int32_t defaultInteger(SettingKey k) {
     int32_t value = 0;
@@ -45,27 +44,15 @@ double leadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-// Sections and keys of list entries are written as plain numbers. The main program reads fee
-// sections and holiday keys with a leading blank, as its number-to-text conversion gives them;
-// the store ignores blanks around names, so both forms meet.
-std::string number(int n) {
-    return std::to_string(n);
-}
-std::string blankNumber(int n) {
-    return ' ' + std::to_string(n);
-}
-std::string ispSection(int n) {
-    return "ISP" + std::to_string(n);
-}
-
-// A stored count is only a claim: a list can have no more real entries than the file has lines,
-// and an entry beyond them reads as its defaults anyway. Bounding by what the file holds keeps a hand-edited
-// or hostile count of two thousand million from costing more than the file itself.
-int heldCount(int count, int32_t held) {
-    return std::clamp(count, 0, std::max(held, 0));
-}
-
 } // namespace
+
+std::string keys::feeSection(int number) {
+    return std::to_string(number);
+}
+
+std::string keys::accountSection(int number) {
+    return "ISP" + std::to_string(number);
+}
 
 Settings::Settings(winglue::Ini& ini) : m_ini(&ini) {}
 
@@ -73,63 +60,77 @@ winglue::Ini& Settings::ini() {
     return *m_ini;
 }
 
-std::string Settings::text(SettingKey k) {
+std::string Settings::stored(SettingKey k) {
     return m_ini->ReadINI(k.section, k.key);
 }
 
-int32_t Settings::integer(SettingKey k) {
-    return integer(k, defaultInteger(k));
+std::string Settings::text(Key<form::Text> k) {
+    return stored(k);
 }
 
-int32_t Settings::integer(SettingKey k, int32_t fallback) {
+int32_t Settings::integer(Key<form::Integer> k) {
     // The profile store reads a present but non-numeric value as 0; every reader of this file
     // expects its default then (CheckConnection "abc" must not mean a refresh every 0 minutes).
-    if (!beginsWithWholeNumber(text(k)))
+    const int32_t fallback = defaultInteger(k);
+    if (!beginsWithWholeNumber(stored(k)))
         return fallback;
     return m_ini->ReadINIint(k.section, k.key, fallback);
 }
 
-int32_t Settings::integerStrict(SettingKey k) {
-    Money value = moneyStrict(k).roundHalfEven(0);
-    int64_t whole = value.units() / Money::Scale;
+double Settings::lenientNumber(Key<form::Number> k) {
+    return leadingNumber(stored(k));
+}
+
+int32_t Settings::rounded(Key<form::Rounded> k) {
+    Money value = Money::parseLenient(stored(k)).roundHalfEven(0);
+    return int32_t(std::clamp<int64_t>(value.units() / Money::Scale, INT32_MIN, INT32_MAX));
+}
+
+std::optional<int32_t> Settings::integerStrict(Key<form::Strict> k) {
+    const std::string text = stored(k);
+    std::optional<Money> value = Money::parse(text);
+    if (!value)
+        return std::nullopt;
+    int64_t whole = value->roundHalfEven(0).units() / Money::Scale;
     if (whole < INT32_MIN || whole > INT32_MAX)
-        throw winglue::RuntimeError(6);
+        throwAmountOverflow(k, text, whole < 0 ? "-2147483648" : "2147483647");
     return int32_t(whole);
 }
 
 void throwAmountOverflow(SettingKey k, std::string_view stored, std::string_view range) {
-    throw winglue::RuntimeError(6, "Overflow: [" + std::string(k.section) + "] " + std::string(k.key) +
-                                       " is \"" + std::string(stored) + "\", beyond " + std::string(range));
+    throw winglue::RuntimeError(6, "Overflow: " + k.name() + " is \"" + std::string(stored) + "\", beyond " +
+                                       std::string(range));
 }
 
-Money Settings::money(SettingKey k) {
-    std::string stored = text(k);
+Money Settings::money(Key<form::Amount> k) {
+    std::string text = stored(k);
     try {
-        return Money::parseLenient(stored);
+        return Money::parseLenient(text);
     } catch (const winglue::RuntimeError& error) {
         if (error.number() != 6)
             throw;
-        throwAmountOverflow(k, stored);
+        throwAmountOverflow(k, text);
     }
 }
 
-Money Settings::moneyStrict(SettingKey k) {
-    std::string stored = text(k);
+Money Settings::fee(Key<form::Fee> k) {
+    std::string text = stored(k);
+    if (text.empty())
+        return Money();
     std::optional<Money> value;
     try {
-        value = Money::parse(stored);
+        value = Money::parse(text);
     } catch (const winglue::RuntimeError& error) {
         if (error.number() != 6)
             throw;
-        throwAmountOverflow(k, stored);
+        throwAmountOverflow(k, text);
     }
     if (!value)
-        throw winglue::RuntimeError(13);
+        throw winglue::RuntimeError(13, "Type mismatch: " + k.name() + " is \"" + text + "\", not an amount");
     return *value;
 }
 
-int32_t Settings::wholeAmount(SettingKey k) {
-    const std::string stored = text(k);
+int32_t Settings::wholeAmount(std::string_view stored, SettingKey where) {
     std::string_view rest = stored;
     // Blanks first, as the integer read skips them.
     while (!rest.empty() && static_cast<unsigned char>(rest.front()) <= ' ')
@@ -143,27 +144,27 @@ int32_t Settings::wholeAmount(SettingKey k) {
     for (; !rest.empty() && rest.front() >= '0' && rest.front() <= '9'; rest.remove_prefix(1)) {
         value = value * 10 + (rest.front() - '0');
         if (value > int64_t(INT32_MAX) + 1)
-            throwAmountOverflow(k, stored, negative ? "-2147483648" : "2147483647");
+            throwAmountOverflow(where, stored, negative ? "-2147483648" : "2147483647");
     }
     if (negative)
         value = -value;
     if (value > INT32_MAX || value < INT32_MIN)
-        throwAmountOverflow(k, stored, negative ? "-2147483648" : "2147483647");
+        throwAmountOverflow(where, stored, negative ? "-2147483648" : "2147483647");
     return int32_t(value);
 }
 
-double Settings::lenientNumber(SettingKey k) {
-    return leadingNumber(text(k));
-}
-
-bool Settings::flag(SettingKey k) {
-    std::string stored = text(k);
-    std::string_view word = winglue::trimBlanks(stored);
+std::optional<bool> Settings::flagIfSet(Key<form::Flag> k) {
+    std::string text = stored(k);
+    std::string_view word = winglue::trimBlanks(text);
     if (winglue::equalsNoCase(word, "True"))
         return true;
     if (winglue::equalsNoCase(word, "False"))
         return false;
-    return k.defaultValue == "True";
+    return std::nullopt;
+}
+
+bool Settings::flag(Key<form::Flag> k) {
+    return flagIfSet(k).value_or(k.defaultValue == "True");
 }
 
 void Settings::write(SettingKey k, std::string_view value) {
@@ -197,158 +198,218 @@ void Settings::setDecNumber(int decimals) {
     write(keys::ShortNumber, shortNumberFor(decimals));
 }
 
-FeeEntry Settings::feeEntry(int n) {
-    const std::string section = blankNumber(n);
-    return FeeEntry{m_ini->ReadINI(section, "Name"), m_ini->ReadINI(section, "TF"),
-                    m_ini->ReadINI(section, "TT"), m_ini->ReadINI(section, "Cost")};
+namespace {
+
+using Fields = std::vector<std::string>;
+
+// Where a numbered list stands in the file and how it grows.
+struct ListShape {
+    // The list's one section, or for a list of sections the start of an entry's section name.
+    std::string_view section;
+    // The keys of an entry's own section; none: entry n is the key n of the list's one section.
+    std::span<const std::string_view> fields;
+    // The main program reads fee sections and holiday keys with a leading blank, as its
+    // number-to-text conversion gives them; the store ignores blanks around names, so both meet.
+    bool readWithBlank = false;
+    // Adding an empty entry, or one the list holds, writes nothing.
+    bool distinct = false;
+};
+
+constexpr ListShape kFeeEntries{"", keys::FeeEntryFields, true};
+constexpr ListShape kIspAccounts{"ISP", keys::AccountFields};
+constexpr ListShape kHolidays{keys::HolidayList, {}, true, true};
+constexpr ListShape kSpecialDays{keys::SpecialDayList, {}, false, true};
+
+// One numbered list: a count key in [General] and entries 1..count without gaps, each a row of
+// texts. Entries are written under plain numbers.
+template <class CountKey> class NumberedList {
+public:
+    NumberedList(Settings& settings, const ListShape& shape, CountKey count)
+        : m_settings(settings), m_ini(settings.ini()), m_shape(shape), m_count(count) {}
+
+    int32_t storedCount() {
+        if constexpr (std::is_same_v<CountKey, Key<form::Rounded>>)
+            return m_settings.rounded(m_count);
+        else
+            return m_settings.integer(m_count);
+    }
+
+    // A stored count is only a claim: a list can have no more real entries than the file has
+    // lines, and an entry beyond them reads as empty anyway. Bounding by what the file holds keeps
+    // a hand-edited or hostile count of two thousand million from costing more than the file.
+    int heldCount() { return std::clamp(storedCount(), 0, std::max(m_ini.LineCount(), 0)); }
+
+    Fields entry(int n) {
+        Fields fields;
+        const std::string name = (m_shape.readWithBlank ? " " : "") + std::to_string(n);
+        if (m_shape.fields.empty()) {
+            fields.push_back(m_ini.ReadINI(m_shape.section, name));
+        } else {
+            const std::string section = std::string(m_shape.section) + name;
+            for (std::string_view key : m_shape.fields)
+                fields.push_back(m_ini.ReadINI(section, key));
+        }
+        return fields;
+    }
+
+    std::vector<Fields> entries() {
+        std::vector<Fields> all;
+        const int count = heldCount();
+        all.reserve(size_t(count));
+        for (int n = 1; n <= count; ++n)
+            all.push_back(entry(n));
+        return all;
+    }
+
+    int add(const Fields& fields) {
+        if (m_shape.distinct) {
+            const std::vector<Fields> present = entries();
+            if (fields[0].empty() || std::find(present.begin(), present.end(), fields) != present.end())
+                return 0;
+        }
+        const int n = heldCount() + 1;
+        m_settings.write(m_count, int64_t(n));
+        write(n, fields);
+        return n;
+    }
+
+    void edit(int n, const Fields& fields) {
+        if (n < 1 || n > storedCount())
+            throw winglue::RuntimeError(9);
+        write(n, fields);
+    }
+
+    void replace(const std::vector<Fields>& rows) {
+        if (m_shape.fields.empty()) {
+            m_ini.DeliniSec(m_shape.section);
+        } else {
+            const int old = heldCount();
+            for (int n = 1; n <= old; ++n)
+                m_ini.DeliniSec(sectionOf(n));
+        }
+        m_settings.write(m_count, int64_t(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            write(int(i) + 1, rows[i]);
+    }
+
+private:
+    std::string sectionOf(int n) const { return std::string(m_shape.section) + std::to_string(n); }
+
+    void write(int n, const Fields& fields) {
+        if (m_shape.fields.empty()) {
+            m_ini.WriteINI(m_shape.section, std::to_string(n), fields[0]);
+            return;
+        }
+        const std::string section = sectionOf(n);
+        for (size_t i = 0; i < m_shape.fields.size(); ++i)
+            m_ini.WriteINI(section, m_shape.fields[i], fields[i]);
+    }
+
+    Settings& m_settings;
+    winglue::Ini& m_ini;
+    const ListShape& m_shape;
+    CountKey m_count;
+};
+
+Fields fieldsOf(const FeeEntry& e) {
+    return {std::string(winglue::trimBlanks(e.name)), e.tf, e.tt, e.cost};
+}
+FeeEntry feeEntryOf(Fields f) {
+    return {std::move(f[0]), std::move(f[1]), std::move(f[2]), std::move(f[3])};
+}
+Fields fieldsOf(const IspAccount& a) {
+    return {a.acc, a.monthly, a.charges};
+}
+IspAccount ispAccountOf(Fields f) {
+    return {std::move(f[0]), std::move(f[1]), std::move(f[2])};
+}
+Fields fieldsOf(std::string_view day) {
+    return {std::string(day)};
+}
+std::string dayOf(Fields f) {
+    return std::move(f[0]);
 }
 
-std::vector<FeeEntry> Settings::feeEntries() {
-    std::vector<FeeEntry> entries;
-    const int count = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount());
-    entries.reserve(size_t(count));
-    for (int n = 1; n <= count; ++n)
-        entries.push_back(feeEntry(n));
+template <class Entry, class Of> std::vector<Entry> convert(std::vector<Fields> rows, Of of) {
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (Fields& row : rows)
+        entries.push_back(of(std::move(row)));
     return entries;
 }
 
-namespace {
-void writeFeeEntry(winglue::Ini& ini, int n, const FeeEntry& entry) {
-    const std::string section = number(n);
-    ini.WriteINI(section, "Name", winglue::trimBlanks(entry.name));
-    ini.WriteINI(section, "TF", entry.tf);
-    ini.WriteINI(section, "TT", entry.tt);
-    ini.WriteINI(section, "Cost", entry.cost);
+template <class Entry> std::vector<Fields> rowsOf(const std::vector<Entry>& entries) {
+    std::vector<Fields> rows;
+    rows.reserve(entries.size());
+    for (const Entry& entry : entries)
+        rows.push_back(fieldsOf(entry));
+    return rows;
 }
+
 } // namespace
 
-int Settings::addFeeEntry(const FeeEntry& entry) {
-    const int n = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount()) + 1;
-    write(keys::PhoCoIndex, int64_t(n));
-    writeFeeEntry(*m_ini, n, entry);
-    return n;
+std::vector<FeeEntry> Settings::feeEntries() {
+    return convert<FeeEntry>(NumberedList(*this, kFeeEntries, keys::PhoCoIndex).entries(), feeEntryOf);
 }
 
-void Settings::editFeeEntry(int n, const FeeEntry& entry) {
-    if (n < 1 || n > integer(keys::PhoCoIndex))
-        throw winglue::RuntimeError(9);
-    writeFeeEntry(*m_ini, n, entry);
+FeeEntry Settings::feeEntry(int number) {
+    return feeEntryOf(NumberedList(*this, kFeeEntries, keys::PhoCoIndex).entry(number));
+}
+
+int Settings::addFeeEntry(const FeeEntry& entry) {
+    return NumberedList(*this, kFeeEntries, keys::PhoCoIndex).add(fieldsOf(entry));
+}
+
+void Settings::editFeeEntry(int number, const FeeEntry& entry) {
+    NumberedList(*this, kFeeEntries, keys::PhoCoIndex).edit(number, fieldsOf(entry));
 }
 
 void Settings::replaceFeeEntries(const std::vector<FeeEntry>& entries) {
-    const int old = heldCount(integer(keys::PhoCoIndex), m_ini->LineCount());
-    for (int n = 1; n <= old; ++n)
-        m_ini->DeliniSec(number(n));
-    write(keys::PhoCoIndex, int64_t(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i)
-        writeFeeEntry(*m_ini, int(i) + 1, entries[i]);
-}
-
-IspAccount Settings::ispAccount(int n) {
-    const std::string section = ispSection(n);
-    return IspAccount{m_ini->ReadINI(section, "Acc"), m_ini->ReadINI(section, "Monthly"),
-                      m_ini->ReadINI(section, "Charges")};
+    NumberedList(*this, kFeeEntries, keys::PhoCoIndex).replace(rowsOf(entries));
 }
 
 std::vector<IspAccount> Settings::ispAccounts() {
-    std::vector<IspAccount> accounts;
-    const int count = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount());
-    accounts.reserve(size_t(count));
-    for (int n = 1; n <= count; ++n)
-        accounts.push_back(ispAccount(n));
-    return accounts;
+    return convert<IspAccount>(NumberedList(*this, kIspAccounts, keys::ISPFeeIdx).entries(), ispAccountOf);
 }
 
-namespace {
-void writeIspAccount(winglue::Ini& ini, int n, const IspAccount& account) {
-    const std::string section = ispSection(n);
-    ini.WriteINI(section, "Acc", account.acc);
-    ini.WriteINI(section, "Monthly", account.monthly);
-    ini.WriteINI(section, "Charges", account.charges);
+IspAccount Settings::ispAccount(int number) {
+    return ispAccountOf(NumberedList(*this, kIspAccounts, keys::ISPFeeIdx).entry(number));
 }
-} // namespace
 
 int Settings::addIspAccount(const IspAccount& account) {
-    const int n = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount()) + 1;
-    write(keys::ISPFeeIdx, int64_t(n));
-    writeIspAccount(*m_ini, n, account);
-    return n;
+    return NumberedList(*this, kIspAccounts, keys::ISPFeeIdx).add(fieldsOf(account));
 }
 
-void Settings::editIspAccount(int n, const IspAccount& account) {
-    if (n < 1 || n > integer(keys::ISPFeeIdx))
-        throw winglue::RuntimeError(9);
-    writeIspAccount(*m_ini, n, account);
+void Settings::editIspAccount(int number, const IspAccount& account) {
+    NumberedList(*this, kIspAccounts, keys::ISPFeeIdx).edit(number, fieldsOf(account));
 }
 
 void Settings::replaceIspAccounts(const std::vector<IspAccount>& accounts) {
-    const int old = heldCount(integer(keys::ISPFeeIdx), m_ini->LineCount());
-    for (int n = 1; n <= old; ++n)
-        m_ini->DeliniSec(ispSection(n));
-    write(keys::ISPFeeIdx, int64_t(accounts.size()));
-    for (size_t i = 0; i < accounts.size(); ++i)
-        writeIspAccount(*m_ini, int(i) + 1, accounts[i]);
+    NumberedList(*this, kIspAccounts, keys::ISPFeeIdx).replace(rowsOf(accounts));
 }
-
-namespace {
-
-int holidayCount(Settings& settings) {
-    // The holiday dialog reads its count as a leading number rounded to a whole number.
-    Money count = Money::parseLenient(settings.text(keys::HollydayIndex)).roundHalfEven(0);
-    return int(std::clamp<int64_t>(count.units() / Money::Scale, 0, INT32_MAX));
-}
-
-std::vector<std::string> readList(winglue::Ini& ini, std::string_view section, int count, bool blankKeys) {
-    std::vector<std::string> entries;
-    count = heldCount(count, ini.LineCount());
-    entries.reserve(size_t(count));
-    for (int n = 1; n <= count; ++n)
-        entries.push_back(ini.ReadINI(section, blankKeys ? blankNumber(n) : number(n)));
-    return entries;
-}
-
-int appendToList(Settings& settings, std::string_view section, SettingKey countKey,
-                 const std::vector<std::string>& current, std::string_view entry) {
-    if (entry.empty() || std::find(current.begin(), current.end(), entry) != current.end())
-        return 0;
-    const int n = int(current.size()) + 1;
-    settings.write(countKey, int64_t(n));
-    settings.ini().WriteINI(section, number(n), entry);
-    return n;
-}
-
-void rewriteList(Settings& settings, std::string_view section, SettingKey countKey,
-                 const std::vector<std::string>& entries) {
-    settings.ini().DeliniSec(section);
-    settings.write(countKey, int64_t(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i)
-        settings.ini().WriteINI(section, number(int(i) + 1), entries[i]);
-}
-
-} // namespace
 
 std::vector<std::string> Settings::holidays() {
-    return readList(*m_ini, kHolidayList, holidayCount(*this), true);
+    return convert<std::string>(NumberedList(*this, kHolidays, keys::HollydayIndex).entries(), dayOf);
 }
 
 int Settings::addHoliday(std::string_view date) {
-    return appendToList(*this, kHolidayList, keys::HollydayIndex, holidays(), date);
+    return NumberedList(*this, kHolidays, keys::HollydayIndex).add(fieldsOf(date));
 }
 
 void Settings::replaceHolidays(const std::vector<std::string>& dates) {
-    rewriteList(*this, kHolidayList, keys::HollydayIndex, dates);
+    NumberedList(*this, kHolidays, keys::HollydayIndex).replace(rowsOf(dates));
 }
 
 std::vector<std::string> Settings::specialDays() {
-    return readList(*m_ini, kSpecialDays, integer(keys::SpcDaysIDX), false);
+    return convert<std::string>(NumberedList(*this, kSpecialDays, keys::SpcDaysIDX).entries(), dayOf);
 }
 
 int Settings::addSpecialDay(std::string_view weekday) {
-    return appendToList(*this, kSpecialDays, keys::SpcDaysIDX, specialDays(), weekday);
+    return NumberedList(*this, kSpecialDays, keys::SpcDaysIDX).add(fieldsOf(weekday));
 }
 
 void Settings::replaceSpecialDays(const std::vector<std::string>& weekdays) {
-    rewriteList(*this, kSpecialDays, keys::SpcDaysIDX, weekdays);
+    NumberedList(*this, kSpecialDays, keys::SpcDaysIDX).replace(rowsOf(weekdays));
 }
 
 } // namespace engine

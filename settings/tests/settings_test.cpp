@@ -26,64 +26,88 @@ protected:
 
 TEST_F(SettingsTest, WithoutAFileEveryKeyReadsItsDefault) {
     struct IntegerDefault {
-        SettingKey key;
+        Key<form::Integer> key;
         int32_t value;
     };
-    for (auto d : {IntegerDefault{keys::DecNumber, 0}, IntegerDefault{keys::FreeTime, 0},
-                   IntegerDefault{keys::PhoneFreeTime, 0}, IntegerDefault{keys::PhoCoIndex, 0},
-                   IntegerDefault{keys::ISPFeeIdx, 0}, IntegerDefault{keys::CheckConnection, 3},
-                   IntegerDefault{keys::LimitConnection, 0}, IntegerDefault{keys::DisconnectAfter, 0},
-                   IntegerDefault{keys::DC1, 1440}, IntegerDefault{keys::DC8, 1440},
-                   IntegerDefault{keys::FL4, 1440}, IntegerDefault{keys::DCFontSize, 8},
-                   IntegerDefault{keys::RptFontSize, 8}, IntegerDefault{keys::DCFontColor, 0}})
+    for (auto d :
+         {IntegerDefault{keys::DecNumber, 0}, IntegerDefault{keys::FreeTime, 0},
+          IntegerDefault{keys::PhoneFreeTime, 0}, IntegerDefault{keys::PhoCoIndex, 0},
+          IntegerDefault{keys::ISPFeeIdx, 0}, IntegerDefault{keys::CheckConnection, 3},
+          IntegerDefault{keys::LimitConnection, 0}, IntegerDefault{keys::DisconnectAfter, 0},
+          IntegerDefault{keys::DailyCostWidths[0], 1440}, IntegerDefault{keys::DailyCostWidths[7], 1440},
+          IntegerDefault{keys::FeeListWidths[3], 1440}, IntegerDefault{keys::DCFontSize, 8},
+          IntegerDefault{keys::RptFontSize, 8}, IntegerDefault{keys::DCFontColor, 0},
+          IntegerDefault{keys::BudgetWarnAt, 80}})
         EXPECT_EQ(settings.integer(d.key), d.value) << d.key.section << ' ' << d.key.key;
-    for (SettingKey k :
-         {keys::LogFile, keys::StartUp, keys::PreConnect, keys::FormatNumber, keys::ShortNumber,
-          keys::ConnectString, keys::DateFormat, keys::DCFontName, keys::KeepLast})
+    for (Key<form::Text> k : {keys::LogFile, keys::StartUp, keys::PreConnect, keys::PhoneMonthly,
+                              keys::FormatNumber, keys::ShortNumber, keys::ConnectString, keys::DateFormat,
+                              keys::DCFontName, keys::KeepLast, keys::Timer})
         EXPECT_EQ(settings.text(k), "") << k.key;
-    for (SettingKey k :
-         {keys::PhoneMonthly, keys::IspPreConnectFee, keys::PhonePreConnectFee, keys::Timer, keys::OldUser})
-        EXPECT_TRUE(settings.money(k).isZero()) << k.key;
+    EXPECT_TRUE(settings.fee(keys::IspPreConnectFee).isZero());
+    EXPECT_TRUE(settings.fee(keys::PhonePreConnectFee).isZero());
+    EXPECT_TRUE(settings.money(keys::BudgetMonthly).isZero());
+    EXPECT_EQ(settings.lenientNumber(keys::OldUser), 0);
+    EXPECT_EQ(settings.rounded(keys::HollydayIndex), 0);
+    EXPECT_EQ(settings.integerStrict(keys::DllVersion), std::nullopt);
     EXPECT_TRUE(settings.flag(keys::optHoliday0));
     EXPECT_TRUE(settings.flag(keys::optSpcDay0));
     EXPECT_FALSE(settings.flag(keys::RptFontBold));
     EXPECT_FALSE(settings.flag(keys::RptFontItalic));
+    EXPECT_FALSE(settings.flag(keys::BudgetHangUp));
     EXPECT_TRUE(settings.feeEntries().empty());
     EXPECT_TRUE(settings.ispAccounts().empty());
     EXPECT_TRUE(settings.holidays().empty());
     EXPECT_TRUE(settings.specialDays().empty());
-    EXPECT_EQ(errorNumber([&] { settings.integerStrict(keys::DllVersion); }), 13);
     EXPECT_FALSE(std::filesystem::exists(path)); // reading creates nothing
 }
 
-TEST_F(SettingsTest, ReadsNumbersIntegerLenientAndStrict) {
+TEST_F(SettingsTest, EachFormReadsTheSameTextItsOwnWay) {
+    constexpr Key<form::Integer> integerKey{"Test", "Integer", "3"};
+    constexpr Key<form::Amount> amountKey{"Test", "Amount"};
+    constexpr Key<form::Fee> feeKey{"Test", "Fee"};
+    constexpr Key<form::Strict> strictKey{"Test", "Strict"};
+    constexpr Key<form::Rounded> roundedKey{"Test", "Rounded"};
+    constexpr Key<form::Number> numberKey{"Test", "Number"};
     constexpr int64_t kMismatch = INT64_MIN;
     struct Case {
         const char* stored;
-        int32_t integer;     // integer read, default 3
-        int64_t lenient;     // ten-thousandths
-        int64_t strict;      // ten-thousandths, or kMismatch
-        int32_t strictWhole; // rounded halves to even, or -1 for a mismatch
+        int32_t integer;                    // default 3
+        int64_t amount;                     // ten-thousandths
+        int64_t fee;                        // ten-thousandths, or kMismatch
+        std::optional<int32_t> strictWhole; // rounded halves to even
+        int32_t rounded;                    // leading number rounded halves to even
     };
     const Case cases[] = {
-        {"12.50", 12, 125000, 125000, 12},    {"12.75", 12, 127500, 127500, 13},
-        {"4.5", 4, 45000, 45000, 4},          {"5.5", 5, 55000, 55000, 6},
-        {"-5", -5, -50000, -50000, -5},       {"1e2", 1, 1000000, 1000000, 100},
-        {"12abc", 12, 120000, kMismatch, -1}, {"abc", 3, 0, kMismatch, -1},
+        {"12.50", 12, 125000, 125000, 12, 12},
+        {"12.75", 12, 127500, 127500, 13, 13},
+        {"4.5", 4, 45000, 45000, 4, 4},
+        {"5.5", 5, 55000, 55000, 6, 6},
+        {" -5 ", -5, -50000, -50000, -5, -5},
+        {"1e2", 1, 1000000, 1000000, 100, 100},
+        {"12abc", 12, 120000, kMismatch, std::nullopt, 12},
+        {"abc", 3, 0, kMismatch, std::nullopt, 0},
+        {"", 3, 0, 0, std::nullopt, 0}, // an empty fee is no fee
     };
     for (const auto& c : cases) {
-        settings.write(keys::CheckConnection, c.stored);
-        EXPECT_EQ(settings.integer(keys::CheckConnection), c.integer) << c.stored;
-        EXPECT_EQ(settings.money(keys::CheckConnection).units(), c.lenient) << c.stored;
-        EXPECT_DOUBLE_EQ(settings.lenientNumber(keys::CheckConnection), double(c.lenient) / 10000)
-            << c.stored;
-        if (c.strict == kMismatch) {
-            EXPECT_EQ(errorNumber([&] { settings.moneyStrict(keys::CheckConnection); }), 13) << c.stored;
-            EXPECT_EQ(errorNumber([&] { settings.integerStrict(keys::CheckConnection); }), 13) << c.stored;
-        } else {
-            EXPECT_EQ(settings.moneyStrict(keys::CheckConnection).units(), c.strict) << c.stored;
-            EXPECT_EQ(settings.integerStrict(keys::CheckConnection), c.strictWhole) << c.stored;
-        }
+        for (SettingKey k : {SettingKey(integerKey), SettingKey(amountKey), SettingKey(feeKey),
+                             SettingKey(strictKey), SettingKey(roundedKey), SettingKey(numberKey)})
+            settings.write(k, c.stored);
+        EXPECT_EQ(settings.integer(integerKey), c.integer) << c.stored;
+        EXPECT_EQ(settings.money(amountKey).units(), c.amount) << c.stored;
+        EXPECT_DOUBLE_EQ(settings.lenientNumber(numberKey), double(c.amount) / 10000) << c.stored;
+        if (c.fee == kMismatch)
+            EXPECT_EQ(errorNumber([&] { settings.fee(feeKey); }), 13) << c.stored;
+        else
+            EXPECT_EQ(settings.fee(feeKey).units(), c.fee) << c.stored;
+        EXPECT_EQ(settings.integerStrict(strictKey), c.strictWhole) << c.stored;
+        EXPECT_EQ(settings.rounded(roundedKey), c.rounded) << c.stored;
+    }
+    settings.write(feeKey, "1.5x");
+    try {
+        settings.fee(feeKey);
+        ADD_FAILURE() << "a fee that is not an amount was read";
+    } catch (const winglue::RuntimeError& e) {
+        EXPECT_EQ(e.description(), "Type mismatch: [Test] Fee is \"1.5x\", not an amount");
     }
     // the plain-number reading has no amount's range or four-decimal limit
     struct Plain {
@@ -93,12 +117,11 @@ TEST_F(SettingsTest, ReadsNumbersIntegerLenientAndStrict) {
     for (auto p :
          {Plain{"1.23456789", 1.23456789}, Plain{"1e20", 1e20}, Plain{" -2.5e3x", -2500},
           Plain{"1e400", HUGE_VAL}, Plain{"-1e400", -HUGE_VAL}, Plain{"1e-400", 0}, Plain{"e5", 0}}) {
-        settings.write(keys::Timer, p.stored);
-        EXPECT_EQ(settings.lenientNumber(keys::Timer), p.value) << p.stored;
+        settings.write(numberKey, p.stored);
+        EXPECT_EQ(settings.lenientNumber(numberKey), p.value) << p.stored;
     }
-    EXPECT_EQ(settings.integer(keys::DisconnectAfter, 77), 77);
-    settings.write(keys::DllVersion, "99999999999");
-    EXPECT_EQ(errorNumber([&] { settings.integerStrict(keys::DllVersion); }), 6);
+    settings.write(strictKey, "99999999999");
+    EXPECT_EQ(errorNumber([&] { settings.integerStrict(strictKey); }), 6);
 }
 
 TEST_F(SettingsTest, AdvancedOptionsAreTrueUnlessTheyReadFalse) {
@@ -113,18 +136,21 @@ TEST_F(SettingsTest, AdvancedOptionsAreTrueUnlessTheyReadFalse) {
         settings.write(keys::RptFontBold, c.stored);
         EXPECT_EQ(settings.flag(keys::optHoliday0), c.optHoliday0) << '"' << c.stored << '"';
         EXPECT_EQ(settings.flag(keys::RptFontBold), c.rptFontBold) << '"' << c.stored << '"';
+        // Only True and False are answers of their own; anything else falls back to the default.
+        EXPECT_EQ(settings.flagIfSet(keys::optHoliday0).has_value(), c.optHoliday0 == c.rptFontBold)
+            << '"' << c.stored << '"';
     }
     settings.writeFlag(keys::optSpcDay0, false);
     settings.writeFlag(keys::optSpcDay1, true);
-    EXPECT_EQ(settings.text(keys::optSpcDay0), "False");
-    EXPECT_EQ(settings.text(keys::optSpcDay1), "True");
+    EXPECT_EQ(settings.stored(keys::optSpcDay0), "False");
+    EXPECT_EQ(settings.stored(keys::optSpcDay1), "True");
     settings.remove(keys::optSpcDay0);
     EXPECT_TRUE(settings.flag(keys::optSpcDay0));
 }
 
 TEST_F(SettingsTest, KeyNamesMatchWithoutRegardToCase) {
     settings.write(keys::LogFile, "/var/log/modem.log");
-    settings.write(SettingKey{"General", "logFile"}, "/home/user/ModemLog.txt");
+    settings.write(keys::logFile, "/home/user/ModemLog.txt");
     EXPECT_EQ(settings.text(keys::LogFile), "/home/user/ModemLog.txt");
     const std::string text = file();
     EXPECT_EQ(text.find("modem.log"), std::string::npos) << text;
@@ -139,7 +165,7 @@ TEST_F(SettingsTest, DecNumberWritesBothNumberFormats) {
                    Case{4, "4", "#,##0.####", "#0.####"}, Case{9, "4", "#,##0.####", "#0.####"},
                    Case{-1, "0", "#,##0.", "#0."}}) {
         settings.setDecNumber(c.decimals);
-        EXPECT_EQ(settings.text(keys::DecNumber), c.decNumber) << c.decimals;
+        EXPECT_EQ(settings.stored(keys::DecNumber), c.decNumber) << c.decimals;
         EXPECT_EQ(settings.text(keys::FormatNumber), c.formatNumber) << c.decimals;
         EXPECT_EQ(settings.text(keys::ShortNumber), c.shortNumber) << c.decimals;
     }
@@ -162,12 +188,12 @@ TEST_F(SettingsTest, FeeEntriesAreNumberedWithoutGaps) {
     EXPECT_FALSE(hasSection("4"));
 
     settings.replaceFeeEntries({a, c}); // the second deleted
-    EXPECT_EQ(settings.text(keys::PhoCoIndex), "2");
+    EXPECT_EQ(settings.stored(keys::PhoCoIndex), "2");
     EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{a, c}));
     EXPECT_FALSE(hasSection("3"));
 
     settings.replaceFeeEntries({});
-    EXPECT_EQ(settings.text(keys::PhoCoIndex), "0");
+    EXPECT_EQ(settings.stored(keys::PhoCoIndex), "0");
     EXPECT_FALSE(hasSection("1"));
     EXPECT_FALSE(hasSection("2"));
 }
@@ -193,14 +219,14 @@ TEST_F(SettingsTest, AccountsAreNumberedWithoutGaps) {
     for (const IspAccount& account : {a, b, c})
         settings.addIspAccount(account);
     EXPECT_EQ(settings.addIspAccount(d), 4);
-    EXPECT_EQ(settings.text(keys::ISPFeeIdx), "4");
+    EXPECT_EQ(settings.stored(keys::ISPFeeIdx), "4");
     EXPECT_TRUE(hasSection("ISP4"));
     settings.editIspAccount(2, {"Work", "0", "0"});
     EXPECT_EQ(settings.ispAccount(2), (IspAccount{"Work", "0", "0"}));
     EXPECT_EQ(errorNumber([&] { settings.editIspAccount(5, a); }), 9);
 
     settings.replaceIspAccounts({a, c, d});
-    EXPECT_EQ(settings.text(keys::ISPFeeIdx), "3");
+    EXPECT_EQ(settings.stored(keys::ISPFeeIdx), "3");
     EXPECT_EQ(settings.ispAccounts(), (std::vector<IspAccount>{a, c, d}));
     EXPECT_FALSE(hasSection("ISP4"));
 }
@@ -234,16 +260,16 @@ TEST_F(SettingsTest, HolidaysAndSpecialDaysAreNumberedWithoutGaps) {
             EXPECT_EQ((settings.*list.add)(e[size_t(i)]), i + 1) << list.section;
         EXPECT_EQ((settings.*list.add)(e[1]), 0) << list.section; // already there: nothing written
         EXPECT_EQ((settings.*list.add)(""), 0) << list.section;
-        EXPECT_EQ(settings.text(list.count), "3") << list.section;
+        EXPECT_EQ(settings.stored(list.count), "3") << list.section;
         EXPECT_EQ((settings.*list.read)(), e) << list.section;
 
         (settings.*list.replace)({e[0], e[2]});
-        EXPECT_EQ(settings.text(list.count), "2") << list.section;
+        EXPECT_EQ(settings.stored(list.count), "2") << list.section;
         EXPECT_EQ((settings.*list.read)(), (std::vector<std::string>{e[0], e[2]})) << list.section;
         EXPECT_EQ(ini.ReadINI(list.section, "3"), "") << list.section;
 
         (settings.*list.replace)({});
-        EXPECT_EQ(settings.text(list.count), "0") << list.section;
+        EXPECT_EQ(settings.stored(list.count), "0") << list.section;
         EXPECT_FALSE(hasSection(list.section)) << list.section;
     }
 }

@@ -283,7 +283,7 @@ fs::path requireSettings(const fs::path& dir) {
 // DllVersion as the tray recorded it; when it never ran here, decided as it would decide it (5
 // when a dial-up back end is usable, else 4), without writing it.
 int decideDllVersion(engine::Settings& settings, const fs::path& dir, const Environment& env) {
-    if (!settings.text(engine::keys::DllVersion).empty())
+    if (!settings.stored(engine::keys::DllVersion).empty())
         return search::readDllVersion(settings);
     std::unique_ptr<winglue::DialupService> dialup =
         winglue::makeDialupService(dir, {{}, env.networkManager});
@@ -362,6 +362,40 @@ struct EmptyStore {
     int fd;
 };
 
+// What a command reads in a program directory: the settings file, which must be there, and the
+// session store, which may be missing but is otherwise a regular file. A missing store reads as
+// an empty one.
+class Workspace {
+public:
+    explicit Workspace(const fs::path& dir)
+        : directory(dir), iniPath(requireSettings(dir)), store(sessionstore::storePath(dir)),
+          storeExists(checkRegularFile(store, "the session store")) {
+        ini.setIniName(iniPath.string());
+    }
+    // DllVersion as recorded, or as the tray would decide it.
+    int dllVersion(const Environment& env) { return decideDllVersion(settings, directory, env); }
+    search::SearchInput searchInput(const Environment& env) {
+        return search::RefreshVar(settings, dllVersion(env));
+    }
+    fs::path storeToRead() {
+        if (storeExists)
+            return store;
+        if (!m_empty)
+            m_empty.emplace();
+        return m_empty->path();
+    }
+
+    const fs::path directory;
+    const fs::path iniPath;
+    const fs::path store;
+    const bool storeExists;
+    winglue::Ini ini;
+    engine::Settings settings{ini};
+
+private:
+    std::optional<EmptyStore> m_empty;
+};
+
 void warnPassedOver(std::ostream& err, const std::string& command, const search::PassedOverLines& passed,
                     const fs::path& store) {
     if (passed.count == 0)
@@ -374,15 +408,11 @@ void warnPassedOver(std::ostream& err, const std::string& command, const search:
 
 int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
                    const Environment& env) {
-    fs::path iniPath = requireSettings(dir);
-    fs::path store = sessionstore::storePath(dir);
-    bool storeExists = checkRegularFile(store, "the session store");
-    winglue::Ini ini;
-    ini.setIniName(iniPath.string());
-    engine::Settings settings(ini);
-    search::SearchInput input = search::RefreshVar(settings, decideDllVersion(settings, dir, env));
+    Workspace work(dir);
+    engine::Settings& settings = work.settings;
+    search::SearchInput input = work.searchInput(env);
     std::optional<search::Period> period =
-        choosePeriod(options, settings, env, input.dateFormat, store, storeExists);
+        choosePeriod(options, settings, env, input.dateFormat, work.store, work.storeExists);
     const std::string format = options.get("format", "text");
     const bool search = options.command == "search";
 
@@ -394,10 +424,7 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
         return 0;
     }
 
-    std::optional<EmptyStore> empty;
-    if (!storeExists)
-        empty.emplace();
-    search::PeriodSearch run(settings, input, empty ? empty->path() : store, *period, env.locale);
+    search::PeriodSearch run(settings, input, work.storeToRead(), *period, env.locale);
     ShownPeriod shown{*period, engine::formatShortDate(period->from, env.locale),
                       engine::formatShortDate(period->to, env.locale), input.decNumber};
 
@@ -452,7 +479,7 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
             }
         }
     }
-    warnPassedOver(err, options.command, run.passedOver(), store);
+    warnPassedOver(err, options.command, run.passedOver(), work.store);
     if (std::string unknown = search::unknownAccountsText(run.unknownAccounts()); !unknown.empty())
         err << "dialmeter-cli: " << options.command << ": warning: " << unknown << '\n';
     return 0;
@@ -491,15 +518,9 @@ private:
 int capture(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
             const Environment& env) {
     std::chrono::milliseconds wait = lockWait(options);
-    fs::path iniPath = requireSettings(dir);
-    checkRegularFile(sessionstore::storePath(dir), "the session store");
-    winglue::Ini ini;
-    ini.setIniName(iniPath.string());
-    engine::Settings settings(ini);
+    Workspace work(dir);
 
-    sessionstore::SettingsSnapshot snapshot = sessionstore::load(settings);
-    if (settings.text(engine::keys::DllVersion).empty())
-        snapshot.InternetMajorVersion = decideDllVersion(settings, dir, env);
+    sessionstore::SettingsSnapshot snapshot = sessionstore::load(work.settings, work.dllVersion(env));
     if (options.has("log")) {
         snapshot.logFile = options.get("log");
         if (!checkRegularFile(snapshot.logFile, "the modem log"))
@@ -511,7 +532,8 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
                             " (error 75)"};
         ::close(fd);
     } else if (snapshot.logFile.empty()) {
-        throw UsageError{"no modem log: give --log FILE or set LogFile in " + iniPath.string()};
+        throw UsageError{"no modem log: give --log FILE or set " + std::string(engine::keys::LogFile.key) +
+                         " in " + work.iniPath.string()};
     } else if (!checkRegularFile(snapshot.logFile, "the modem log")) {
         err << "dialmeter-cli: capture: warning: the modem log " << snapshot.logFile
             << " does not exist; only the store is pruned\n";
@@ -543,8 +565,9 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     }
     if (captured.linesRead > 0 && captured.linesMatched == 0)
         err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
-            << snapshot.logFile << " matched PreConnect \"" << quoteLine(snapshot.preConnect)
-            << "\", ConnectString \"" << quoteLine(snapshot.connectString) << "\" or DisconnectString \""
+            << snapshot.logFile << " matched " << engine::keys::PreConnect.key << " \""
+            << quoteLine(snapshot.preConnect) << "\", " << engine::keys::ConnectString.key << " \""
+            << quoteLine(snapshot.connectString) << "\" or " << engine::keys::DisconnectString.key << " \""
             << quoteLine(snapshot.disconnectString)
             << "\"; a message must start at character 26 of its line, and a log whose times have "
                "three-figure fractions needs \"?\" before each string\n";
@@ -557,20 +580,12 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
 }
 
 int status(const Options& options, const fs::path& dir, OutputSink& out, const Environment& env) {
-    fs::path iniPath = requireSettings(dir);
-    fs::path store = sessionstore::storePath(dir);
-    bool storeExists = checkRegularFile(store, "the session store");
-    winglue::Ini ini;
-    ini.setIniName(iniPath.string());
-    engine::Settings settings(ini);
-    std::optional<EmptyStore> empty;
-    if (!storeExists)
-        empty.emplace();
+    Workspace work(dir);
     std::unique_ptr<winglue::DialupService> dialup =
         winglue::makeDialupService(dir, {{}, env.networkManager});
-    StatusInput input{settings,
-                      search::RefreshVar(settings, decideDllVersion(settings, dir, env)),
-                      empty ? empty->path() : store,
+    StatusInput input{work.settings,
+                      work.searchInput(env),
+                      work.storeToRead(),
                       env.clock.now(),
                       env.locale,
                       dialup->state().connected,

@@ -850,6 +850,42 @@ TEST_F(CliTest, ADialLineGetsTheConnectionItWasDialledFor) {
     }
 }
 
+// DllVersion has one reading in every command: a number and nothing else, rounded halves to even.
+// A capture names the dial line from version 5 on; a version that is no number stops it as it
+// stops a search, and nothing is stored.
+TEST_F(CliTest, CaptureReadsDllVersionAsTheSearchDoes) {
+    struct Case {
+        const char* stored;
+        const char* store; // nullptr: both commands fail
+    };
+    for (const Case& c : {Case{"4.6", "09-02-2000 11:00:00.10 - Dialing.-MyISP\r\n"},
+                          Case{" 4.4 ", "09-02-2000 11:00:00.10 - Dialing.\r\n"}, Case{"5x", nullptr}}) {
+        writeFixture();
+        {
+            winglue::Ini ini;
+            ini.setIniName((dir / "Dialmeter.ini").string());
+            engine::Settings(ini).write(engine::keys::DllVersion, c.stored);
+        }
+        write("Modem.dat", {});
+        write("modem.log", {"09-02-2000 11:00:00.10 - Dialing."});
+        write("dialup-sim.state", {"connected=yes", "name=MyISP"});
+        const int captured = run({"capture", "--dir", dir.string(), "--log", (dir / "modem.log").string()});
+        const std::string captureError = err.str();
+        const int searched = run({"search", "--dir", dir.string(), "--period", "today"});
+        if (c.store == nullptr) {
+            EXPECT_EQ(captured, 1) << c.stored;
+            EXPECT_EQ(searched, 1) << c.stored;
+            EXPECT_EQ(captureError, "dialmeter-cli: capture: DllVersion \"5x\" is not a number (error 13)\n");
+            EXPECT_EQ(err.str(), "dialmeter-cli: search: DllVersion \"5x\" is not a number (error 13)\n");
+            EXPECT_EQ(readFile(dir / "Modem.dat"), "");
+        } else {
+            EXPECT_EQ(captured, 0) << captureError;
+            EXPECT_EQ(searched, 0) << err.str();
+            EXPECT_EQ(readFile(dir / "Modem.dat"), c.store) << c.stored;
+        }
+    }
+}
+
 // The success line counts what this capture did, --quiet silences it, and a log none of whose
 // lines matched the strings gets a warning that names them.
 TEST_F(CliTest, CaptureSaysWhatItDidAndWarnsWhenNothingMatched) {

@@ -11,18 +11,9 @@
 namespace dialogs {
 
 namespace {
-constexpr engine::SettingKey kHoliday[2] = {engine::keys::optHoliday0, engine::keys::optHoliday1};
-constexpr engine::SettingKey kSpcDay[2] = {engine::keys::optSpcDay0, engine::keys::optSpcDay1};
-
-// True or False in any letter case, blanks around allowed; anything else is no answer.
-std::optional<bool> booleanText(QString text) {
-    text = text.trimmed();
-    if (text.compare("True", Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare("False", Qt::CaseInsensitive) == 0)
-        return false;
-    return std::nullopt;
-}
+constexpr engine::Key<engine::form::Flag> kHoliday[2] = {engine::keys::optHoliday0,
+                                                         engine::keys::optHoliday1};
+constexpr engine::Key<engine::form::Flag> kSpcDay[2] = {engine::keys::optSpcDay0, engine::keys::optSpcDay1};
 
 QGroupBox* optionFrame(QWidget* parent, int index, const char* caption, QRadioButton* (&buttons)[2],
                        const char* name, const char* first, const char* second) {
@@ -69,10 +60,10 @@ frmAdvPhoneOpt::frmAdvPhoneOpt(engine::Settings& settings, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cmdAdvPhoneOpt_Click(1); });
 }
 
-void frmAdvPhoneOpt::showChoice(QRadioButton* (&buttons)[2], const engine::SettingKey (&keys)[2]) {
-    if (auto first = booleanText(QString::fromStdString(m_settings.text(keys[0]))))
+void frmAdvPhoneOpt::showChoice(QRadioButton* (&buttons)[2], const FlagKey (&keys)[2]) {
+    if (auto first = m_settings.flagIfSet(keys[0]))
         buttons[*first ? 0 : 1]->setChecked(true);
-    else if (auto second = booleanText(QString::fromStdString(m_settings.text(keys[1]))))
+    else if (auto second = m_settings.flagIfSet(keys[1]))
         buttons[*second ? 1 : 0]->setChecked(true);
 }
 

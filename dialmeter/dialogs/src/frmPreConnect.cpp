@@ -74,8 +74,8 @@ frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopService
     // The stored texts are shown as they stand; a stored price counts as the last number typed
     // only when it is one.
     m_txtPreConnectStr->setText(QString::fromStdString(m_settings.text(engine::keys::PreConnect)));
-    m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.text(engine::keys::IspPreConnectFee)));
-    m_txtPreConnectFeeP->setText(QString::fromStdString(m_settings.text(engine::keys::PhonePreConnectFee)));
+    m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.stored(engine::keys::IspPreConnectFee)));
+    m_txtPreConnectFeeP->setText(QString::fromStdString(m_settings.stored(engine::keys::PhonePreConnectFee)));
     if (engine::readNumber(m_txtPreConnectFeeI->text().toStdString(), m_locale))
         m_lastIsp = m_txtPreConnectFeeI->text();
     if (engine::readNumber(m_txtPreConnectFeeP->text().toStdString(), m_locale))

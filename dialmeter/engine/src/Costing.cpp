@@ -20,6 +20,17 @@ template <typename Compute> auto named(const char* what, Compute compute) {
         throw winglue::RuntimeError(6, std::string("Overflow: ") + what + " leaves the range of amounts");
     }
 }
+// The same for an amount a setting adds: "[Phone] PreConnectFee added to the phone usage".
+template <typename Compute> auto named(SettingKey setting, const char* added, Compute compute) {
+    try {
+        return compute();
+    } catch (const winglue::RuntimeError& error) {
+        if (error.number() != 6)
+            throw;
+        throw winglue::RuntimeError(6, "Overflow: " + setting.name() + " added " + added +
+                                           " leaves the range of amounts");
+    }
+}
 
 constexpr double kMonthlyFreeTimeDays = 27; // shortest period that earns the month's free time
 } // namespace
@@ -97,7 +108,7 @@ Money CostCalculator::sessionIspCost(int64_t seconds, Money hourlyCharge) {
 Money CostCalculator::dialFee() {
     if (m_inputs.phoneDialFee <= Money())
         return Money();
-    named("[Phone] PreConnectFee added to the phone usage",
+    named(keys::PhonePreConnectFee, "to the phone usage",
           [&] { return m_running.phoneUsage += m_inputs.phoneDialFee; });
     return m_inputs.phoneDialFee;
 }
@@ -106,7 +117,7 @@ Money CostCalculator::connectionFee() {
     ++m_running.calls;
     if (m_inputs.ispDialFee <= Money())
         return Money();
-    named("[ISP] PreConnectFee added to the provider usage",
+    named(keys::IspPreConnectFee, "to the provider usage",
           [&] { return m_running.ispUsage += m_inputs.ispDialFee; });
     return m_inputs.ispDialFee;
 }
@@ -115,7 +126,7 @@ bool CostCalculator::monthChange(unsigned month) {
     if (month == m_running.currentMonth)
         return false;
     m_running.currentMonth = month;
-    m_running.phoneMonthly = named("[General] PhoneMonthly added for each month", [&] {
+    m_running.phoneMonthly = named(keys::PhoneMonthly, "for each month", [&] {
         return m_writer.asWrittenShort(m_running.phoneMonthly) + m_inputs.phoneMonthlyFee;
     });
     for (Money fee : m_inputs.accountMonthlyFees)

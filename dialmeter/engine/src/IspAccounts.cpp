@@ -7,17 +7,16 @@
 namespace engine {
 
 cISPFee::cISPFee(Settings& settings) {
-    // No more accounts than the file has lines: a huge stored count costs nothing.
-    const int32_t count = std::min(settings.integer(keys::ISPFeeIdx, 0), settings.ini().LineCount());
-    if (count < 1)
-        return;
-    m_accounts.reserve(size_t(count));
-    for (int32_t i = 1; i <= count; ++i) {
-        const std::string section = "ISP" + std::to_string(i);
+    std::vector<IspAccount> stored = settings.ispAccounts();
+    m_accounts.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const std::string section = keys::accountSection(int(i) + 1);
         Account account;
-        account.name = settings.text({section, "Acc"});
-        account.monthly = Money::whole(settings.wholeAmount({section, "Monthly"}));
-        account.charges = Money::whole(settings.wholeAmount({section, "Charges"}));
+        account.name = std::move(stored[i].acc);
+        account.monthly =
+            Money::whole(Settings::wholeAmount(stored[i].monthly, {section, keys::AccountMonthly}));
+        account.charges =
+            Money::whole(Settings::wholeAmount(stored[i].charges, {section, keys::AccountCharges}));
         // Spaces around a name, not tabs: the account dialogs trim names the same way.
         account.trimmed = winglue::trimSpaces(account.name);
         m_accounts.push_back(std::move(account));

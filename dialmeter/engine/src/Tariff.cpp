@@ -130,8 +130,7 @@ Tariff Tariff::build(const std::vector<FeeEntry>& entries, const std::vector<std
         } catch (const winglue::RuntimeError& error) {
             if (error.number() != 6)
                 throw;
-            const std::string section = std::to_string(number);
-            throwAmountOverflow({section, "Cost"}, entry.cost);
+            throwAmountOverflow({keys::feeSection(number), keys::FeeCost}, entry.cost);
         }
         tariff.m_bands[size_t(kind)].push_back(band);
     }

@@ -21,20 +21,6 @@ int freeTimeInRange(int value) {
     return value < 0 || value > 10080 ? 0 : value;
 }
 
-Money dialFeeSetting(engine::Settings& settings, engine::SettingKey key) {
-    std::string text = settings.text(key);
-    if (text.empty())
-        return Money();
-    try {
-        return settings.moneyStrict(key);
-    } catch (const winglue::RuntimeError& error) {
-        if (error.number() != 13)
-            throw;
-        throw winglue::RuntimeError(13, "Type mismatch: [" + std::string(key.section) + "] " +
-                                            std::string(key.key) + " is \"" + text + "\", not an amount");
-    }
-}
-
 } // namespace
 
 SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
@@ -50,26 +36,26 @@ SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
     input.formatNumber = engine::Settings::formatNumberFor(input.decNumber);
     input.shortNumber = engine::Settings::shortNumberFor(input.decNumber);
     input.feeEntryCount = settings.integer(keys::PhoCoIndex);
-    input.ispDialFee = dialFeeSetting(settings, keys::IspPreConnectFee);
-    input.phoneDialFee = dialFeeSetting(settings, keys::PhonePreConnectFee);
+    input.ispDialFee = settings.fee(keys::IspPreConnectFee);
+    input.phoneDialFee = settings.fee(keys::PhonePreConnectFee);
     input.dllVersion = dllVersion;
     return input;
 }
 
 int readDllVersion(engine::Settings& settings) {
-    std::string text = settings.text(engine::keys::DllVersion);
-    std::optional<Money> value = Money::parse(text);
-    if (!value)
-        throw winglue::RuntimeError(13, text.empty()
-                                            ? "DllVersion is not set: dialwatch records it when it starts"
-                                            : "DllVersion \"" + text + "\" is not a number");
-    return int(value->roundHalfEven(0).units() / Money::Scale);
+    constexpr engine::Key key = engine::keys::DllVersion;
+    if (std::optional<int32_t> version = settings.integerStrict(key))
+        return *version;
+    const std::string text = settings.stored(key);
+    const std::string name(key.key);
+    throw winglue::RuntimeError(13, text.empty() ? name + " is not set: dialwatch records it when it starts"
+                                                 : name + " \"" + text + "\" is not a number");
 }
 
 SearchSnapshot takeSnapshot(engine::Settings& settings, SearchInput input,
                             const engine::LocaleConventions& locale) {
     engine::cISPFee accounts(settings);
-    std::string firstAccount = accounts.Count() > 0 ? settings.text({"ISP1", "Acc"}) : std::string();
+    std::string firstAccount = accounts.Count() > 0 ? settings.ispAccount(1).acc : std::string();
     std::vector<Money> monthlyFees = accounts.monthlyFees();
     return {std::move(input), engine::Tariff::fromSettings(settings, locale.dateSeparator),
             std::move(accounts), std::move(firstAccount), std::move(monthlyFees)};

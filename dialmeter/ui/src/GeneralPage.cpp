@@ -85,7 +85,7 @@ void freeTimeChanged(MainContext& context, Fields& fields) {
 
 void GeneralPage::loadFields(MainContext& context, Fields& fields) {
     refreshFields(context, fields);
-    assign(context, fields, &Fields::freeTime, QString::number(context.settings.integer(keys::FreeTime, 0)),
+    assign(context, fields, &Fields::freeTime, QString::number(context.settings.integer(keys::FreeTime)),
            freeTimeChanged);
 }
 
@@ -95,7 +95,7 @@ void GeneralPage::refreshFields(MainContext& context, Fields& fields) {
     assign(context, fields, &Fields::connectStr, qs(settings.text(keys::ConnectString)), nullptr);
     assign(context, fields, &Fields::disconnectStr, qs(settings.text(keys::DisconnectString)), nullptr);
     assign(context, fields, &Fields::dateFormat, qs(settings.text(keys::DateFormat)), nullptr);
-    assign(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber, 0)),
+    assign(context, fields, &Fields::decNumber, QString::number(settings.integer(keys::DecNumber)),
            decNumberChanged);
 }
 
@@ -231,22 +231,21 @@ QString GeneralPage::dateFormat() const {
 }
 
 void GeneralPage::loadFields() {
-    engine::Settings& settings = m_context.settings;
-    m_txtModemlogDir->setText(qs(settings.text(keys::LogFile)));
-    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
-    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
-    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
-    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber, 0)));
-    m_txtFreeTime->setText(QString::number(settings.integer(keys::FreeTime, 0)));
+    refreshFields();
+    m_txtFreeTime->setText(QString::number(m_context.settings.integer(keys::FreeTime)));
 }
 
 void GeneralPage::refreshFields() {
+    m_txtModemlogDir->setText(qs(m_context.settings.text(keys::LogFile)));
+    showLogStrings();
+    m_txtDecNumber->setText(QString::number(m_context.settings.integer(keys::DecNumber)));
+}
+
+void GeneralPage::showLogStrings() {
     engine::Settings& settings = m_context.settings;
-    m_txtModemlogDir->setText(qs(settings.text(keys::LogFile)));
     m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
     m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
     m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
-    m_txtDecNumber->setText(QString::number(settings.integer(keys::DecNumber, 0)));
 }
 
 void GeneralPage::fillAccounts() {
@@ -268,10 +267,7 @@ void GeneralPage::cmdApply_Click() {
 }
 
 void GeneralPage::cmdCancel_Click() {
-    engine::Settings& settings = m_context.settings;
-    m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
-    m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
-    m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
+    showLogStrings();
 }
 
 void GeneralPage::cmdBrowsedir_Click() {
@@ -280,7 +276,7 @@ void GeneralPage::cmdBrowsedir_Click() {
     if (chosen.isEmpty())
         chosen = before;
     m_txtModemlogDir->setText(chosen);
-    m_context.settings.ini().WriteINI("General", "logFile", ss(chosen));
+    m_context.settings.write(keys::logFile, ss(chosen));
 }
 
 void GeneralPage::txtDecNumber_Change() {

@@ -86,7 +86,7 @@ void phoneFreeTimeChanged(MainContext& context, Fields& fields) {
 void PhonePage::loadFields(MainContext& context, Fields& fields) {
     refreshMonthlyFee(context, fields);
     assign(context, fields, &Fields::phoneFreeTime,
-           QString::number(context.settings.integer(keys::PhoneFreeTime, 0)), phoneFreeTimeChanged);
+           QString::number(context.settings.integer(keys::PhoneFreeTime)), phoneFreeTimeChanged);
 }
 
 void PhonePage::refreshMonthlyFee(MainContext& context, Fields& fields) {
@@ -266,7 +266,7 @@ bool PhonePage::editing() const {
 void PhonePage::loadFields() {
     setPanelHeight(kCollapsed);
     m_txtMonthlyFee->setText(qs(m_context.settings.text(keys::PhoneMonthly)));
-    m_txtPhoneFreeTime->setText(QString::number(m_context.settings.integer(keys::PhoneFreeTime, 0)));
+    m_txtPhoneFreeTime->setText(QString::number(m_context.settings.integer(keys::PhoneFreeTime)));
     m_timeFrom->setTime(QTime(0, 0));
     m_timeTo->setTime(QTime(0, 0));
 }

@@ -61,9 +61,9 @@ void ReportPage::loadFont() {
     std::string name = settings.text(keys::RptFontName);
     if (!name.empty())
         font.setFamily(qs(name));
-    font.setPointSize(std::max(1, settings.integer(keys::RptFontSize, 8)));
-    font.setBold(settings.text(keys::RptFontBold) == "True");
-    font.setItalic(settings.text(keys::RptFontItalic) == "True");
+    font.setPointSize(std::max(1, settings.integer(keys::RptFontSize)));
+    font.setBold(settings.flag(keys::RptFontBold));
+    font.setItalic(settings.flag(keys::RptFontItalic));
     m_txtReport->setFont(font);
 }
 

@@ -2,10 +2,6 @@
 
 #include "ui/DailyCostModel.h"
 
-#include "winglue/RuntimeError.h"
-
-#include <new>
-
 namespace ui {
 
 namespace {
@@ -39,12 +35,8 @@ void SearchRun::work(int sortColumn, Qt::SortOrder sortOrder, const std::functio
         orderSort = sortOrder;
         if (sortColumn >= 0)
             order = DailyCostModel::sortedOrder(search->rows(), sortColumn, sortOrder);
-    } catch (const winglue::RuntimeError& error) {
-        failure = Failure{error.number(), error.description()};
-    } catch (const std::bad_alloc&) {
-        failure = Failure{7, winglue::RuntimeError::standardDescription(7)};
-    } catch (const std::exception& error) {
-        failure = Failure{5, error.what()};
+    } catch (...) {
+        failure = currentFailure();
     }
     ended();
 }

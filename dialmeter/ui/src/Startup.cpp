@@ -61,8 +61,8 @@ struct Startup::State {
     // offers to start the tray monitor, which records the version at its start.
     bool startTrayMonitor() {
         const std::string why = "Dialmeter cannot start before its tray monitor, dialwatch, has recorded the "
-                                "dial-up library's version ([General] DllVersion in \"" +
-                                iniName() + "\").";
+                                "dial-up library's version (" +
+                                keys::DllVersion.name() + " in \"" + iniName() + "\").";
         std::error_code error;
         if (options.trayProgram.empty() || !std::filesystem::exists(options.trayProgram, error)) {
             desktop.messageBox({"Dialmeter",
@@ -196,8 +196,8 @@ Startup::Outcome Startup::begin() {
     s.ini.setIniName(s.iniName());
     if (std::optional<int> dllVersion = s.recordedDllVersion())
         return s.carryOn(*dllVersion);
-    std::string stored = s.settings.text(keys::DllVersion);
-    s.errors << "dialmeter: " << s.iniName() << ": [General] DllVersion "
+    std::string stored = s.settings.stored(keys::DllVersion);
+    s.errors << "dialmeter: " << s.iniName() << ": " << keys::DllVersion.name() << " "
              << (stored.empty() ? std::string("is missing") : "is not a number (\"" + stored + "\")")
              << "; start dialwatch once so that it records it\n";
     if (!s.startTrayMonitor())

@@ -8,12 +8,10 @@
 #include <QVBoxLayout>
 
 #include "winglue/Numbers.h"
-#include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
 #include <cmath>
 #include <limits>
-#include <new>
 
 namespace ui {
 
@@ -198,15 +196,15 @@ void fitColumns(QTreeView* list, const QStringList& samples) {
     }
 }
 
-bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count) {
-    for (int index = 0; index < count; ++index)
-        if (!settings.text(keys[index]).empty())
+bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::form::Integer>> keys) {
+    for (engine::SettingKey key : keys)
+        if (!settings.stored(key).empty())
             return true;
     return false;
 }
 
 void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
-    if (settings.text(key) != value)
+    if (settings.stored(key) != value)
         settings.write(key, value);
 }
 
@@ -220,18 +218,8 @@ winglue::Message infoMessage(const std::string& text) {
 }
 
 winglue::Message currentFailureMessage() {
-    using winglue::RuntimeError;
-    try {
-        throw;
-    } catch (const RuntimeError& error) {
-        return errorNumberMessage(error.number(), error.description());
-    } catch (const std::bad_alloc&) {
-        return errorNumberMessage(7, RuntimeError::standardDescription(7));
-    } catch (const std::exception& error) {
-        return errorNumberMessage(5, RuntimeError::standardDescription(5) + ": " + error.what());
-    } catch (...) {
-        return errorNumberMessage(5, RuntimeError::standardDescription(5));
-    }
+    NumberedFailure failure = currentFailure();
+    return errorNumberMessage(failure.number, failure.description);
 }
 
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept {

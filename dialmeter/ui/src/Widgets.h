@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/NumberedFailure.h"
+
 #include "settings/Settings.h"
 #include "winglue/Desktop.h"
 
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,7 +94,7 @@ private:
 // Room is kept for the vertical scroll bar.
 void fitColumns(QTreeView* list, const QStringList& samples);
 // Whether any of `keys` holds a stored value.
-bool anyStored(engine::Settings& settings, const engine::SettingKey* keys, int count);
+bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::form::Integer>> keys);
 
 // Writes a key only when the file does not already hold that value, so that filling the boxes
 // at load and a search's reload leave the file alone.
@@ -101,8 +104,8 @@ void writeChanged(engine::Settings& settings, engine::SettingKey key, const std:
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);
 
-// The numbered error box of the failure being handled (call it inside a catch block): a numbered
-// error's own number and description, 7 for a lack of memory, 5 with its text for anything else.
+// The numbered error box of the failure being handled (call it inside a catch block), as
+// currentFailure numbers it.
 winglue::Message currentFailureMessage();
 
 // Runs the work of an event handler so that no failure leaves it for the event loop: a failure

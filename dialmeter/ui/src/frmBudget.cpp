@@ -47,7 +47,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     cancel->setAccessibleDescription(QStringLiteral("Closes without keeping anything."));
 
     const search::Budget budget = search::readBudget(context.settings);
-    const std::string stored = context.settings.text(keys::BudgetMonthly);
+    const std::string stored = context.settings.stored(keys::BudgetMonthly);
     m_lastBudget = numericValue(qs(stored)) ? qs(stored) : QStringLiteral("0");
     m_txtBudget->setText(m_lastBudget);
     m_lastWarnAt = QString::number(budget.warnPercent);

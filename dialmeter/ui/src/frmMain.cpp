@@ -17,12 +17,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -35,7 +37,7 @@ namespace ui {
 namespace keys = engine::keys;
 
 namespace {
-constexpr int kPageLeft = 695, kParked = -20000, kPageTop = 120;
+constexpr int kPageLeft = 695, kPageTop = 120;
 constexpr int kClientWidth = 9555, kClientHeight = 5535;
 const char* const kTabCaptions[4] = {"Cost", "General option", "Phone option", "Print report"};
 
@@ -75,19 +77,23 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     m_tabs->setAccessibleDescription(
         QStringLiteral("Cost, General option, Phone option and Print report; Ctrl+Tab shows the next page"));
 
-    m_cost = new CostPage(context, client);
+    // The pages lie one on another at the same place; only the shown one is enabled.
+    m_stack = new QStackedWidget(client);
+    m_stack->setGeometry(tw(kPageLeft), tw(kPageTop), tw(8775), 345);
+    m_cost = new CostPage(context, m_stack);
     // The other pages are built when they are first shown; until then their places hold empty pages.
     m_report = nullptr;
     m_pages[0] = m_cost;
     for (int index = 1; index < 4; ++index)
-        m_pages[index] = new QWidget(client);
+        m_pages[index] = new QWidget(m_stack);
     for (int index = 0; index < 4; ++index) {
         m_pages[index]->setObjectName(QStringLiteral("PicOptions"));
         m_pages[index]->setProperty("index", index);
-        m_pages[index]->setGeometry(index == 0 ? tw(kPageLeft) : tw(kParked), tw(kPageTop), tw(8775), 345);
+        // Sized now, so that a page built before it is first shown gets its full size.
+        m_pages[index]->resize(m_stack->size());
         m_pages[index]->setEnabled(index == 0);
-        // A parked page is also hidden, so that it costs nothing until it is first shown.
-        m_pages[index]->setVisible(index == 0);
+        // The pages not shown stay hidden, so that they cost nothing until they are first shown.
+        m_stack->addWidget(m_pages[index]);
     }
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index >= 0)
@@ -114,7 +120,7 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     });
     m_cost->cmdGo()->setDefault(true);
     m_cost->dailyCost()->viewport()->installEventFilter(this);
-    qApp->installEventFilter(this);
+    addShortcuts();
 
     buildMenus();
     Form_Load();
@@ -122,7 +128,21 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
 
 frmMain::~frmMain() {
     m_cost->stopSearch();
-    qApp->removeEventFilter(this);
+}
+
+void frmMain::addShortcuts() {
+    // Ctrl+Tab shows the next page, the last one wrapping to the first, whichever control of the
+    // window has the focus.
+    auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextPage, &QShortcut::activated, this, [this] {
+        int next = m_tabs->currentIndex() + 1 == m_tabs->count() ? 0 : m_tabs->currentIndex() + 1;
+        m_tabs->setCurrentIndex(next);
+    });
+    // Enter presses the window's default button, Search. The keys belong to the button, so they
+    // act only while it is shown and enabled: on the Cost page, and not during a search.
+    QPushButton* go = m_cost->cmdGo();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), go), &QShortcut::activated, go, &QPushButton::click);
 }
 
 void frmMain::buildMenus() {
@@ -219,26 +239,26 @@ void frmMain::Form_Load() {
     m_feeEntries = settings.feeEntries();
 
     QTreeView* dailyCost = m_cost->dailyCost();
-    m_feeListFitted = !anyStored(settings, keys::FeeListWidths, 4);
+    m_feeListFitted = !anyStored(settings, keys::FeeListWidths);
     for (int column = 0; column < 4; ++column)
-        m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column], 1440);
+        m_feeListTwips[column] = settings.integer(keys::FeeListWidths[column]);
 
     QFont dcFont = dailyCost->font();
     std::string dcName = settings.text(keys::DCFontName);
     if (!dcName.empty())
         dcFont.setFamily(QString::fromStdString(dcName));
-    dcFont.setPointSize(std::max(1, settings.integer(keys::DCFontSize, 8)));
+    dcFont.setPointSize(std::max(1, settings.integer(keys::DCFontSize)));
     dailyCost->setFont(dcFont);
     // Until widths are stored, the columns are sized to show all of them in the list's own font.
-    if (anyStored(settings, keys::DailyCostWidths, 8)) {
+    if (anyStored(settings, keys::DailyCostWidths)) {
         for (int column = 0; column < 8; ++column)
-            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column], 1440)));
+            dailyCost->setColumnWidth(column, tw(settings.integer(keys::DailyCostWidths[column])));
     } else {
         fitColumns(dailyCost,
                    {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
                     QStringLiteral("00:00:00"), QStringLiteral("Connect Fee")});
     }
-    int colour = settings.integer(keys::DCFontColor, 0);
+    int colour = settings.integer(keys::DCFontColor);
     QPalette palette = dailyCost->palette();
     palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     dailyCost->setPalette(palette);
@@ -264,17 +284,16 @@ void frmMain::assignHelpTopics(QWidget* page) {
             if (name == QLatin1String(topicName)) {
                 control->setProperty("helpTopic", topic);
                 control->setWhatsThis(helpTopicText(topic));
+                control->installEventFilter(this);
                 break;
             }
     }
 }
 
 void frmMain::tbsOptions_Click(int index) {
-    for (int page = 0; page < 4; ++page) {
-        m_pages[page]->move(page == index ? tw(kPageLeft) : tw(kParked), m_pages[page]->y());
+    for (int page = 0; page < 4; ++page)
         m_pages[page]->setEnabled(page == index);
-        m_pages[page]->setVisible(page == index);
-    }
+    m_stack->setCurrentIndex(index);
     m_cost->cmdGo()->setDefault(index == 0);
     if (index == 1)
         generalPage();
@@ -290,47 +309,47 @@ void frmMain::buildPages() {
     reportPage();
 }
 
+// A page built on its first use fills its place, is filled, shows with its place and gets its help
+// topics.
+template <class Page, class Fill> Page* frmMain::placePage(Page* page, const char* name, Fill fill) {
+    page->setObjectName(QString::fromLatin1(name));
+    page->setGeometry(page->parentWidget()->rect());
+    fill(*page);
+    page->show();
+    assignHelpTopics(page);
+    return page;
+}
+
 GeneralPage* frmMain::generalPage() {
-    if (m_general == nullptr) {
-        m_general = new GeneralPage(m_context, m_pages[1]);
-        m_general->setObjectName(QStringLiteral("GeneralPage"));
-        m_general->setGeometry(0, 0, m_pages[1]->width(), m_pages[1]->height());
-        m_general->restoreFields(m_generalFields);
-        m_general->fillAccounts(m_accounts);
-        m_general->show();
-        assignHelpTopics(m_general);
-    }
+    if (m_general == nullptr)
+        m_general =
+            placePage(new GeneralPage(m_context, m_pages[1]), "GeneralPage", [this](GeneralPage& page) {
+                page.restoreFields(m_generalFields);
+                page.fillAccounts(m_accounts);
+            });
     return m_general;
 }
 
 PhonePage* frmMain::phonePage() {
-    if (m_phone == nullptr) {
-        m_phone = new PhonePage(m_context, m_pages[2]);
-        m_phone->setObjectName(QStringLiteral("PhonePage"));
-        m_phone->setGeometry(0, 0, m_pages[2]->width(), m_pages[2]->height());
-        m_phone->restoreFields(m_phoneFields);
-        m_phone->fillFeeList(m_feeEntries);
-        if (m_feeListFitted)
-            fitColumns(m_phone->feeList(), {QStringLiteral("Special Day"), QStringLiteral("00:00:00"),
+    if (m_phone == nullptr)
+        m_phone = placePage(new PhonePage(m_context, m_pages[2]), "PhonePage", [this](PhonePage& page) {
+            page.restoreFields(m_phoneFields);
+            page.fillFeeList(m_feeEntries);
+            if (m_feeListFitted)
+                fitColumns(page.feeList(), {QStringLiteral("Special Day"), QStringLiteral("00:00:00"),
                                             QStringLiteral("00:00:00")});
-        else
-            for (int column = 0; column < 4; ++column)
-                m_phone->feeList()->setColumnWidth(column, tw(m_feeListTwips[column]));
-        m_phone->show();
-        assignHelpTopics(m_phone);
-    }
+            else
+                for (int column = 0; column < 4; ++column)
+                    page.feeList()->setColumnWidth(column, tw(m_feeListTwips[column]));
+        });
     return m_phone;
 }
 
 ReportPage* frmMain::reportPage() {
-    if (m_report == nullptr) {
-        m_report = new ReportPage(
-            m_context, [this] { return reportValues(); }, m_pages[3]);
-        m_report->setObjectName(QStringLiteral("ReportPage"));
-        m_report->setGeometry(0, 0, m_pages[3]->width(), m_pages[3]->height());
-        m_report->loadFont();
-        m_report->show();
-    }
+    if (m_report == nullptr)
+        m_report = placePage(new ReportPage(
+                                 m_context, [this] { return reportValues(); }, m_pages[3]),
+                             "ReportPage", [](ReportPage& page) { page.loadFont(); });
     return m_report;
 }
 
@@ -445,7 +464,7 @@ engine::ReportValues frmMain::reportValues() const {
             label("lblISPMonthly"),
             label("lblISPUsage"),
             label("lblTotal"),
-            std::clamp(m_context.settings.integer(keys::DecNumber, 0), 0, 4)};
+            std::clamp(m_context.settings.integer(keys::DecNumber), 0, 4)};
 }
 
 void frmMain::mnuFontSize_Click() {
@@ -511,37 +530,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // "What's This?" on a control with a help topic opens the help window on that topic.
     if (event->type() == QEvent::WhatsThis) {
-        auto* control = qobject_cast<QWidget*>(watched);
-        QVariant topic =
-            control != nullptr && control->window() == this ? control->property("helpTopic") : QVariant();
+        QVariant topic = watched->property("helpTopic");
         if (!topic.isValid())
             return false;
         // As the pop-up text would, the answer ends the "What's This?" mode.
         QWhatsThis::leaveWhatsThisMode();
         showHelp(topic.toInt());
-        return true;
-    }
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        int next = m_tabs->currentIndex() + 1 == m_tabs->count() ? 0 : m_tabs->currentIndex() + 1;
-        m_tabs->setCurrentIndex(next);
-        return true;
-    }
-    // The window's default button: Enter on the Cost page searches.
-    if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        key->modifiers() == Qt::NoModifier && m_cost->cmdGo()->isDefault() && m_cost->cmdGo()->isEnabled() &&
-        qobject_cast<QAbstractButton*>(widget) == nullptr &&
-        (m_mnuMenu == nullptr || !m_mnuMenu->isVisible())) {
-        m_cost->cmdGo()->click();
         return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "support/UiFixture.h"
 
+#include "ui/NumberedFailure.h"
 #include "ui/Startup.h"
 
 #include "winglue/RuntimeError.h"
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QTreeView>
 
+#include <functional>
 #include <new>
 #include <sstream>
 
@@ -96,6 +98,34 @@ TEST_F(FailuresTest, ABadFeeShowsTheNumberedBoxAndTheWindowGoesOn) {
         QCoreApplication::processEvents();
     EXPECT_EQ(desktop.messages().size(), 2u);
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblTotalHour"))->text(), QStringLiteral("00:49:32"));
+}
+
+// The numbers of the failures that reach a handler or the search's worker: a numbered error keeps
+// its own, a lack of memory is 7, anything else 5.
+TEST(CurrentFailure, NumbersEachKindOfFailure) {
+    struct Case {
+        std::function<void()> fail;
+        int number;
+        std::string description;
+    };
+    const Case cases[] = {
+        {[] { throw winglue::RuntimeError(53, "File not found: Modem.dat"); }, 53,
+         "File not found: Modem.dat"},
+        {[] { throw winglue::RuntimeError(13); }, 13, "Type mismatch"},
+        {[] { throw std::bad_alloc(); }, 7, "Out of memory"},
+        {[] { throw std::length_error("vector"); }, 5, "Invalid procedure call or argument: vector"},
+        {[] { throw 42; }, 5, "Invalid procedure call or argument"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.fail();
+            FAIL() << "nothing thrown";
+        } catch (...) {
+            ui::NumberedFailure failure = ui::currentFailure();
+            EXPECT_EQ(failure.number, c.number) << c.description;
+            EXPECT_EQ(failure.description, c.description);
+        }
+    }
 }
 
 // A page handler whose work fails (here the account dialog) shows the numbered box, and the

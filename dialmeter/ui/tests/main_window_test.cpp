@@ -3,12 +3,14 @@
 #include "ui/DailyCostModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,9 +90,57 @@ TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
         EXPECT_EQ(tabs->currentIndex(), next);
         for (int index = 0; index < 4; ++index) {
             EXPECT_EQ(page(index)->isEnabled(), index == next);
-            EXPECT_EQ(page(index)->x(), index == next ? 46 : -1333);
+            EXPECT_EQ(page(index)->isVisible(), index == next);
+        }
+        EXPECT_EQ(page(next)->mapTo(window->centralWidget(), QPoint()), QPoint(46, 8));
+    }
+}
+
+// Ctrl+Tab shows the next page from whatever control has the focus, text fields included; Enter on
+// the Cost page searches from any of its controls; while a modal box is up, both keys are the box's.
+TEST_F(UiFixture, KeysWorkFromEveryControlButNotUnderAModalBox) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    ui::frmMain& w = openWindow();
+    w.buildPages();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    auto focusable = [this](int index) {
+        QList<QWidget*> controls;
+        for (QWidget* control : page(index)->findChildren<QWidget*>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->focusProxy() == nullptr)
+                controls << control;
+        return controls;
+    };
+    for (int index = 0; index < 4; ++index) {
+        tabs->setCurrentIndex(index);
+        const QList<QWidget*> controls = focusable(index);
+        ASSERT_FALSE(controls.isEmpty()) << index;
+        for (QWidget* control : controls) {
+            tabs->setCurrentIndex(index);
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(tabs->currentIndex(), (index + 1) % 4) << control->objectName().toStdString();
         }
     }
+    tabs->setCurrentIndex(0);
+    for (QWidget* control : focusable(0)) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_TRUE(w.searching()) << control->objectName().toStdString();
+        testsupport::waitUntil([&w] { return !w.searching(); }, "the search to end");
+    }
+
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Dialmeter"), QStringLiteral("Up"),
+                    QMessageBox::Ok, &w);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.activateWindow();
+    testsupport::waitUntil([&box] { return QApplication::activeWindow() == &box; }, "the box to be active");
+    QTest::keyClick(&box, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w.searching());
+    EXPECT_FALSE(box.isVisible());
 }
 
 // The option tabs keep the sizes of their captions: a renamed tab, a new font and a new shape must

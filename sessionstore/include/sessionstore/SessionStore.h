@@ -14,14 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sessionstore {
-
-namespace detail {
-struct Window;
-class StoreOutput;
-} // namespace detail
 
 // The session store "Modem.dat" in the program directory, as the tray keeps it: the capture of
 // new modem-log lines and the pruning of old months. Neither throws nor shows anything: each
@@ -78,23 +72,15 @@ public:
 
     // Test seam: the writer calls it at each of its steps.
     void setWriteSteps(winglue::WriteSteps* steps) { m_steps = steps; }
-    // Test seam: whether every capture takes the general way (the log's kept lines listed first),
-    // which otherwise only a log whose kept lines are out of date order takes.
-    void setGeneralCapture(bool general) { m_generalCapture = general; }
 
 private:
     LogCheckResult check(const SettingsSnapshot& settings, bool prune);
-    // Writes the new store to `out` as it is found.
-    void capture(const SettingsSnapshot& settings, std::string_view store, detail::StoreOutput& out,
-                 std::string_view log, std::vector<std::string>& names, const detail::Window* window,
-                 LogCheckResult& counts);
 
     std::filesystem::path m_dir;
     const logformat::Clock& m_clock;
     winglue::DialupService& m_dialup;
     winglue::WriteSteps* m_steps = nullptr;
     bool m_busy = false;
-    bool m_generalCapture = false;
     std::chrono::milliseconds m_lockWait = DefaultLockWait;
 };
 

@@ -5,15 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-StoreFixture::StoreFixture() : sessionStore(m_dir, clock, dialup) {
-    settings.logFile = logPath().string();
-    settings.dateFormat = "mm-dd-yyyy";
-    settings.connectString = "Connection established";
-    settings.disconnectString = "Hanging up the modem";
-    settings.preConnect = "Send: ATDT";
-    settings.InternetMajorVersion = 4;
-    settings.KeepLast = "3";
-}
+StoreFixture::StoreFixture() : sessionStore(m_dir, clock, dialup) {}
 
 std::vector<std::string> StoreFixture::strayFiles() const {
     std::vector<std::string> names;

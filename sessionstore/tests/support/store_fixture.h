@@ -3,6 +3,7 @@
 #include "logformat/Calendar.h"
 #include "sessionstore/SessionStore.h"
 #include "testsupport/FakeClock.h"
+#include "testsupport/ModemLogSettings.h"
 #include "testsupport/ScriptedDialup.h"
 #include "testsupport/TempDir.h"
 #include "winglue/Dialup.h"
@@ -38,7 +39,7 @@ public:
     static std::string read(const std::filesystem::path& file);
 
     // The usual settings: mm-dd-yyyy dates and the messages of a modem log.
-    sessionstore::SettingsSnapshot settings;
+    sessionstore::SettingsSnapshot settings{testsupport::modemLogSettings(logPath().string()), 4, "3"};
     testsupport::FakeClock clock{{logformat::makeDate(2000, 9, 15), logformat::makeTime(12, 0, 0)}};
     testsupport::ScriptedDialup dialup;
     sessionstore::SessionStore sessionStore;

@@ -4,6 +4,7 @@
 #include "winglue/Ini.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,86 +12,117 @@
 namespace engine {
 
 // One key of "Dialmeter.ini" with the value a reader gets when the key is missing, written as the
-// file would hold it ("" for an empty text or 0, "3", "1440", "True").
+// file would hold it ("" for an empty text or 0, "3", "1440", "True"). The name alone: what a
+// writer, a deletion or a message needs.
 struct SettingKey {
     std::string_view section;
     std::string_view key;
     std::string_view defaultValue = "";
+
+    // As a message names it: "[General] DllVersion".
+    std::string name() const { return "[" + std::string(section) + "] " + std::string(key); }
 };
 
-// Every section and key of the settings file, with its default.
+// How the text of a key is read; each key has one form, and Settings reads a key only through it.
+namespace form {
+struct Text {};    // the text as stored
+struct Integer {}; // integer read: the whole number the text begins with, else the default
+struct Number {};  // the leading decimal number, 0 when there is none
+struct Rounded {}; // the leading decimal number rounded halves to even
+struct Amount {};  // the leading amount, 0 when there is none
+struct Fee {};     // empty is 0; anything else must be an amount
+struct Flag {};    // True or False in any letter case, else the default
+struct Strict {};  // a number and nothing else, rounded halves to even
+} // namespace form
+
+template <class Form> struct Key : SettingKey {
+    constexpr Key(std::string_view inSection, std::string_view name, std::string_view whenMissing = "")
+        : SettingKey{inSection, name, whenMissing} {}
+};
+
+// Every section and key of the settings file, with its form and default.
 namespace keys {
 // [General]
-inline constexpr SettingKey LogFile{"General", "LogFile"};
-inline constexpr SettingKey StartUp{"General", "StartUp"};
-inline constexpr SettingKey OldUser{"General", "OldUser"};
-inline constexpr SettingKey DllVersion{"General", "DllVersion"};
-inline constexpr SettingKey PreConnect{"General", "PreConnect"};
-inline constexpr SettingKey PhoneMonthly{"General", "PhoneMonthly"};
-inline constexpr SettingKey DecNumber{"General", "DecNumber", "0"};
-inline constexpr SettingKey FormatNumber{"General", "FormatNumber"};
-inline constexpr SettingKey ShortNumber{"General", "ShortNumber"};
-inline constexpr SettingKey FreeTime{"General", "FreeTime", "0"}; // ISP minutes per month
-inline constexpr SettingKey PhoCoIndex{"General", "PhoCoIndex", "0"};
-inline constexpr SettingKey ISPFeeIdx{"General", "ISPFeeIdx", "0"};
-inline constexpr SettingKey HollydayIndex{"General", "HollydayIndex", "0"};
-inline constexpr SettingKey SpcDaysIDX{"General", "SpcDaysIDX", "0"};
-inline constexpr SettingKey optHoliday0{"General", "optHoliday0", "True"};
-inline constexpr SettingKey optHoliday1{"General", "optHoliday1", "False"};
-inline constexpr SettingKey optSpcDay0{"General", "optSpcDay0", "True"};
-inline constexpr SettingKey optSpcDay1{"General", "optSpcDay1", "False"};
-inline constexpr SettingKey Timer{"General", "Timer"};
-inline constexpr SettingKey KeepLast{"General", "KeepLast"};
-inline constexpr SettingKey CheckConnection{"General", "CheckConnection", "3"};
-inline constexpr SettingKey LimitConnection{"General", "LimitConnection", "0"};
-inline constexpr SettingKey DisconnectAfter{"General", "DisconnectAfter", "0"};
+inline constexpr Key<form::Text> LogFile{"General", "LogFile"};
+// The browse button of the general page writes LogFile in this spelling; names match in any case.
+inline constexpr Key<form::Text> logFile{"General", "logFile"};
+inline constexpr Key<form::Text> StartUp{"General", "StartUp"};
+inline constexpr Key<form::Number> OldUser{"General", "OldUser"};
+inline constexpr Key<form::Strict> DllVersion{"General", "DllVersion"};
+inline constexpr Key<form::Text> PreConnect{"General", "PreConnect"};
+inline constexpr Key<form::Text> PhoneMonthly{"General", "PhoneMonthly"}; // as typed; the search prices it
+inline constexpr Key<form::Integer> DecNumber{"General", "DecNumber", "0"};
+inline constexpr Key<form::Text> FormatNumber{"General", "FormatNumber"};
+inline constexpr Key<form::Text> ShortNumber{"General", "ShortNumber"};
+inline constexpr Key<form::Integer> FreeTime{"General", "FreeTime", "0"}; // ISP minutes per month
+inline constexpr Key<form::Integer> PhoCoIndex{"General", "PhoCoIndex", "0"};
+inline constexpr Key<form::Integer> ISPFeeIdx{"General", "ISPFeeIdx", "0"};
+inline constexpr Key<form::Rounded> HollydayIndex{"General", "HollydayIndex", "0"};
+inline constexpr Key<form::Integer> SpcDaysIDX{"General", "SpcDaysIDX", "0"};
+inline constexpr Key<form::Flag> optHoliday0{"General", "optHoliday0", "True"};
+inline constexpr Key<form::Flag> optHoliday1{"General", "optHoliday1", "False"};
+inline constexpr Key<form::Flag> optSpcDay0{"General", "optSpcDay0", "True"};
+inline constexpr Key<form::Flag> optSpcDay1{"General", "optSpcDay1", "False"};
+inline constexpr Key<form::Text> Timer{"General", "Timer"}; // seconds as typed; the tray reads the number
+inline constexpr Key<form::Text> KeepLast{"General",
+                                          "KeepLast"}; // months as typed; the pruning reads the number
+inline constexpr Key<form::Integer> CheckConnection{"General", "CheckConnection", "3"};
+inline constexpr Key<form::Integer> LimitConnection{"General", "LimitConnection", "0"};
+inline constexpr Key<form::Integer> DisconnectAfter{"General", "DisconnectAfter", "0"};
 
 // [ISP]
-inline constexpr SettingKey ConnectString{"ISP", "ConnectString"};
-inline constexpr SettingKey DisconnectString{"ISP", "DisconnectString"};
-inline constexpr SettingKey DateFormat{"ISP", "DateFormat"};
-inline constexpr SettingKey IspPreConnectFee{"ISP", "PreConnectFee"};
+inline constexpr Key<form::Text> ConnectString{"ISP", "ConnectString"};
+inline constexpr Key<form::Text> DisconnectString{"ISP", "DisconnectString"};
+inline constexpr Key<form::Text> DateFormat{"ISP", "DateFormat"};
+inline constexpr Key<form::Fee> IspPreConnectFee{"ISP", "PreConnectFee"};
 
 // [Phone]
-inline constexpr SettingKey PhoneFreeTime{"Phone", "FreeTime", "0"}; // seconds per call
-inline constexpr SettingKey PhonePreConnectFee{"Phone", "PreConnectFee"};
+inline constexpr Key<form::Integer> PhoneFreeTime{"Phone", "FreeTime", "0"}; // seconds per call
+inline constexpr Key<form::Fee> PhonePreConnectFee{"Phone", "PreConnectFee"};
 
 // [Budget]: the monthly budget in the tariff's currency (empty or 0: none), the warning level in
 // percent of it, whether the tray hangs up once it is used up, and the months ("yyyy-mm") whose
 // warning and used-up notices were given.
-inline constexpr SettingKey BudgetMonthly{"Budget", "Monthly"};
-inline constexpr SettingKey BudgetWarnAt{"Budget", "WarnAt", "80"};
-inline constexpr SettingKey BudgetHangUp{"Budget", "HangUp", "False"};
+inline constexpr Key<form::Amount> BudgetMonthly{"Budget", "Monthly"};
+inline constexpr Key<form::Integer> BudgetWarnAt{"Budget", "WarnAt", "80"};
+inline constexpr Key<form::Flag> BudgetHangUp{"Budget", "HangUp", "False"};
 // The tray's tooltip shows the running cost of a call also without a budget.
-inline constexpr SettingKey BudgetShowCallCost{"Budget", "ShowCallCost", "False"};
-inline constexpr SettingKey BudgetWarnedMonth{"Budget", "WarnedMonth"};
-inline constexpr SettingKey BudgetUsedUpMonth{"Budget", "UsedUpMonth"};
+inline constexpr Key<form::Flag> BudgetShowCallCost{"Budget", "ShowCallCost", "False"};
+inline constexpr Key<form::Text> BudgetWarnedMonth{"Budget", "WarnedMonth"};
+inline constexpr Key<form::Text> BudgetUsedUpMonth{"Budget", "UsedUpMonth"};
 
-// [Windows]: column widths in twips, fonts of the session list and the report.
-inline constexpr SettingKey DC1{"Windows", "DC1", "1440"};
-inline constexpr SettingKey DC2{"Windows", "DC2", "1440"};
-inline constexpr SettingKey DC3{"Windows", "DC3", "1440"};
-inline constexpr SettingKey DC4{"Windows", "DC4", "1440"};
-inline constexpr SettingKey DC5{"Windows", "DC5", "1440"};
-inline constexpr SettingKey DC6{"Windows", "DC6", "1440"};
-inline constexpr SettingKey DC7{"Windows", "DC7", "1440"};
-inline constexpr SettingKey DC8{"Windows", "DC8", "1440"};
-inline constexpr SettingKey FL1{"Windows", "FL1", "1440"};
-inline constexpr SettingKey FL2{"Windows", "FL2", "1440"};
-inline constexpr SettingKey FL3{"Windows", "FL3", "1440"};
-inline constexpr SettingKey FL4{"Windows", "FL4", "1440"};
-inline constexpr SettingKey DailyCostWidths[8] = {DC1, DC2, DC3, DC4, DC5, DC6, DC7, DC8};
-inline constexpr SettingKey FeeListWidths[4] = {FL1, FL2, FL3, FL4};
-inline constexpr SettingKey DCFontName{"Windows", "DCFontName"};
-inline constexpr SettingKey DCFontSize{"Windows", "DCFontSize", "8"};
-inline constexpr SettingKey DCFontColor{"Windows", "DCFontColor", "0"};
-inline constexpr SettingKey RptFontName{"Windows", "RptFontName"};
-inline constexpr SettingKey RptFontSize{"Windows", "RptFontSize", "8"};
-inline constexpr SettingKey RptFontBold{"Windows", "RptFontBold", "False"};
-inline constexpr SettingKey RptFontItalic{"Windows", "RptFontItalic", "False"};
+// [Windows]: column widths in twips (DC1 to DC8 of the session list, FL1 to FL4 of the fee
+// list), fonts of the session list and the report.
+inline constexpr Key<form::Integer> DailyCostWidths[8] = {
+    {"Windows", "DC1", "1440"}, {"Windows", "DC2", "1440"}, {"Windows", "DC3", "1440"},
+    {"Windows", "DC4", "1440"}, {"Windows", "DC5", "1440"}, {"Windows", "DC6", "1440"},
+    {"Windows", "DC7", "1440"}, {"Windows", "DC8", "1440"}};
+inline constexpr Key<form::Integer> FeeListWidths[4] = {{"Windows", "FL1", "1440"},
+                                                        {"Windows", "FL2", "1440"},
+                                                        {"Windows", "FL3", "1440"},
+                                                        {"Windows", "FL4", "1440"}};
+inline constexpr Key<form::Text> DCFontName{"Windows", "DCFontName"};
+inline constexpr Key<form::Integer> DCFontSize{"Windows", "DCFontSize", "8"};
+inline constexpr Key<form::Integer> DCFontColor{"Windows", "DCFontColor", "0"};
+inline constexpr Key<form::Text> RptFontName{"Windows", "RptFontName"};
+inline constexpr Key<form::Integer> RptFontSize{"Windows", "RptFontSize", "8"};
+inline constexpr Key<form::Flag> RptFontBold{"Windows", "RptFontBold", "False"};
+inline constexpr Key<form::Flag> RptFontItalic{"Windows", "RptFontItalic", "False"};
 
 // [Report]: the folder the last report was saved in, where "Save Report As" opens next.
-inline constexpr SettingKey ReportSaveDir{"Report", "SaveDir"};
+inline constexpr Key<form::Text> ReportSaveDir{"Report", "SaveDir"};
+
+// The numbered lists. Phone fee entry n has the section [n] and account n the section [ISPn], each
+// with the keys of its fields; holiday n and special day n are the key n of their list's section.
+std::string feeSection(int number);
+std::string accountSection(int number);
+inline constexpr std::string_view FeeEntryFields[4] = {"Name", "TF", "TT", "Cost"};
+inline constexpr std::string_view FeeCost = FeeEntryFields[3];
+inline constexpr std::string_view AccountFields[3] = {"Acc", "Monthly", "Charges"};
+inline constexpr std::string_view AccountMonthly = AccountFields[1];
+inline constexpr std::string_view AccountCharges = AccountFields[2];
+inline constexpr std::string_view HolidayList = "HollydayList";
+inline constexpr std::string_view SpecialDayList = "SpecialDays";
 } // namespace keys
 
 // One phone tariff band, the texts as stored in section [n]: category name, "hh:mm:ss" from and
@@ -118,25 +150,38 @@ public:
     explicit Settings(winglue::Ini& ini);
     winglue::Ini& ini();
 
-    std::string text(SettingKey k);
-    // Integer read: missing or non-numeric gives the key's default (or fallback); "12.50" gives 12.
-    int32_t integer(SettingKey k);
-    int32_t integer(SettingKey k, int32_t fallback);
-    // The whole text must be a number (blanks around it allowed), rounded to a whole number
-    // halves to even; otherwise RuntimeError 13.
-    int32_t integerStrict(SettingKey k);
-    // Lenient amount: the leading number of the text, 0 when it has none.
-    Money money(SettingKey k);
-    // Strict amount: RuntimeError 13 "Type mismatch" when empty or non-numeric.
-    Money moneyStrict(SettingKey k);
-    // An amount kept as a whole number (an account's Monthly and Charges): the whole number the
-    // text begins with ("12.75" gives 12), 0 when it begins with none. A number beyond the range of
-    // an integer read (-2147483648 to 2147483647) is RuntimeError 6 naming the key; it never wraps.
-    int32_t wholeAmount(SettingKey k);
+    // Each key is read through its form (see keys). A read goes to the file at once.
+    std::string text(Key<form::Text> k);
+    // Missing or not beginning with a whole number: the key's default; "12.50" gives 12.
+    int32_t integer(Key<form::Integer> k);
     // The leading decimal number of the text as a plain number, 0 when it has none ("1e2" is 100).
-    double lenientNumber(SettingKey k);
+    double lenientNumber(Key<form::Number> k);
+    // The leading decimal number rounded halves to even, 0 when there is none; RuntimeError 6 for
+    // a number beyond the range of amounts, the integer range's ends for one beyond that.
+    int32_t rounded(Key<form::Rounded> k);
+    // The leading amount, 0 when there is none; beyond the range of amounts RuntimeError 6 naming
+    // the key.
+    Money money(Key<form::Amount> k);
+    // An empty text is 0; anything else must be an amount (blanks around it allowed), else
+    // RuntimeError 13 "Type mismatch: [ISP] PreConnectFee is \"x\", not an amount".
+    Money fee(Key<form::Fee> k);
     // "True"/"False" (any letter case, blanks around ignored); anything else is the key's default.
-    bool flag(SettingKey k);
+    bool flag(Key<form::Flag> k);
+    // The same, but nothing when the text is neither.
+    std::optional<bool> flagIfSet(Key<form::Flag> k);
+    // The whole text must be a number (blanks around it allowed), rounded to a whole number halves
+    // to even; nothing when it is empty or not a number, RuntimeError 6 beyond the integer range.
+    std::optional<int32_t> integerStrict(Key<form::Strict> k);
+
+    // The text as the file holds it, whatever the key's form: for a box that shows a value as
+    // typed, a test of whether a key is set, or a message that quotes it.
+    std::string stored(SettingKey k);
+
+    // An amount kept as a whole number (an account's Monthly and Charges): the whole number the
+    // text begins with ("12.75" gives 12), 0 when it begins with none. A number beyond the range
+    // of an integer read (-2147483648 to 2147483647) is RuntimeError 6 naming the key `where`; it
+    // never wraps.
+    static int32_t wholeAmount(std::string_view stored, SettingKey where);
 
     void write(SettingKey k, std::string_view value);
     void write(SettingKey k, int64_t value);

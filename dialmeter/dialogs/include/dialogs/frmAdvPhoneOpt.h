@@ -26,7 +26,8 @@ public:
     void cmdAdvPhoneOpt_Click(int index);
 
 private:
-    void showChoice(QRadioButton* (&buttons)[2], const engine::SettingKey (&keys)[2]);
+    using FlagKey = engine::Key<engine::form::Flag>;
+    void showChoice(QRadioButton* (&buttons)[2], const FlagKey (&keys)[2]);
 
     engine::Settings& m_settings;
     QRadioButton* m_optHoliday[2];

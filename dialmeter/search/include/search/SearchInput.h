@@ -37,7 +37,7 @@ struct SearchInput : engine::LogSettings {
 SearchInput RefreshVar(engine::Settings& settings, int dllVersion);
 
 // DllVersion as recorded by the tray monitor, read strictly: RuntimeError 13 when missing or not
-// a number.
+// a number, 6 beyond the integer range.
 int readDllVersion(engine::Settings& settings);
 
 // Everything a search reads from the settings, taken in one go when it starts: its inputs, the

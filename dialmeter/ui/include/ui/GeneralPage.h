@@ -57,6 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The log strings as stored: what Cancel brings back.
+    void showLogStrings();
     void txtDecNumber_Change();
     void txtFreeTime_Change();
     void deleteSelectedAccounts();

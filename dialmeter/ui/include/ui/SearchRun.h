@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/NumberedFailure.h"
+
 #include "search/PeriodSearch.h"
 
 #include <QtCore/qnamespace.h>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace ui {
@@ -41,11 +42,7 @@ struct SearchRun {
     int orderColumn = -1;
     Qt::SortOrder orderSort = Qt::AscendingOrder;
     std::vector<uint32_t> order; // the rows sorted by orderColumn; empty when unsorted
-    struct Failure {
-        int number;
-        std::string description;
-    };
-    std::optional<Failure> failure;
+    std::optional<NumberedFailure> failure;
 };
 
 } // namespace ui

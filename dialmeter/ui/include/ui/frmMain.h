@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QStackedWidget;
 class QTabBar;
 
 namespace engine {
@@ -71,6 +72,7 @@ private:
     void Form_Load();
     void saveColumnWidths();
     void buildMenus();
+    void addShortcuts();
     void addItem(QMenu* menu, const char* name, const char* caption, void (frmMain::*handler)());
     QMenu* periodMenu();
     QMenu* listMenu();
@@ -78,12 +80,14 @@ private:
     void assignHelpTopics(QWidget* page);
     void startupItem_Click(search::StartupChoice choice);
     engine::ReportValues reportValues() const;
+    template <class Page, class Fill> Page* placePage(Page* page, const char* name, Fill fill);
     ReportPage* reportPage();
     GeneralPage* generalPage();
     PhonePage* phonePage();
 
     MainContext& m_context;
     QTabBar* m_tabs;
+    QStackedWidget* m_stack;
     QWidget* m_pages[4];
     CostPage* m_cost;
     GeneralPage* m_general = nullptr;

@@ -1,5 +1,6 @@
 #include "support/UiFixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -58,6 +59,10 @@ ui::frmMain& UiFixture::openWindow() {
                                       dir.filePath(QStringLiteral("help")), 5, 0, 30});
     window = std::make_unique<ui::frmMain>(*context);
     window->show();
+    // Keys reach the window's shortcuts only while it is the active window, as when a user types.
+    window->activateWindow();
+    testsupport::waitUntil([this] { return QApplication::activeWindow() == window.get(); },
+                           "the window to be active");
     return *window;
 }
 

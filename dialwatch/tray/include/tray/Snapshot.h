@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/LogSettings.h"
+#include "sessionstore/SettingsSnapshot.h"
 #include "settings/Settings.h"
 
 #include <cstdint>
@@ -8,20 +8,17 @@
 
 namespace tray {
 
-// The tray's copy of its settings for the whole run; reloaded at start-up, by "R&efresh" and by
-// the options dialog's OK. LimitConnection and DisconnectAfter are not kept: the tick reads them
-// from the file.
-struct Snapshot : engine::LogSettings {
-    std::int32_t timer = 0;                // seconds between log checks
-    std::string keepLast;                  // months kept before the current one, as typed
-    std::int16_t checkConnection = 3;      // minutes between refreshes of the last-seen file
-    std::int32_t internetMajorVersion = 0; // 5 or more switches the connection watch on
+// The tray's copy of its settings for the whole run: the log check's settings and the tick's
+// own; reloaded at start-up, by "R&efresh" and by the options dialog's OK. LimitConnection and
+// DisconnectAfter are not kept: the tick reads them from the file.
+struct Snapshot : sessionstore::SettingsSnapshot {
+    std::int32_t timer = 0;           // seconds between log checks
+    std::int16_t checkConnection = 3; // minutes between refreshes of the last-seen file
 };
 
-// The snapshot as the settings file holds it now, keeping `internetMajorVersion` (the version
-// query's answer, not a setting). Timer is the leading number of its text rounded to a whole
-// number, halves to the even one (0 when there is none); CheckConnection an integer read kept
-// within 16 bits.
+// The snapshot as the settings file holds it now, with the Internet library's major version as
+// the tray found it. Timer is the leading number of its text rounded to a whole number, halves
+// to the even one (0 when there is none); CheckConnection an integer read kept within 16 bits.
 Snapshot loadSnapshot(engine::Settings& settings, std::int32_t internetMajorVersion);
 
 } // namespace tray
