@@ -1,8 +1,9 @@
 #include "search/PeriodCommands.h"
 
 #include "logformat/DateFormat.h"
+#include "sessionstore/StoreLock.h"
+#include "sessionstore/StoreReader.h"
 
-#include <fstream>
 #include <string>
 
 namespace search {
@@ -48,14 +49,14 @@ Period previousMonthPeriod(Date currentTo) {
 }
 
 Period allMonthsPeriod(Date today, const std::filesystem::path& store, std::string_view dateFormat) {
-    if (!std::filesystem::exists(store))
-        std::ofstream{store, std::ios::binary};
-    std::ifstream in{store, std::ios::binary};
-    std::string first;
-    std::getline(in, first);
-    if (!first.empty() && first.back() == '\r')
-        first.pop_back();
-    if (first.empty())
+    // A missing store is made empty under its lock, never through a link left in its place; a
+    // store that is no regular file (a FIFO, a directory) is an error rather than a wait.
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(store, error)))
+        sessionstore::createStoreIfMissing(store.parent_path());
+    sessionstore::StoreReader reader(store);
+    std::string_view first;
+    if (!reader.next(first) || first.empty())
         return {today, today};
     // The date text runs to the first blank whatever the pattern's length; a store whose first
     // line holds no readable date falls back to today rather than failing the command.

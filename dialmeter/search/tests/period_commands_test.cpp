@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "winglue/FileReplace.h"
+#include "winglue/RuntimeError.h"
+
 #include <fstream>
+
+#include <sys/stat.h>
 
 using namespace search;
 using logformat::makeDate;
@@ -70,6 +75,24 @@ TEST(PeriodCommands, AllMonthsStartsAtTheStoresFirstDate) {
     // A short date pattern: the date text still ends at the first blank.
     fixture.writeStore({logLine("9-1-00", "10:00:00", "Dialing.")});
     EXPECT_EQ(allMonthsPeriod(today, fixture.store(), "m-d-yy"), (Period{makeDate(2000, 9, 1), today}));
+}
+
+TEST(PeriodCommands, AllMonthsNeitherWaitsOnNorWritesThroughWhatStandsInTheStoresPlace) {
+    const Date today = makeDate(2000, 9, 15);
+    {
+        // A FIFO would block a plain open until a writer came.
+        StoreFixture fixture;
+        ASSERT_EQ(::mkfifo(fixture.store().c_str(), 0600), 0);
+        EXPECT_THROW(allMonthsPeriod(today, fixture.store(), "mm-dd-yyyy"), winglue::FileError);
+    }
+    {
+        // A dangling link in the store's place: its target is never made.
+        StoreFixture fixture;
+        const std::filesystem::path target = fixture.dir / "elsewhere";
+        std::filesystem::create_symlink(target, fixture.store());
+        EXPECT_THROW(allMonthsPeriod(today, fixture.store(), "mm-dd-yyyy"), winglue::RuntimeError);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
 }
 
 TEST(PeriodCommands, StartupChoicesMatchTheirStoredTextsExactly) {

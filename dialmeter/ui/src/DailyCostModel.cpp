@@ -202,6 +202,19 @@ void DailyCostModel::clear() {
     endResetModel();
 }
 
+QModelIndex DailyCostModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || std::size_t(row) >= m_shown || column < 0 ||
+        column >= int(search::ColumnCount))
+        return {};
+    return createIndex(row, column);
+}
+
+Qt::ItemFlags DailyCostModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this)
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 int DailyCostModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_shown);
 }

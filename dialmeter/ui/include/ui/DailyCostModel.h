@@ -57,6 +57,10 @@ public:
     // store's order. For the worker, so that the window never sorts a long list itself.
     static std::vector<uint32_t> sortedOrder(const search::RowTable& rows, int column, Qt::SortOrder order);
 
+    // The list asks for the index and the flags of every row each time it lays its rows out, so
+    // these answer without the general checks, which ask for the row and column counts again.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
