@@ -1,9 +1,9 @@
 // dialmeter: the main program. Options: --dir DIR keeps the settings and the session store in
 // DIR instead of the program directory; --help and --version.
+#include "qtdesktop/QtLocale.h"
 #include "ui/HelpTopics.h"
 #include "ui/MainDialogs.h"
 #include "ui/ProgramIcon.h"
-#include "ui/QtLocale.h"
 #include "ui/Startup.h"
 #include "ui/UiDesktop.h"
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     options.programDirectory =
         line.programDirectory.empty() ? winglue::programDirectory(exeDir) : line.programDirectory;
     options.helpDirectory = ui::findHelpDirectory(ui::helpDirectoryCandidates(exeDir));
-    options.locale = ui::localeConventions(QLocale::system());
+    options.locale = qtdesktop::localeConventions(QLocale::system());
     options.trayProgram = exeDir / "dialwatch";
     if (!line.programDirectory.empty())
         options.trayArguments = {"--dir", line.programDirectory.string()};

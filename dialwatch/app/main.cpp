@@ -87,8 +87,10 @@ int main(int argc, char* argv[]) {
     });
 
     tray::TrayApp windows(Tray);
+    tray::DBusNotifications notifications;
     tray::TrayMonitor monitor({programDir, exeDir / "dialmeter", mainArguments, ini, desktop, clock, dialup,
-                               logCheck, windows, Tray, [version](const std::string&) { return version; }});
+                               logCheck, windows, Tray, [version](const std::string&) { return version; },
+                               &notifications});
     windows.attach(monitor);
     monitor.Form_Load();
     windows.start();

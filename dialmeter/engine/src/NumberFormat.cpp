@@ -13,29 +13,10 @@ bool isPlaceholder(char c) {
     return c == '#' || c == '0' || c == ',' || c == '.';
 }
 
-std::string groupFigures(std::string figures, const std::string& separator, int groupSize) {
-    if (groupSize <= 0 || separator.empty())
-        return figures;
-    for (size_t at = figures.size(); at > size_t(groupSize);) {
-        at -= size_t(groupSize);
-        figures.insert(at, separator);
-    }
-    return figures;
-}
-
 constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
 
 uint64_t magnitudeOf(int64_t value) {
     return value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-}
-
-// The fractional figures of magnitude (a count of 10^-scale), `places` long, zero padded.
-std::string fractionFigures(uint64_t magnitude, int scale, int places) {
-    std::string figures;
-    if (scale > 0)
-        figures = std::to_string(magnitude % kPowers[scale] + kPowers[scale]).substr(1);
-    figures.resize(size_t(places), '0');
-    return figures;
 }
 
 } // namespace
@@ -149,33 +130,56 @@ std::string formatNumber(int64_t value, std::string_view format, const LocaleCon
 }
 
 std::string formatCurrency(Money value, int decimals, const LocaleConventions& locale) {
-    decimals = std::clamp(decimals, 0, 4);
-    Money rounded = value.roundHalfAway(decimals);
-    uint64_t magnitude = magnitudeOf(rounded.units());
-    uint64_t wholePart = magnitude / Money::Scale;
-
-    std::string number;
-    if (wholePart != 0 || locale.leadingZero || decimals == 0)
-        number = groupFigures(std::to_string(wholePart), locale.groupSeparator, locale.groupSize);
-    if (decimals > 0)
-        number += locale.decimalSeparator + fractionFigures(magnitude, 4, decimals);
-
     std::string text;
-    switch (locale.currencyPosition) {
-    case 1:
-        text = number + locale.currencySymbol;
-        break;
-    case 2:
-        text = locale.currencySymbol + ' ' + number;
-        break;
-    case 3:
-        text = number + ' ' + locale.currencySymbol;
-        break;
-    default:
-        text = locale.currencySymbol + number;
-        break;
+    appendCurrency(text, value, decimals, locale);
+    return text;
+}
+
+void appendCurrency(std::string& text, Money value, int decimals, const LocaleConventions& locale) {
+    decimals = std::clamp(decimals, 0, 4);
+    const Money rounded = value.roundHalfAway(decimals);
+    const uint64_t magnitude = magnitudeOf(rounded.units());
+    const bool negative = rounded.units() < 0;
+    // Positions: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"; any other as 0.
+    const int position = locale.currencyPosition;
+    const bool symbolFirst = position != 1 && position != 3;
+    const bool spaced = position == 2 || position == 3;
+    if (negative)
+        text += '(';
+    if (symbolFirst) {
+        text += locale.currencySymbol;
+        if (spaced)
+            text += ' ';
     }
-    return rounded.units() < 0 ? '(' + text + ')' : text;
+    const uint64_t wholePart = magnitude / Money::Scale;
+    if (wholePart != 0 || locale.leadingZero || decimals == 0) {
+        char figures[24];
+        int count = 0;
+        uint64_t rest = wholePart;
+        do {
+            figures[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        const bool grouped = locale.groupSize > 0 && !locale.groupSeparator.empty();
+        for (int i = count - 1; i >= 0; --i) {
+            text += figures[i];
+            if (grouped && i > 0 && i % locale.groupSize == 0)
+                text += locale.groupSeparator;
+        }
+    }
+    if (decimals > 0) {
+        text += locale.decimalSeparator;
+        const uint64_t fraction = magnitude % Money::Scale;
+        for (int place = 1; place <= decimals; ++place)
+            text += char('0' + fraction / kPowers[4 - place] % 10);
+    }
+    if (!symbolFirst) {
+        if (spaced)
+            text += ' ';
+        text += locale.currencySymbol;
+    }
+    if (negative)
+        text += ')';
 }
 
 std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale) {

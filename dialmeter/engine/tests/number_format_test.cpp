@@ -127,6 +127,9 @@ TEST(NumberFormat, WritesCurrency) {
         english.currencyPosition = indonesian.currencyPosition = c.position;
         EXPECT_EQ(formatCurrency(amount(c.value), c.decimals, english), c.english) << c.value;
         EXPECT_EQ(formatCurrency(amount(c.value), c.decimals, indonesian), c.indonesian) << c.value;
+        std::string after = "Call ";
+        appendCurrency(after, amount(c.value), c.decimals, english);
+        EXPECT_EQ(after, std::string("Call ") + c.english);
         // every written amount reads back as its rounded value
         EXPECT_EQ(readNumber(c.english, english), amount(c.value).roundHalfAway(c.decimals)) << c.english;
         EXPECT_EQ(readNumber(c.indonesian, indonesian), amount(c.value).roundHalfAway(c.decimals))

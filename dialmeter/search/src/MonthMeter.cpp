@@ -12,6 +12,7 @@ Budget readBudget(engine::Settings& settings) {
     int percent = settings.integer(engine::keys::BudgetWarnAt);
     budget.warnPercent = percent >= 1 && percent <= 100 ? percent : 80;
     budget.hangUp = settings.flag(engine::keys::BudgetHangUp);
+    budget.showCallCost = settings.flag(engine::keys::BudgetShowCallCost);
     return budget;
 }
 

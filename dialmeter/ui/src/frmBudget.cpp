@@ -17,7 +17,7 @@ namespace keys = engine::keys;
 frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("frmBudget"));
     setWindowTitle(QStringLiteral("Budget"));
-    setFixedSize(300, 150);
+    setFixedSize(360, 176);
     QLabel* budgetLabel = makeLabel(this, QStringLiteral("&Monthly budget:"), {12, 14, 130, 22});
     m_txtBudget =
         makeEdit(this, "txtBudget", {150, 12, 136, 24},
@@ -29,14 +29,21 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     warnLabel->setBuddy(m_txtWarnAt);
     m_chkHangUp = new QCheckBox(QStringLiteral("&Hang up when the budget is used up"), this);
     m_chkHangUp->setObjectName(QStringLiteral("chkHangUp"));
-    m_chkHangUp->setGeometry(12, 76, 276, 22);
-    QPushButton* ok = makeButton(this, QStringLiteral("&Ok"), "cmdOk", {96, 110, 90, 28});
-    QPushButton* cancel = makeButton(this, QStringLiteral("&Cancel"), "cmdCancel", {196, 110, 90, 28});
+    m_chkHangUp->setGeometry(12, 76, 336, 22);
+    m_chkShowCallCost =
+        new QCheckBox(QStringLiteral("&Show the cost of the call in progress in the tray's tooltip"), this);
+    m_chkShowCallCost->setObjectName(QStringLiteral("chkShowCallCost"));
+    m_chkShowCallCost->setGeometry(12, 102, 336, 22);
+    QPushButton* ok = makeButton(this, QStringLiteral("&Ok"), "cmdOk", {156, 136, 90, 28});
+    QPushButton* cancel = makeButton(this, QStringLiteral("&Cancel"), "cmdCancel", {256, 136, 90, 28});
     ok->setDefault(true);
     m_txtWarnAt->setAccessibleDescription(
         QStringLiteral("The share of the budget, in percent, that raises a warning."));
     m_chkHangUp->setAccessibleDescription(
         QStringLiteral("The tray counts down and hangs up a call once the month's budget is used up."));
+    m_chkShowCallCost->setAccessibleDescription(
+        QStringLiteral("While a call is up the tray's tooltip shows its cost and the month's total; "
+                       "with a budget set it always does."));
     ok->setAccessibleDescription(QStringLiteral("Keeps the budget and closes."));
     cancel->setAccessibleDescription(QStringLiteral("Closes without keeping anything."));
 
@@ -48,6 +55,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     m_lastWarnAt = QString::number(budget.warnPercent);
     m_txtWarnAt->setText(m_lastWarnAt);
     m_chkHangUp->setChecked(budget.hangUp);
+    m_chkShowCallCost->setChecked(budget.showCallCost);
 
     connect(m_txtBudget, &QLineEdit::textChanged, this, &frmBudget::txtBudget_Change);
     connect(m_txtWarnAt, &QLineEdit::textChanged, this, &frmBudget::txtWarnAt_Change);
@@ -78,6 +86,7 @@ void frmBudget::cmdOk_Click() {
     settings.write(keys::BudgetMonthly, m_budgetRule.lastText());
     settings.write(keys::BudgetWarnAt, ss(m_lastWarnAt));
     settings.writeFlag(keys::BudgetHangUp, m_chkHangUp->isChecked());
+    settings.writeFlag(keys::BudgetShowCallCost, m_chkShowCallCost->isChecked());
     accept();
 }
 

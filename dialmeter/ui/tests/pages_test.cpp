@@ -346,11 +346,15 @@ TEST_F(UiFixture, BudgetDialogEditsTheBudgetWithTheFeeFieldsRule) {
         EXPECT_EQ(desktop.beeps() - before, c.beeps) << c.typed.toStdString();
     }
     EXPECT_EQ(stored("Budget", "Monthly"), "50"); // nothing written before OK
+    auto* showCallCost = dialog->findChild<QCheckBox*>(QStringLiteral("chkShowCallCost"));
+    EXPECT_FALSE(showCallCost->isChecked());
     dialog->findChild<QCheckBox*>(QStringLiteral("chkHangUp"))->setChecked(true);
+    showCallCost->setChecked(true);
     dialog->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
     EXPECT_EQ(stored("Budget", "Monthly"), "75.25");
     EXPECT_EQ(stored("Budget", "WarnAt"), "90");
     EXPECT_EQ(stored("Budget", "HangUp"), "True");
+    EXPECT_EQ(stored("Budget", "ShowCallCost"), "True");
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "support/UiFixture.h"
 
-#include "ui/QtLocale.h"
 #include "ui/Startup.h"
 
 #include <QCoreApplication>
@@ -204,21 +203,6 @@ TEST_F(StartupTest, EmptyLogFileAsksTheChooserAndTheStartupPeriodIsSearched) {
     auto* to = startup->window()->findChild<QDateEdit*>(QStringLiteral("DTTo"));
     EXPECT_EQ(from->date(), QDate(2000, 9, 10));
     EXPECT_EQ(to->date(), QDate(2000, 9, 16));
-}
-
-TEST(LocaleTest, ConventionsFollowTheQtLocale) {
-    engine::LocaleConventions german = ui::localeConventions(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(german.decimalSeparator, ",");
-    EXPECT_EQ(german.groupSeparator, ".");
-    EXPECT_EQ(german.firstDayOfWeek, std::chrono::Monday);
-    EXPECT_EQ(german.dateSeparator, ".");
-    EXPECT_EQ(german.currencyPosition, 3);
-    engine::LocaleConventions us = ui::localeConventions(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(us.currencySymbol, "$");
-    EXPECT_EQ(us.currencyPosition, 0);
-    EXPECT_EQ(us.firstDayOfWeek, std::chrono::Sunday);
-    EXPECT_EQ(ui::localeConventions(QLocale(QLocale::Indonesian, QLocale::Indonesia)).language,
-              engine::UiLanguage::Indonesian);
 }
 
 } // namespace

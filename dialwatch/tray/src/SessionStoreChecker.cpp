@@ -2,28 +2,16 @@
 
 namespace tray {
 
-sessionstore::SettingsSnapshot storeSettings(const Snapshot& settings) {
-    sessionstore::SettingsSnapshot out;
-    out.logFile = settings.logFile;
-    out.dateFormat = settings.DateFormat;
-    out.connectString = settings.ConnectString;
-    out.disconnectString = settings.DisconnectString;
-    out.preConnect = settings.PreConnect;
-    out.internetMajorVersion = settings.InternetMajorVersion;
-    out.keepLast = settings.KeepLast;
-    return out;
-}
-
 SessionStoreChecker::SessionStoreChecker(std::filesystem::path programDir, const logformat::Clock& clock,
                                          winglue::DialupService& dialup)
     : m_store(std::move(programDir), clock, dialup) {}
 
 LogCheckResult SessionStoreChecker::capture(const Snapshot& settings) {
-    return m_store.Get_Log_Contents(storeSettings(settings));
+    return m_store.Get_Log_Contents(settings);
 }
 
 LogCheckResult SessionStoreChecker::prune(const Snapshot& settings) {
-    return m_store.Keep_The_Last_Months(storeSettings(settings));
+    return m_store.Keep_The_Last_Months(settings);
 }
 
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year, winglue::DesktopServices& desktop) {

@@ -1,7 +1,6 @@
 #include "tray/TrayMonitor.h"
 
 #include "engine/NumberFormat.h"
-#include "logformat/DateFormat.h"
 #include "winglue/FileVersion.h"
 #include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
@@ -11,16 +10,12 @@
 #include <QVariant>
 
 #include <cerrno>
-#include <fstream>
-#include <limits>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace tray {
 
 namespace fs = std::filesystem;
-using engine::keys::CheckConnection;
 using engine::keys::DisconnectAfter;
 using engine::keys::LimitConnection;
 using winglue::Message;
@@ -29,16 +24,10 @@ using winglue::MsgIcon;
 
 namespace {
 
-constexpr std::int32_t SecondsPerDay = 86400;
 // Seconds between a used-up budget and the hang-up: the countdown dialog comes at 30.
 constexpr std::int32_t BudgetCountdown = 60;
 // Where the Internet library would lie; only its file name matters to the version reader.
 constexpr const char* SystemFolder = "/usr/lib";
-
-std::string twoFigures(long value) {
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
-}
 
 // A failure inside the tick as the user reads it: the run-time error number and its text.
 winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
@@ -53,7 +42,9 @@ winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
 
 } // namespace
 
-TrayMonitor::TrayMonitor(TrayEnvironment env) : m_env(std::move(env)), m_settings(m_env.ini) {
+TrayMonitor::TrayMonitor(TrayEnvironment env)
+    : m_env(std::move(env)), m_settings(m_env.ini), m_countdown(m_env.clock),
+      m_lastSeen(sessionstore::reportPath(m_env.programDir)), m_scheduler(m_env.logCheck, *this) {
     // Looked up once: the tick calls them every second while a call is up.
     const QMetaObject* meta = m_env.Tray.metaObject();
     m_refreshToolTip = meta->method(meta->indexOfMethod("RefreshToolTip()"));
@@ -83,43 +74,33 @@ void TrayMonitor::setAnimation(bool on) {
 
 void TrayMonitor::GetWininetVersion() {
     std::string path = std::string(SystemFolder) + "/" + std::string(winglue::internetLibraryName);
-    m_snapshot.InternetMajorVersion = m_env.fileMajorVersion ? m_env.fileMajorVersion(path) : 0;
+    m_snapshot.internetMajorVersion = m_env.fileMajorVersion ? m_env.fileMajorVersion(path) : 0;
 }
 
 void TrayMonitor::LoadSettings() {
     m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
-    m_snapshot.Timer = winglue::leadingNumberRounded(m_settings.text(engine::keys::Timer));
-    m_snapshot.KeepLast = m_settings.text(engine::keys::KeepLast);
-    m_snapshot.DateFormat = m_settings.text(engine::keys::DateFormat);
-    m_snapshot.PreConnect = m_settings.text(engine::keys::PreConnect);
-    m_snapshot.ConnectString = m_settings.text(engine::keys::ConnectString);
-    m_snapshot.DisconnectString = m_settings.text(engine::keys::DisconnectString);
-    m_snapshot.logFile = m_settings.text(engine::keys::LogFile);
-    std::int32_t check = m_settings.integer(CheckConnection);
-    m_snapshot.CheckConnection = std::int16_t(std::clamp<std::int32_t>(
-        check, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    m_snapshot = loadSnapshot(m_settings, m_snapshot.internetMajorVersion);
     readBudget();
     // A countdown that runs goes on from the same start with the new length.
-    if (m_shared.DisconnectCountdown > 0)
-        m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60 - 20;
+    if (m_countdown.DisconnectCountdown() > 0)
+        m_countdown.setLength(m_settings.integer(DisconnectAfter) * 60 - 20);
 }
 
 void TrayMonitor::Form_Load() {
     m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
     GetWininetVersion();
-    m_settings.write(engine::keys::DllVersion, std::int64_t(m_snapshot.InternetMajorVersion));
+    m_settings.write(engine::keys::DllVersion, std::int64_t(m_snapshot.internetMajorVersion));
     LoadSettings();
     if (m_snapshot.logFile.empty()) {
         m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
         m_settings.write(engine::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
     }
-    m_shared.CountdownCancelled = false;
-    m_shared.DisconnectCountdown = 0;
+    m_countdown.reset();
     QMetaObject::invokeMethod(&m_env.Tray, "AddIcon");
-    if (m_snapshot.KeepLast.empty())
+    if (m_snapshot.keepLast.empty())
         m_env.windows.showOptions();
-    if (m_snapshot.ConnectString.empty() || m_snapshot.DateFormat.empty() ||
-        m_snapshot.DisconnectString.empty())
+    if (m_snapshot.connectString.empty() || m_snapshot.dateFormat.empty() ||
+        m_snapshot.disconnectString.empty())
         m_env.desktop.messageBox({"Dialmeter",
                                   "Please complete your preference in the Dialmeter main program.\r\n"
                                   "Then restart this program.",
@@ -135,8 +116,8 @@ void TrayMonitor::Form_Load() {
     } catch (const winglue::RuntimeError&) {
         // A store that cannot be made now is made by the first capture, which says what fails.
     }
-    if (m_snapshot.InternetMajorVersion >= 5 && logExists)
-        recoverLastSeen();
+    if (m_snapshot.internetMajorVersion >= 5 && logExists)
+        m_lastSeen.recover(m_snapshot.logFile);
     if (m_budget.monthly) {
         refreshMeter();
         if (m_meter)
@@ -144,51 +125,8 @@ void TrayMonitor::Form_Load() {
     }
 }
 
-// The connection that was up when the tray or the machine stopped ends, in the modem log, at
-// its last-seen time; the next capture copies that line into the store. The line is added at the
-// end of the log (the log's own lines stay as they are); without a log the file waits for one.
-void TrayMonitor::recoverLastSeen() {
-    std::error_code error;
-    if (!fs::exists(lastSeenPath(), error))
-        return;
-    std::string line;
-    {
-        std::ifstream in(lastSeenPath(), std::ios::binary);
-        std::getline(in, line);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (!line.empty()) {
-        std::string log;
-        {
-            std::ifstream in(m_snapshot.logFile, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            log = text.str();
-        }
-        std::ofstream out(m_snapshot.logFile, std::ios::binary | std::ios::app);
-        if (!log.empty() && log.back() != '\n')
-            out << "\r\n";
-        out << line << "\r\n";
-        out.flush();
-        if (!out)
-            return;
-    }
-    fs::remove(lastSeenPath(), error);
-}
-
 void TrayMonitor::Form_Unload() {
     QMetaObject::invokeMethod(&m_env.Tray, "RemoveIcon");
-}
-
-std::int32_t TrayMonitor::SecondsSince(logformat::TimeOfDay t) const {
-    auto now = std::int32_t(m_env.clock.now().time.count());
-    auto since = std::int32_t(t.count());
-    return ((now - since) % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
-}
-
-std::int32_t TrayMonitor::countdownRemaining() const {
-    return m_shared.DisconnectCountdown - SecondsSince(m_shared.CountdownStart);
 }
 
 void TrayMonitor::Timer_Timer() {
@@ -212,21 +150,16 @@ void TrayMonitor::Timer_Timer() {
 void TrayMonitor::tick() {
     const Snapshot& s = m_snapshot;
     std::error_code missing;
-    if (s.logFile.empty() || !fs::exists(s.logFile, missing) || m_shared.OptionsOpen || s.Timer <= 0 ||
-        s.PreConnect.empty() || s.ConnectString.empty() || s.DisconnectString.empty())
+    if (s.logFile.empty() || !fs::exists(s.logFile, missing) || m_shared.OptionsOpen || s.timer <= 0 ||
+        s.preConnect.empty() || s.connectString.empty() || s.disconnectString.empty())
         return;
     std::uintmax_t length = fs::file_size(s.logFile);
-    ++m_tick.TickCount;
-    if (s.InternetMajorVersion >= 5) {
+    m_scheduler.countTick();
+    if (s.internetMajorVersion >= 5) {
         watchConnection();
         watchCost();
     }
-    if (m_tick.TickCount >= s.Timer && !logCheckRunning()) {
-        m_keptTip = tip1();
-        if (length != m_tick.LastLogLength)
-            startLogCheck(length);
-        m_tick.TickCount = 0;
-    }
+    m_scheduler.checkIfDue(length, s);
 }
 
 void TrayMonitor::watchConnection() {
@@ -244,32 +177,19 @@ void TrayMonitor::watchConnection() {
         m_tick.lastConnectRunning = false;
         m_env.windows.setLastConnectTimer(false);
     }
-    if ((m_tick.budgetCountdown || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
-        !m_shared.CountdownCancelled) {
-        if (m_shared.DisconnectCountdown == 0) {
-            m_shared.DisconnectCountdown = m_settings.integer(DisconnectAfter) * 60;
-            auto start = std::int32_t(m_env.clock.now().time.count()) - (m_snapshot.Timer + 2);
-            m_shared.CountdownStart =
-                logformat::TimeOfDay{(start % SecondsPerDay + SecondsPerDay) % SecondsPerDay};
-        }
-        std::int32_t remaining = countdownRemaining();
-        if (remaining < 60)
-            setTip1(QStringLiteral("Dialmeter [Stop in %1 seconds]").arg(remaining));
-        else
-            setTip1(QStringLiteral("Dialmeter [Stop in %1 minutes]").arg(remaining / 60));
+    if ((m_countdown.startedByBudget() || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
+        !m_countdown.CountdownCancelled()) {
+        if (m_countdown.DisconnectCountdown() == 0)
+            m_countdown.start(m_settings.integer(DisconnectAfter) * 60, m_snapshot.timer + 2);
+        const Countdown::Step step = m_countdown.step();
+        setTip1(QString::fromStdString(stopTip(step.remaining)));
         refreshToolTip();
-        if (remaining < 30 && !m_tick.CountdownShown) {
-            m_tick.CountdownShown = true;
+        if (step.showDialog)
             m_env.windows.showInfos();
-        }
-        if (remaining <= 0)
+        if (step.hangUp)
             m_env.dialup.IADDisconnect();
     } else if (!m_tick.Connected) {
-        m_shared.CountdownCancelled = false;
-        m_shared.DisconnectCountdown = 0;
-        m_shared.CountdownStart = logformat::TimeOfDay{0};
-        m_tick.CountdownShown = false;
-        m_tick.budgetCountdown = false;
+        m_countdown.reset();
         if (tip1() != QLatin1String(IdleTip)) {
             setTip1(QString::fromLatin1(IdleTip));
             refreshToolTip();
@@ -278,23 +198,11 @@ void TrayMonitor::watchConnection() {
 }
 
 void TrayMonitor::writeLastSeen() {
-    logformat::LocalDateTime now = m_env.clock.now();
-    long seconds = long(now.time.count());
-    std::string line = logformat::DateFormat(m_snapshot.DateFormat).write(now.date) + " " +
-                       twoFigures(seconds / 3600) + ":" + twoFigures(seconds / 60 % 60) + ":" +
-                       twoFigures(seconds % 60) + ".00 - " + m_snapshot.DisconnectString + "\r\n";
-    std::ofstream out(lastSeenPath(), std::ios::binary | std::ios::trunc);
-    out << line;
-    out.flush();
-    if (!out)
-        throw winglue::RuntimeError(75, winglue::RuntimeError::standardDescription(75) + " (\"" +
-                                            lastSeenPath().string() + "\")");
+    m_lastSeen.write(m_env.clock.now(), m_snapshot.dateFormat, m_snapshot.disconnectString);
 }
 
 void TrayMonitor::tmrLastConnect_Timer() {
-    ++m_tick.HeartbeatTicks;
-    if (m_tick.HeartbeatTicks >= m_snapshot.CheckConnection) {
-        m_tick.HeartbeatTicks = 0;
+    if (m_lastSeen.minutePassed(m_snapshot.checkConnection)) {
         std::string name;
         if (m_env.dialup.IADConnectState(name)) {
             try {
@@ -306,35 +214,24 @@ void TrayMonitor::tmrLastConnect_Timer() {
     }
 }
 
-void TrayMonitor::startLogCheck(std::uintmax_t length) {
-    m_shared.Status = "Working";
-    m_checking = true;
-    std::error_code ignored;
-    fs::remove(lastSeenPath(), ignored);
+void TrayMonitor::checkStarting() {
+    m_keptTip = tip1();
+    m_lastSeen.remove();
     m_env.windows.closeOptions();
     setAnimation(true);
     m_env.windows.setMenuEnabled(false);
     setBothTips(QString::fromLatin1(CaptureTip));
     refreshToolTip();
-    m_checkLength = length;
-    m_env.logCheck.capture(m_snapshot, [this](const LogCheckResult& result) { captureDone(result); });
 }
 
-void TrayMonitor::captureDone(const LogCheckResult& result) {
-    if (!result.ok()) {
-        m_shared.Status = "Error";
+void TrayMonitor::captureEnded(const LogCheckResult& result, bool pruning) {
+    if (!result.ok())
         showFailure(LogCheckHalf::Capture, result);
-    }
     m_env.windows.closeOptions();
-    // After a wait for the store's lock that ran out, the pruning would only wait as long again:
-    // the next log check prunes.
-    if (result.error == sessionstore::StoreInUse) {
-        pruneDone({});
-        return;
+    if (pruning) {
+        setBothTips(QString::fromLatin1(PruneTip));
+        refreshToolTip();
     }
-    setBothTips(QString::fromLatin1(PruneTip));
-    refreshToolTip();
-    m_env.logCheck.prune(m_snapshot, [this](const LogCheckResult& pruned) { pruneDone(pruned); });
 }
 
 void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
@@ -342,7 +239,7 @@ void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
         m_env.desktop.messageBox({message->title, message->text, MsgIcon::Critical, MsgButtons::Ok});
 }
 
-void TrayMonitor::pruneDone(const LogCheckResult& result) {
+void TrayMonitor::pruneEnded(const LogCheckResult& result) {
     if (!result.notice.empty() && result.notice != m_shownNotice)
         m_env.desktop.messageBox(
             {"Dialmeter - Keep_The_Last_Months", result.notice, MsgIcon::Exclamation, MsgButtons::Ok});
@@ -355,17 +252,16 @@ void TrayMonitor::pruneDone(const LogCheckResult& result) {
     refreshToolTip();
     m_env.windows.setMenuEnabled(true);
     setAnimation(false);
-    if (m_shared.Status != "Error") {
-        m_tick.LastLogLength = m_checkLength;
-    } else {
+    if (m_scheduler.Status() == "Error") {
+        // The capture is retried by the next check.
         setBothTips(m_keptTip);
         refreshToolTip();
-        m_tick.LastLogLength = 0;
     }
-    m_shared.Status.clear();
-    m_checking = false;
+}
+
+void TrayMonitor::checkDone() {
     readBudget();
-    if (m_tick.Connected || m_budget.monthly) {
+    if ((m_tick.Connected && showsCallCost()) || m_budget.monthly) {
         refreshMeter();
         if (m_meter && !m_tick.Connected)
             checkBudget(m_meter->total(), m_env.clock.today());
@@ -383,7 +279,7 @@ void TrayMonitor::refreshMeter() {
     m_meterTried = search::currentMonthPeriod(today).to;
     m_meter.reset();
     try {
-        search::SearchInput input = search::RefreshVar(m_settings, m_snapshot.InternetMajorVersion);
+        search::SearchInput input = search::RefreshVar(m_settings, m_snapshot.internetMajorVersion);
         m_decimals = input.decNumber;
         m_meter = std::make_unique<search::MonthMeter>(search::takeSnapshot(m_settings, input, m_env.locale),
                                                        storePath(), today, m_env.locale);
@@ -399,13 +295,10 @@ QString TrayMonitor::money(engine::Money value) const {
 
 // While a call is up the tooltip's second line shows its running cost and the month's total,
 // from the meter of the last capture: no tick reads the store, but the first of a new month.
+// Only a user who set a budget or asked for the line sees it.
 void TrayMonitor::watchCost() {
-    if (!m_tick.Connected) {
-        if (!m_costLine.isEmpty()) {
-            m_costLine.clear();
-            m_toolTipExtra.write(&m_env.Tray, m_costLine);
-            refreshToolTip();
-        }
+    if (!m_tick.Connected || !showsCallCost()) {
+        showCost(std::nullopt);
         return;
     }
     const logformat::LocalDateTime now = m_env.clock.now();
@@ -415,18 +308,42 @@ void TrayMonitor::watchCost() {
         return;
     search::MonthMeter::Reading reading = m_meter->at(now);
     // Until a capture has stored the call's connect line the store knows no call in progress.
-    QString line;
     if (reading.call)
-        line = QString::fromStdString(
-            "Call " +
-            engine::formatCurrency(reading.call->phone + reading.call->isp, m_decimals, m_env.locale) +
-            ", month " + engine::formatCurrency(reading.monthTotal, m_decimals, m_env.locale));
-    if (line != m_costLine) {
-        m_costLine = line;
-        m_toolTipExtra.write(&m_env.Tray, m_costLine);
-        refreshToolTip();
-    }
+        showCost(ShownCost{(reading.call->phone + reading.call->isp).roundHalfAway(m_decimals),
+                           reading.monthTotal.roundHalfAway(m_decimals), m_decimals});
+    else
+        showCost(std::nullopt);
     checkBudget(reading.monthTotal, now.date);
+}
+
+// The amounts are written out only when the text would change: a call whose cost grows by less
+// than the last decimal shown costs the tick no formatting.
+void TrayMonitor::showCost(const std::optional<ShownCost>& cost) {
+    if (cost == m_shownCost)
+        return;
+    m_shownCost = cost;
+    QString line;
+    if (cost) {
+        // One text, turned into a QString once: the cheapest way for a tick.
+        std::string text;
+        text.reserve(64);
+        text += "Call ";
+        engine::appendCurrency(text, cost->call, m_decimals, m_env.locale);
+        text += ", month ";
+        engine::appendCurrency(text, cost->month, m_decimals, m_env.locale);
+        line = QString::fromStdString(text);
+    }
+    m_toolTipExtra.write(&m_env.Tray, line);
+    refreshToolTip();
+}
+
+// One desktop notification through the desktop's service; the icon's message while none runs.
+void TrayMonitor::notice(const QString& text) {
+    const QString title = QStringLiteral("Dialmeter");
+    NotificationService* service = m_env.notifications;
+    if (service && service->available() && service->notify(title, text))
+        return;
+    QMetaObject::invokeMethod(&m_env.Tray, "ShowBalloon", Q_ARG(QString, title), Q_ARG(QString, text));
 }
 
 // One notice per month for the warning level and one for the budget; a month that jumps past
@@ -439,34 +356,28 @@ void TrayMonitor::checkBudget(engine::Money spent, logformat::Date today) {
     const auto ymd = logformat::ymd(today);
     char month[16];
     std::snprintf(month, sizeof month, "%04d-%02u", int(ymd.year()), unsigned(ymd.month()));
-    auto notice = [&](std::string& given, engine::SettingKey key, const QString& text) {
+    auto once = [&](std::string& given, engine::SettingKey key, const QString& text) {
         if (given == month)
             return;
         given = month;
         m_settings.write(key, given);
-        QMetaObject::invokeMethod(&m_env.Tray, "ShowBalloon", Q_ARG(QString, QStringLiteral("Dialmeter")),
-                                  Q_ARG(QString, text));
+        notice(text);
     };
     if (level == search::BudgetLevel::UsedUp) {
         if (m_warnedMonth != month) {
             m_warnedMonth = month;
             m_settings.write(engine::keys::BudgetWarnedMonth, m_warnedMonth);
         }
-        notice(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
-               QStringLiteral("This month's budget of %1 is used up: %2 so far.")
-                   .arg(money(*m_budget.monthly), money(spent)));
-        if (m_budget.hangUp && m_tick.Connected && !m_tick.budgetCountdown && !m_shared.CountdownCancelled) {
-            m_tick.budgetCountdown = true;
-            if (m_shared.DisconnectCountdown == 0 || countdownRemaining() > BudgetCountdown) {
-                m_shared.DisconnectCountdown = BudgetCountdown;
-                m_shared.CountdownStart = m_env.clock.now().time;
-            }
-        }
+        once(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
+             QStringLiteral("This month's budget of %1 is used up: %2 so far.")
+                 .arg(money(*m_budget.monthly), money(spent)));
+        if (m_budget.hangUp && m_tick.Connected)
+            m_countdown.budgetUsedUp(BudgetCountdown);
     } else {
-        notice(m_warnedMonth, engine::keys::BudgetWarnedMonth,
-               QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
-                   .arg(m_budget.warnPercent)
-                   .arg(money(spent), money(*m_budget.monthly)));
+        once(m_warnedMonth, engine::keys::BudgetWarnedMonth,
+             QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
+                 .arg(m_budget.warnPercent)
+                 .arg(money(spent), money(*m_budget.monthly)));
     }
 }
 
@@ -516,19 +427,18 @@ void TrayMonitor::mnuExit_Click() {
 }
 
 void TrayMonitor::infosOk() {
-    m_shared.CountdownCancelled = false;
+    m_countdown.keep();
 }
 
 void TrayMonitor::infosDisconnect() {
-    m_shared.CountdownCancelled = false;
+    m_countdown.disconnectNow();
     m_env.dialup.IADDisconnect();
-    m_shared.DisconnectCountdown = 0;
 }
 
 void TrayMonitor::infosCancel() {
     setBothTips(QString::fromLatin1(IdleTip));
     refreshToolTip();
-    m_shared.CountdownCancelled = true;
+    m_countdown.cancel();
 }
 
 } // namespace tray

@@ -147,7 +147,7 @@ void frmTimer::Form_Load() {
     engine::Settings& settings = m_monitor.settings();
     m_txtTimer->setText(QString::fromStdString(settings.text(Timer)));
     m_txtKeepLastMonths->setText(QString::fromStdString(settings.text(KeepLast)));
-    if (m_monitor.snapshot().InternetMajorVersion >= 5) {
+    if (m_monitor.snapshot().internetMajorVersion >= 5) {
         m_chkConnTimer->setChecked(settings.integer(LimitConnection) == 1);
         const QString connTimer = QString::number(settings.integer(DisconnectAfter));
         m_connTimerRule.remember(connTimer.toStdString());
@@ -199,11 +199,11 @@ void frmTimer::Command1_Click() {
     if (m_dirty) {
         engine::Settings& settings = m_monitor.settings();
         settings.write(KeepLast, m_txtKeepLastMonths->text().toStdString());
-        m_monitor.snapshot().KeepLast = settings.text(KeepLast);
+        m_monitor.snapshot().keepLast = settings.text(KeepLast);
         settings.write(Timer, m_txtTimer->text().toStdString());
         settings.write(CheckConnection, m_txtLastConnect->text().toStdString());
         settings.write(DisconnectAfter, m_txtConnTimer->text().toStdString());
-        m_monitor.snapshot().Timer = winglue::leadingNumberRounded(m_txtTimer->text().toStdString());
+        m_monitor.snapshot().timer = winglue::leadingNumberRounded(m_txtTimer->text().toStdString());
         m_dirty = false;
     }
     m_monitor.LoadSettings();

@@ -33,7 +33,8 @@ protected:
     std::vector<QString> messages() const { return host.messages; }
 };
 
-TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsText) {
+TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsTextWhenAskedFor) {
+    set("Budget", "ShowCallCost", "True");
     startWithCall("12-17-2026", "09:59:00");
     tick(); // 10:00:00, a minute into the call
     EXPECT_EQ(tip(), "Dialmeter\nCall $60.00, month $60.00");
@@ -45,6 +46,29 @@ TEST_F(Budget, TooltipShowsTheRunningCostAfterThePartsText) {
     tick();
     EXPECT_EQ(tip(), "Dialmeter");
     EXPECT_TRUE(messages().empty()); // no budget, no notices
+}
+
+// The line is written afresh when the amounts shown change, also when only their decimals do.
+TEST_F(Budget, CostLineFollowsTheDecimalsShown) {
+    set("Budget", "ShowCallCost", "True");
+    startWithCall("12-17-2026", "09:59:00");
+    monitor.Timer_Timer();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $60.00, month $60.00");
+    set("General", "DecNumber", "0");
+    monitor.refreshMeter(); // as after a capture, the same moment
+    monitor.Timer_Timer();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $60, month $60");
+}
+
+// A budget shows the line as well; a user who set neither sees the tooltip as it always was.
+TEST_F(Budget, TooltipWithoutBudgetOrShowCallCostStaysAsItWas) {
+    startWithCall("12-17-2026", "09:59:00");
+    tick(3);
+    EXPECT_EQ(tip(), "Dialmeter");
+    set("Budget", "Monthly", "1000");
+    monitor.LoadSettings();
+    tick();
+    EXPECT_EQ(tip(), "Dialmeter\nCall $63.00, month $63.00");
 }
 
 TEST_F(Budget, EachLevelIsNoticedOncePerMonth) {
@@ -79,6 +103,25 @@ TEST_F(Budget, EachLevelIsNoticedOncePerMonth) {
     EXPECT_EQ(setting("Budget", "WarnedMonth"), "2027-01");
 }
 
+TEST_F(Budget, TheNotificationServiceTakesTheNoticesWhileItRuns) {
+    notifications.running = true;
+    set("Budget", "Monthly", "100");
+    startWithCall("12-17-2026", "09:59:30");
+    tick(60); // the warning at 80 s
+    ASSERT_EQ(notifications.sent.size(), 1u);
+    EXPECT_EQ(notifications.sent[0],
+              "Dialmeter: This month's cost has reached 80% of the budget: $80.00 of $100.00.");
+    notifications.running = false; // gone: the icon's message stands in
+    tick(30);
+    EXPECT_EQ(notifications.sent.size(), 1u);
+    EXPECT_EQ(messages(),
+              std::vector<QString>{"Dialmeter: This month's budget of $100.00 is used up: $100.00 so far."});
+    notifications.running = true;
+    tick(30); // each once a month, whichever way it went out
+    EXPECT_EQ(notifications.sent.size(), 1u);
+    EXPECT_EQ(messages().size(), 1u);
+}
+
 TEST_F(Budget, HangUpOnStartsTheCountdownWhenTheBudgetIsUsedUp) {
     set("Budget", "Monthly", "100");
     set("Budget", "HangUp", "True");
@@ -90,6 +133,20 @@ TEST_F(Budget, HangUpOnStartsTheCountdownWhenTheBudgetIsUsedUp) {
     EXPECT_EQ(windows.infosShown, 1);
     tick(30);
     EXPECT_GE(dialup.hangUps, 1);
+}
+
+// The amounts in the user's locale, as the main window writes them.
+struct GermanLocale {
+    GermanLocale() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanLocale() { QLocale::setDefault(QLocale::c()); }
+};
+class GermanBudget : private GermanLocale, public Budget {};
+
+TEST_F(GermanBudget, AmountsFollowTheUsersLocale) {
+    set("Budget", "Monthly", "1000");
+    startWithCall("12-17-2026", "09:59:00");
+    tick();
+    EXPECT_EQ(tip(), QStringLiteral("Dialmeter\nCall 60,00 \u20AC, month 60,00 \u20AC"));
 }
 
 } // namespace

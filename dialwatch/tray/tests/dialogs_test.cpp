@@ -90,7 +90,7 @@ TEST_F(Options, OkWithoutChangesWritesNothingAndReloads) {
     before = readFile(dir.dir() / "Dialmeter.ini");
     ok(form);
     EXPECT_EQ(readFile(dir.dir() / "Dialmeter.ini"), before);
-    EXPECT_EQ(monitor.snapshot().PreConnect, "ATDT");
+    EXPECT_EQ(monitor.snapshot().preConnect, "ATDT");
 }
 
 TEST_F(Options, OkStoresTheTextsAsTheyStand) {
@@ -103,9 +103,9 @@ TEST_F(Options, OkStoresTheTextsAsTheyStand) {
     EXPECT_EQ(setting("General", "Timer"), "2.5");
     EXPECT_EQ(setting("General", "CheckConnection"), "5x");
     EXPECT_EQ(setting("General", "DisconnectAfter"), "5");
-    EXPECT_EQ(monitor.snapshot().KeepLast, "4");
-    EXPECT_EQ(monitor.snapshot().Timer, 2);
-    EXPECT_EQ(monitor.snapshot().CheckConnection, 5); // an integer read takes the leading figures
+    EXPECT_EQ(monitor.snapshot().keepLast, "4");
+    EXPECT_EQ(monitor.snapshot().timer, 2);
+    EXPECT_EQ(monitor.snapshot().checkConnection, 5); // an integer read takes the leading figures
 }
 
 TEST_F(Options, FirstRunStoresTimerAndKeepLast) {
@@ -117,7 +117,7 @@ TEST_F(Options, FirstRunStoresTimerAndKeepLast) {
     ok(form);
     EXPECT_EQ(setting("General", "Timer"), "8");
     EXPECT_EQ(setting("General", "KeepLast"), "2");
-    EXPECT_EQ(monitor.snapshot().Timer, 8);
+    EXPECT_EQ(monitor.snapshot().timer, 8);
 }
 
 TEST_F(Options, CheckBoxIsWrittenAtOnce) {
@@ -133,7 +133,7 @@ TEST_F(Options, CheckBoxIsWrittenAtOnce) {
 
 TEST_F(Options, BelowVersion5TheConnectionKeysGo) {
     set("General", "CheckConnection", "4");
-    monitor.snapshot().InternetMajorVersion = 4;
+    monitor.snapshot().internetMajorVersion = 4;
     tray::frmTimer form(monitor);
     EXPECT_FALSE(form.findChild<QCheckBox*>(QStringLiteral("chkConnTimer"))->isEnabled());
     EXPECT_FALSE(box(form, "txtConnTimer")->isEnabled());
@@ -196,14 +196,14 @@ TEST_F(Infos, DisconnectHangsUpAtOnce) {
     tray::frmInfos form(monitor);
     form.findChild<QPushButton*>(QStringLiteral("cmdDisconnect"))->click();
     EXPECT_EQ(dialup.hangUps, 1);
-    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
-    EXPECT_FALSE(monitor.shared().CountdownCancelled);
+    EXPECT_EQ(monitor.countdown().DisconnectCountdown(), 0);
+    EXPECT_FALSE(monitor.countdown().CountdownCancelled());
 }
 
 TEST_F(Infos, CancelStopsTheCountdownForThisConnection) {
     tray::frmInfos form(monitor);
     form.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-    EXPECT_TRUE(monitor.shared().CountdownCancelled);
+    EXPECT_TRUE(monitor.countdown().CountdownCancelled());
     EXPECT_EQ(tip(), "Dialmeter");
 }
 

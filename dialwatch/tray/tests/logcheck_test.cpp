@@ -39,7 +39,7 @@ TEST_F(StoreCheck, NewModemLogLinesReachTheStore) {
               "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n"
               "12-17-2026 09:10:00.03 - Hanging up the modem.\r\n");
     EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), std::filesystem::file_size(logPath));
 }
 
 // The demo's generator dials with the simulated connection "dialing" under the account's name: the
@@ -63,7 +63,7 @@ TEST_F(StoreCheck, AnUnreadableLogLineIsPassedOver) {
     EXPECT_EQ(readFile(monitor.storePath()),
               "12-17-2026 09:00:00.12 - Dialing.-\r\n"
               "12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
-    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), std::filesystem::file_size(logPath));
 }
 
 TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
@@ -79,7 +79,7 @@ TEST_F(StoreCheck, PruningKeepsTheWindowOfMonths) {
 // told again only when a later value is no whole number either.
 TEST_F(StoreCheck, KeepLastThatIsNoWholeNumberIsToldOnce) {
     startTray();
-    monitor.snapshot().KeepLast = "1e2";
+    monitor.snapshot().keepLast = "1e2";
     const std::string old = "01-05-2026 09:00:00.12 - Dialing.\r\n";
     writeFile(monitor.storePath(), old);
     appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
@@ -95,11 +95,11 @@ TEST_F(StoreCheck, KeepLastThatIsNoWholeNumberIsToldOnce) {
                           winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok}));
     EXPECT_EQ(readFile(monitor.storePath()).rfind(old, 0), 0u);
 
-    monitor.snapshot().KeepLast = "3";
+    monitor.snapshot().keepLast = "3";
     appendLog("12-17-2026 10:00:00.00 - Dialing.\r\n");
     tick(10);
     EXPECT_EQ(readFile(monitor.storePath()).find(old), std::string::npos);
-    monitor.snapshot().KeepLast = "3.5";
+    monitor.snapshot().keepLast = "3.5";
     appendLog("12-17-2026 11:00:00.00 - Dialing.\r\n");
     tick(10);
     ASSERT_EQ(desktop.messages.size(), 2u);
@@ -120,7 +120,7 @@ TEST_F(StoreCheck, AStoreThatCannotBeReadIsRetriedAndReportedByThePruning) {
     std::string store = "\"" + monitor.storePath().string() + "\"";
     EXPECT_NE(text.find(store), std::string::npos) << text;
     EXPECT_EQ(text.find(store), text.rfind(store)) << text; // named once
-    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);           // the next check reads the log again
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), 0u);     // the next check reads the log again
     EXPECT_TRUE(std::filesystem::exists(dir.dir() / sessionstore::StoreLockName));
 }
 

@@ -34,7 +34,7 @@ TEST_F(StartUp, FirstRunWithoutSettings) {
 
     writeFile(logPath, "12-17-2026 09:00:00.12 - Dialing.\r\n");
     tick(20); // Timer is 0
-    EXPECT_EQ(monitor.ticks().TickCount, 0);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 0);
     EXPECT_EQ(desktop.messages.size(), 2u);
 }
 
@@ -43,9 +43,9 @@ TEST_F(StartUp, CompleteSettingsShowNothing) {
     EXPECT_TRUE(windows.prompts.empty());
     EXPECT_EQ(windows.optionsShown, 0);
     EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_EQ(monitor.snapshot().Timer, 10);
-    EXPECT_EQ(monitor.snapshot().CheckConnection, 3);
-    EXPECT_EQ(monitor.snapshot().InternetMajorVersion, 5);
+    EXPECT_EQ(monitor.snapshot().timer, 10);
+    EXPECT_EQ(monitor.snapshot().checkConnection, 3);
+    EXPECT_EQ(monitor.snapshot().internetMajorVersion, 5);
 }
 
 TEST_F(StartUp, MissingModemLogIsReportedOnceAndTheTrayRuns) {
@@ -73,7 +73,7 @@ TEST_F(StartUp, TimerIsTheLeadingNumberRoundedHalvesToEven) {
              {"10", 10}, {"2.5", 2}, {"3.5 s", 4}, {" 7x", 7}, {"x7", 0}, {"", 0}, {"-3", -3}}) {
         set("General", "Timer", text);
         monitor.LoadSettings();
-        EXPECT_EQ(monitor.snapshot().Timer, expected) << text;
+        EXPECT_EQ(monitor.snapshot().timer, expected) << text;
     }
 }
 
@@ -197,10 +197,10 @@ TEST_F(Menu, ExitAsksFirst) {
 TEST_F(Menu, RefreshReloadsTheSnapshot) {
     set("General", "Timer", "4");
     set("General", "KeepLast", "6");
-    EXPECT_EQ(monitor.snapshot().Timer, 10);
+    EXPECT_EQ(monitor.snapshot().timer, 10);
     monitor.mnuRefresh_Click();
-    EXPECT_EQ(monitor.snapshot().Timer, 4);
-    EXPECT_EQ(monitor.snapshot().KeepLast, "6");
+    EXPECT_EQ(monitor.snapshot().timer, 4);
+    EXPECT_EQ(monitor.snapshot().keepLast, "6");
 }
 
 } // namespace

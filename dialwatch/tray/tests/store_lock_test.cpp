@@ -71,8 +71,8 @@ TEST_F(TrayFixture, ACaptureThatGaveUpWaitingForTheLockSkipsThePruning) {
     EXPECT_EQ(logCheck.started, std::vector<std::string>{"capture"});
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].text, "Error '55', File already open: the session store is in use");
-    EXPECT_EQ(monitor.shared().Status, "");
-    EXPECT_EQ(monitor.ticks().LastLogLength, 0u);
+    EXPECT_EQ(monitor.scheduler().Status(), "");
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), 0u);
     EXPECT_TRUE(windows.menuEnabled);
     EXPECT_EQ(tip(), "Dialmeter");
     tick(10);

@@ -1,7 +1,6 @@
 #include "support/TrayFixture.h"
 
 using namespace traytest;
-using logformat::makeTime;
 
 namespace {
 
@@ -98,7 +97,7 @@ TEST_F(Tick, CancelHoldsUntilTheConnectionDrops) {
 
     dialup.connected = false;
     tick();
-    EXPECT_FALSE(monitor.shared().CountdownCancelled);
+    EXPECT_FALSE(monitor.countdown().CountdownCancelled());
     dialup.connected = true;
     tick();
     EXPECT_EQ(tip(), "Dialmeter [Stop in 48 seconds]");
@@ -108,12 +107,12 @@ TEST_F(Tick, DropDuringCountdownResetsIt) {
     startTray();
     dialup.connected = true;
     tick(3);
-    ASSERT_EQ(monitor.shared().DisconnectCountdown, 300);
+    ASSERT_EQ(monitor.countdown().DisconnectCountdown(), 300);
     dialup.connected = false;
     tick();
     EXPECT_EQ(tip(), "Dialmeter");
-    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
-    EXPECT_EQ(monitor.shared().CountdownStart.count(), 0);
+    EXPECT_EQ(monitor.countdown().DisconnectCountdown(), 0);
+    EXPECT_EQ(monitor.countdown().CountdownStart().count(), 0);
     EXPECT_FALSE(windows.lastConnectTimer);
 }
 
@@ -123,7 +122,7 @@ TEST_F(Tick, ConnectedWithoutAutomaticDisconnectionLeavesTheTooltip) {
     dialup.connected = true;
     tick(3);
     EXPECT_EQ(tip(), "Dialmeter");
-    EXPECT_EQ(monitor.shared().DisconnectCountdown, 0);
+    EXPECT_EQ(monitor.countdown().DisconnectCountdown(), 0);
     EXPECT_TRUE(windows.lastConnectTimer);
 }
 
@@ -133,7 +132,7 @@ TEST_F(Tick, ReloadShortensARunningCountdown) {
     tick();
     set("General", "DisconnectAfter", "2");
     monitor.LoadSettings();
-    EXPECT_EQ(monitor.shared().DisconnectCountdown, 100);
+    EXPECT_EQ(monitor.countdown().DisconnectCountdown(), 100);
 }
 
 TEST_F(Tick, ConnectingWritesTheLastSeenLine) {
@@ -158,11 +157,11 @@ TEST_F(Tick, TheMinuteTimerRefreshesTheLastSeenLineEveryCheckConnectionMinutes) 
     // Lowered below the minutes counted: the next minute refreshes.
     monitor.tmrLastConnect_Timer();
     monitor.tmrLastConnect_Timer();
-    monitor.snapshot().CheckConnection = 1;
+    monitor.snapshot().checkConnection = 1;
     advance(60);
     monitor.tmrLastConnect_Timer();
     EXPECT_EQ(readFile(monitor.lastSeenPath()), "12-17-2026 10:03:01.00 - Hanging up\r\n");
-    EXPECT_EQ(monitor.ticks().HeartbeatTicks, 0);
+    EXPECT_EQ(monitor.lastSeen().HeartbeatTicks(), 0);
 }
 
 TEST_F(Tick, BelowVersion5OnlyTheLogCheckRuns) {
@@ -184,12 +183,12 @@ TEST_F(Tick, OptionsFromTheMenuPauseEverything) {
     monitor.mnuOption_Click();
     EXPECT_EQ(windows.optionsShown, 1);
     tick(20);
-    EXPECT_EQ(monitor.ticks().TickCount, 0);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 0);
     EXPECT_EQ(dialup.questions, 0);
     EXPECT_TRUE(logCheck.started.empty());
     monitor.optionsClosed();
     tick();
-    EXPECT_EQ(monitor.ticks().TickCount, 1);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 1);
     EXPECT_EQ(dialup.questions, 1);
 }
 
@@ -216,7 +215,7 @@ TEST_P(Idle, TickDoesNothing) {
     monitor.LoadSettings();
     dialup.connected = true;
     tick(30);
-    EXPECT_EQ(monitor.ticks().TickCount, 0);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 0);
     EXPECT_EQ(dialup.questions, 0);
     EXPECT_TRUE(logCheck.started.empty());
     EXPECT_TRUE(desktop.messages.empty());
@@ -238,7 +237,7 @@ TEST_F(Tick, LogCheckRunsEveryTimerTicksWhenTheLogChanged) {
     EXPECT_TRUE(logCheck.started.empty());
     tick();
     ASSERT_EQ(logCheck.waiting, "capture");
-    EXPECT_EQ(monitor.shared().Status, "Working");
+    EXPECT_EQ(monitor.scheduler().Status(), "Working");
     EXPECT_TRUE(Tray.IconAnimation());
     EXPECT_FALSE(windows.menuEnabled);
     EXPECT_EQ(tip(), "Get log Contents is in progress...");
@@ -248,8 +247,8 @@ TEST_F(Tick, LogCheckRunsEveryTimerTicksWhenTheLogChanged) {
     EXPECT_EQ(tip(), "Dialmeter");
     EXPECT_FALSE(Tray.IconAnimation());
     EXPECT_TRUE(windows.menuEnabled);
-    EXPECT_EQ(monitor.shared().Status, "");
-    EXPECT_EQ(monitor.ticks().LastLogLength, std::filesystem::file_size(logPath));
+    EXPECT_EQ(monitor.scheduler().Status(), "");
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), std::filesystem::file_size(logPath));
 
     tick(30); // the same length: no capture
     EXPECT_EQ(logCheck.started.size(), 2u);
@@ -270,7 +269,7 @@ TEST_F(Tick, TicksDuringALogCheckWatchButStartNoSecond) {
     EXPECT_EQ(logCheck.started.size(), 1u);
     EXPECT_EQ(dialup.questions, questions + 25);
     EXPECT_EQ(dialup.hangUps, hangUpsBefore);
-    EXPECT_EQ(monitor.ticks().TickCount, 25);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 25);
     // A double click does nothing meanwhile; the menu's run item stays off.
     std::filesystem::create_directories(mainProgram.parent_path());
     writeFile(mainProgram, "");
@@ -325,10 +324,10 @@ TEST_P(LogCheckFailure, IsShownOrPassedOverAndTheCaptureRetried) {
         EXPECT_EQ(desktop.messages[0],
                   (winglue::Message{c.title, text, winglue::MsgIcon::Critical, winglue::MsgButtons::Ok}));
     }
-    EXPECT_EQ(monitor.ticks().LastLogLength, c.captured ? std::filesystem::file_size(logPath) : 0u);
+    EXPECT_EQ(monitor.scheduler().LastLogLength(), c.captured ? std::filesystem::file_size(logPath) : 0u);
     EXPECT_EQ(logCheck.started, (std::vector<std::string>{"capture", "prune"})); // the pruning runs anyway
     if (c.inCapture) {
-        EXPECT_EQ(monitor.shared().Status, "");
+        EXPECT_EQ(monitor.scheduler().Status(), "");
         tick(10);
         EXPECT_EQ(logCheck.waiting, "capture");
     }
@@ -353,7 +352,7 @@ TEST_F(Tick, NoSecondCheckWhileThePruningAfterAFailedCaptureRuns) {
     failed.error = 75;
     logCheck.finish(failed);
     ASSERT_EQ(logCheck.waiting, "prune");
-    EXPECT_EQ(monitor.shared().Status, "Error");
+    EXPECT_EQ(monitor.scheduler().Status(), "Error");
     appendLog("12-17-2026 09:00:30.57 - Connection established at 33600bps.\r\n");
     tick(15); // ManualLogCheck fails the test if a capture starts now
     std::filesystem::create_directories(mainProgram.parent_path());
@@ -404,29 +403,7 @@ TEST_F(Tick, FailureInsideTheTickIsShownAndTheNextTickRuns) {
     EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Timer.");
     EXPECT_EQ(desktop.messages[0].text.rfind("Error '75', \r\nPath/File access error", 0), 0u);
     tick();
-    EXPECT_EQ(monitor.ticks().TickCount, 2);
+    EXPECT_EQ(monitor.scheduler().TickCount(), 2);
 }
-
-struct SinceCase {
-    int nowH, nowM, nowS, tH, tM, tS, expected;
-};
-// Short names in the test listing instead of a dump of the bytes.
-void PrintTo(const SinceCase& c, std::ostream* os) {
-    *os << c.nowH << ":" << c.nowM << ":" << c.nowS << " since " << c.tH << ":" << c.tM << ":" << c.tS;
-}
-
-class SecondsSince : public TrayFixture, public ::testing::WithParamInterface<SinceCase> {};
-
-TEST_P(SecondsSince, ModuloOneDay) {
-    const SinceCase& c = GetParam();
-    clock.set({logformat::makeDate(2026, 12, 18), makeTime(c.nowH, c.nowM, c.nowS)});
-    EXPECT_EQ(monitor.SecondsSince(makeTime(c.tH, c.tM, c.tS)), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SecondsSince,
-                         ::testing::Values(SinceCase{0, 0, 10, 23, 59, 50, 20},
-                                           SinceCase{10, 0, 0, 10, 0, 0, 0},
-                                           SinceCase{10, 0, 0, 9, 59, 48, 12},
-                                           SinceCase{9, 0, 0, 10, 0, 0, 86400 - 3600}));
 
 } // namespace

@@ -86,6 +86,8 @@ inline constexpr Key<form::Fee> PhonePreConnectFee{"Phone", "PreConnectFee"};
 inline constexpr Key<form::Amount> BudgetMonthly{"Budget", "Monthly"};
 inline constexpr Key<form::Integer> BudgetWarnAt{"Budget", "WarnAt", "80"};
 inline constexpr Key<form::Flag> BudgetHangUp{"Budget", "HangUp", "False"};
+// The tray's tooltip shows the running cost of a call also without a budget.
+inline constexpr Key<form::Flag> BudgetShowCallCost{"Budget", "ShowCallCost", "False"};
 inline constexpr Key<form::Text> BudgetWarnedMonth{"Budget", "WarnedMonth"};
 inline constexpr Key<form::Text> BudgetUsedUpMonth{"Budget", "UsedUpMonth"};
 

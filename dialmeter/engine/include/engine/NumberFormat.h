@@ -53,6 +53,9 @@ std::string formatNumber(int64_t value, std::string_view format, const LocaleCon
 // zero), grouping, leading zero and the symbol where the locale puts them; a negative amount is
 // the positive form in parentheses, "($1,234.50)".
 std::string formatCurrency(Money value, int decimals, const LocaleConventions& locale);
+// The same form added to the end of `text`, figure by figure (the tray writes two amounts a
+// second).
+void appendCurrency(std::string& text, Money value, int decimals, const LocaleConventions& locale);
 
 // Reads back a number written with the locale's separators by the writers above: blanks around
 // it, grouping in the whole part, a decimal separator with or without figures after it, a leading

@@ -15,12 +15,14 @@
 
 namespace search {
 
-// The [Budget] settings: a month's budget in the tariff's currency, the warning level and whether
-// the tray hangs up once the budget is used up.
+// The [Budget] settings: a month's budget in the tariff's currency, the warning level, whether
+// the tray hangs up once the budget is used up, and whether its tooltip shows the running cost
+// of a call without a budget.
 struct Budget {
     std::optional<engine::Money> monthly; // nothing when unset, empty, 0 or negative
     int warnPercent = 80;                 // 1 to 100; any other stored value reads as 80
     bool hangUp = false;
+    bool showCallCost = false;
 };
 Budget readBudget(engine::Settings& settings);
 

@@ -13,8 +13,9 @@ namespace ui {
 struct MainContext;
 
 // The month's budget, opened from the General page: the amount with the input rule of the other
-// fee fields, the warning level in percent, and whether the tray hangs up once it is used up.
-// OK writes the three to [Budget]; Cancel leaves them.
+// fee fields, the warning level in percent, whether the tray hangs up once it is used up, and
+// whether the tray's tooltip shows the call's running cost without a budget. OK writes the four
+// to [Budget]; Cancel leaves them.
 class frmBudget : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ private:
     QLineEdit* m_txtWarnAt;
     QCheckBox* m_chkHangUp;
     engine::NumberBox m_budgetRule{engine::amountRule()};
+    QCheckBox* m_chkShowCallCost;
     QString m_lastWarnAt;
 };
 

@@ -27,9 +27,6 @@ private:
     sessionstore::SessionStore m_store;
 };
 
-// The store's part of the tray's settings.
-sessionstore::SettingsSnapshot storeSettings(const Snapshot& settings);
-
 // Days of a month, 28 to 31. A month outside 1 to 12 is a fault of the program: it is shown in a
 // "Function Error" box and answers 1.
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year, winglue::DesktopServices& desktop);

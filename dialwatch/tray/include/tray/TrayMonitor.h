@@ -2,12 +2,17 @@
 
 #include "engine/LocaleConventions.h"
 #include "logformat/Calendar.h"
+#include "qtdesktop/QtLocale.h"
 #include "search/MonthMeter.h"
 #include "sessionstore/StoreLock.h"
 #include "sessionstore/StoreNames.h"
 #include "settings/Settings.h"
+#include "tray/Countdown.h"
 #include "tray/DialupWatch.h"
+#include "tray/LastSeenFile.h"
+#include "tray/LogCheckScheduler.h"
 #include "tray/LogChecker.h"
+#include "tray/Notifications.h"
 #include "tray/Snapshot.h"
 #include "tray/TrayWindows.h"
 #include "winglue/Desktop.h"
@@ -23,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,36 +48,33 @@ struct TrayEnvironment {
     QObject& Tray; // the tray icon control, called by its member names
     // The major version of the file at a path (the file version reader's third number).
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
+    // The desktop's notification service for the budget's notices; while it does not run (or
+    // without one) they are the tray icon's own messages.
+    NotificationService* notifications = nullptr;
     // How long start-up waits for the store's lock to make a missing store.
     std::chrono::milliseconds storeLockWait = sessionstore::DefaultLockWait;
-    // How amounts are written in the tooltip and the budget's notices.
-    engine::LocaleConventions locale = engine::LocaleConventions::english();
+    // How amounts are written in the tooltip and the budget's notices: as the main window writes
+    // them, in the user's locale (the application's default locale, the system's unless set).
+    engine::LocaleConventions locale = qtdesktop::localeConventions(QLocale());
 };
 
-// State the tray's forms share.
+// State the tray's forms share besides the countdown and the log check.
 struct SharedState {
-    std::string Status; // "" idle, "Working" during a log check, "Error" after a failed capture
-    std::int32_t DisconnectCountdown = 0; // seconds; 0 = no countdown
-    logformat::TimeOfDay CountdownStart{0};
-    bool CountdownCancelled = false;
     bool OptionsOpen = false; // the options dialog was opened from the menu: the tick pauses
 };
 
+// The connection as the tick last saw it.
 struct TickState {
-    std::int32_t TickCount = 0;
-    std::uintmax_t LastLogLength = 0; // at the last successful capture; 0 = none yet
     bool Connected = false;
     bool WasConnected = false;
-    bool CountdownShown = false;
-    std::int16_t HeartbeatTicks = 0;
     bool lastConnectRunning = false; // tmrLastConnect
-    bool budgetCountdown = false;    // the used-up budget started the countdown of this connection
 };
 
 // The hidden form of the tray monitor: start-up, the one-second tick with the connection watch,
-// the automatic disconnection and the log check, the icon's mouse and its menu. It has no
+// the automatic disconnection (Countdown), the log check (LogCheckScheduler) and the last-seen
+// file (LastSeenFile), the running cost in the tooltip, the icon's mouse and its menu. It has no
 // window; the windows around it are behind TrayWindows.
-class TrayMonitor {
+class TrayMonitor : private LogCheckEvents {
 public:
     static constexpr const char* IdleTip = "Dialmeter";
     static constexpr const char* CaptureTip = "Get log Contents is in progress...";
@@ -87,8 +90,6 @@ public:
 
     void Timer_Timer();
     void tmrLastConnect_Timer();
-    // Whole seconds since the time of day t, modulo one day.
-    std::int32_t SecondsSince(logformat::TimeOfDay t) const;
 
     void Tray_Click(std::int16_t Button);
     void Tray_DblClick(std::int16_t Button);
@@ -102,38 +103,41 @@ public:
     const search::MonthMeter* meter() const { return m_meter.get(); }
 
     // The countdown dialog.
-    std::int32_t countdownRemaining() const;
+    std::int32_t countdownRemaining() const { return m_countdown.remaining(); }
     void infosOk();
     void infosDisconnect();
     void infosCancel();
     // The options dialog closed, however.
     void optionsClosed() { m_shared.OptionsOpen = false; }
 
-    // From the start of the capture to the end of the pruning. Status alone does not tell: it
-    // reads "Error" while the pruning after a failed capture runs.
-    bool logCheckRunning() const { return m_checking || m_shared.Status == "Working"; }
+    bool logCheckRunning() const { return m_scheduler.running(); }
     Snapshot& snapshot() { return m_snapshot; }
     SharedState& shared() { return m_shared; }
     const TickState& ticks() const { return m_tick; }
+    const Countdown& countdown() const { return m_countdown; }
+    const LogCheckScheduler& scheduler() const { return m_scheduler; }
+    const LastSeenFile& lastSeen() const { return m_lastSeen; }
     engine::Settings& settings() { return m_settings; }
     winglue::DesktopServices& desktop() { return m_env.desktop; }
-    std::filesystem::path lastSeenPath() const { return sessionstore::reportPath(m_env.programDir); }
+    std::filesystem::path lastSeenPath() const { return m_lastSeen.path(); }
     std::filesystem::path storePath() const { return sessionstore::storePath(m_env.programDir); }
 
 private:
     void tick();
     void watchConnection();
-    void startLogCheck(std::uintmax_t length);
-    void captureDone(const LogCheckResult& result);
-    void pruneDone(const LogCheckResult& result);
+    void checkStarting() override;
+    void captureEnded(const LogCheckResult& result, bool pruning) override;
+    void pruneEnded(const LogCheckResult& result) override;
+    void checkDone() override;
     // Shows the box of a failed half of the log check, if it has one.
     void showFailure(LogCheckHalf half, const LogCheckResult& result);
     void writeLastSeen();
     void watchCost();
     void checkBudget(engine::Money spent, logformat::Date today);
     void readBudget();
+    void notice(const QString& text);
+    bool showsCallCost() const { return m_budget.monthly || m_budget.showCallCost; }
     QString money(engine::Money value) const;
-    void recoverLastSeen();
     void startMainProgram();
     bool mainProgramExists() const;
 
@@ -148,16 +152,25 @@ private:
     Snapshot m_snapshot;
     SharedState m_shared;
     TickState m_tick;
-    QString m_keptTip;
+    Countdown m_countdown;
+    LastSeenFile m_lastSeen;
+    LogCheckScheduler m_scheduler;
+    QString m_keptTip;         // the tooltip before the log check, put back after it
     std::string m_shownNotice; // the pruning's notice last shown, so that it is shown once
-    std::uintmax_t m_checkLength = 0;
-    bool m_checking = false;
 
     // The month's cost as of the last capture; a tick adds the call in progress to it.
     std::unique_ptr<search::MonthMeter> m_meter;
     logformat::Date m_meterTried{}; // the last day of the month the meter was last read for
     int m_decimals = 0;
-    QString m_costLine; // the tooltip's second line as set
+    // The amounts of the tooltip's second line as shown, rounded to the decimals shown; nothing
+    // while the line is empty.
+    struct ShownCost {
+        engine::Money call, month;
+        int decimals = 0;
+        bool operator==(const ShownCost&) const = default;
+    };
+    std::optional<ShownCost> m_shownCost;
+    void showCost(const std::optional<ShownCost>& cost);
     QMetaMethod m_refreshToolTip;
     QMetaProperty m_toolTipExtra;
     search::Budget m_budget;

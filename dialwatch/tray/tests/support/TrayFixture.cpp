@@ -66,6 +66,7 @@ TrayFixture::TrayFixture()
                    askedVersions.push_back(path);
                    return version;
                },
+               &notifications,
                std::chrono::milliseconds(0)}) {
     writer.setIniName((dir.dir() / "Dialmeter.ini").string());
     // What the program sets on its icon before start-up.

@@ -62,6 +62,18 @@ private:
     Done m_done;
 };
 
+// The desktop's notification service, off until a test starts it.
+class FakeNotifications : public tray::NotificationService {
+public:
+    bool available() override { return running; }
+    bool notify(const QString& title, const QString& text) override {
+        sent.push_back(title + ": " + text);
+        return true;
+    }
+    bool running = false;
+    std::vector<QString> sent; // "title: text"
+};
+
 class RecordingWindows : public tray::TrayWindows {
 public:
     std::string chooseModemLog(const std::string& prompt) override {
@@ -131,6 +143,7 @@ protected:
     iconbar::Iconbar Tray{host};
     std::int32_t version = 5;
     std::vector<std::string> askedVersions;
+    FakeNotifications notifications;
     tray::TrayMonitor monitor;
 };
 

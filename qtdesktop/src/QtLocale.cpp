@@ -1,6 +1,6 @@
-#include "ui/QtLocale.h"
+#include "qtdesktop/QtLocale.h"
 
-namespace ui {
+namespace qtdesktop {
 
 engine::LocaleConventions localeConventions(const QLocale& locale) {
     engine::LocaleConventions conventions;
@@ -30,4 +30,4 @@ engine::LocaleConventions localeConventions(const QLocale& locale) {
     return conventions;
 }
 
-} // namespace ui
+} // namespace qtdesktop

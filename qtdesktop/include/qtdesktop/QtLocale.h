@@ -4,9 +4,9 @@
 
 #include <QLocale>
 
-namespace ui {
+namespace qtdesktop {
 
 // The user's conventions for numbers, money, dates and the week, from a Qt locale.
 engine::LocaleConventions localeConventions(const QLocale& locale);
 
-} // namespace ui
+} // namespace qtdesktop
