@@ -2,8 +2,8 @@
 // only when it writes a chart, and hands it the picture to write as an SVG or PNG file.
 //
 // A program may start the module on a thread of its own (dialmeter_chart_prepare_v1) while it
-// gathers the chart's data; that thread is then Qt's main thread, and draws (dialmeter_chart_file_v1)
-// and ends (dialmeter_chart_finish_v1) too.
+// gathers the chart's data; that thread is then Qt's main thread: it draws every picture
+// (dialmeter_chart_file_v1) and ends the module's application (dialmeter_chart_finish_v1).
 #include "chart/ChartPainter.h"
 #include "chart/ChartPicture.h"
 
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,10 +24,11 @@ namespace {
 constexpr int kPngQuality = 85;
 
 // The application this module made for a program that had none.
-std::unique_ptr<QGuiApplication> ownApplication;
+QGuiApplication* ownApplication = nullptr;
 
-// Drawing text needs a Qt application. A program that has none gets one without a display;
-// Qt's own notices (a missing runtime directory, say) are not that program's to show.
+// Drawing text needs a Qt application. A program that has none gets one without a display, until
+// it ends it (dialmeter_chart_finish_v1); Qt's own notices (a missing runtime directory, say) are
+// not that program's to show.
 void ensureApplication() {
     if (QCoreApplication::instance() != nullptr)
         return;
@@ -34,7 +36,7 @@ void ensureApplication() {
     static int argc = 3;
     static char name[] = "dialmeter-cli", option[] = "-platform", platform[] = "offscreen";
     static char* argv[] = {name, option, platform, nullptr};
-    ownApplication = std::make_unique<QGuiApplication>(argc, argv);
+    ownApplication = new QGuiApplication(argc, argv);
 }
 
 // The light palette Qt gives a program without a desktop theme, and a font sized to the picture.
@@ -86,9 +88,9 @@ extern "C" __attribute__((visibility("default"))) void dialmeter_chart_prepare_v
     QFontMetricsF(font).horizontalAdvance(QStringLiteral("0"));
 }
 
-// Ends the application this module made, on the thread that made it.
+// Ends the application this module made, on the thread that made it; a later picture makes another.
 extern "C" __attribute__((visibility("default"))) void dialmeter_chart_finish_v1() {
-    ownApplication.reset();
+    delete std::exchange(ownApplication, nullptr);
 }
 
 extern "C" __attribute__((visibility("default"))) void

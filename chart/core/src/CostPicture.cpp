@@ -6,7 +6,8 @@
 
 #include <array>
 #include <condition_variable>
-#include <exception>
+#include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,114 +87,129 @@ std::string barText(const search::CostChart& chart, std::size_t index,
 
 namespace {
 
-// The thread that loads the drawing module, lets it start while the program works, and draws each
-// picture handed to it, one at a time.
+// The one thread of the program that uses the drawing module: Qt's objects belong to the thread
+// that made its application, and a later application must be made on that thread too, so every
+// start, picture and end, of any writer, runs here in turn. It stays until the program ends.
 class DrawingThread {
 public:
-    explicit DrawingThread(std::vector<std::filesystem::path> candidates)
-        : m_candidates(std::move(candidates)) {}
-    DrawingThread(const DrawingThread&) = delete;
-    DrawingThread& operator=(const DrawingThread&) = delete;
+    static DrawingThread& instance() {
+        static DrawingThread* const thread = new DrawingThread;
+        return *thread;
+    }
 
-    ~DrawingThread() {
+    // Runs `task` on the thread, after the tasks handed over before it.
+    void post(std::function<void()> task) {
         {
             std::lock_guard lock(m_mutex);
-            m_stop = true;
+            m_tasks.push_back(std::move(task));
         }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        m_changed.notify_one();
+    }
+
+private:
+    DrawingThread() {
+        std::thread([this] { run(); }).detach();
+    }
+
+    [[noreturn]] void run() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return !m_tasks.empty(); });
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_tasks;
+};
+
+using FileEntry = decltype(&dialmeter_chart_file_v1);
+
+// The module of one writer as the drawing thread found it, and started it.
+struct LoadedModule {
+    FileEntry entry = nullptr;
+    std::string failure; // why no candidate loaded
+};
+
+LoadedModule loadAndPrepare(const std::vector<std::filesystem::path>& candidates) {
+    LoadedModule module;
+    module.entry = reinterpret_cast<FileEntry>(
+        winglue::loadPluginEntry(candidates, "dialmeter_chart_file_v1", &module.failure));
+    if (module.entry != nullptr)
+        if (auto prepare =
+                reinterpret_cast<decltype(&dialmeter_chart_prepare_v1)>(winglue::siblingPluginEntry(
+                    reinterpret_cast<const void*>(module.entry), "dialmeter_chart_prepare_v1")))
+            prepare();
+    return module;
+}
+
+struct Loader {
+    std::vector<std::filesystem::path> candidates;
+    std::once_flag once;
+    std::shared_future<LoadedModule> loaded;
+
+    // The module's application ends with the writer, on its thread, before the program goes on.
+    ~Loader() {
+        if (!loaded.valid())
+            return;
+        const LoadedModule& module = loaded.get();
+        auto finish = reinterpret_cast<decltype(&dialmeter_chart_finish_v1)>(
+            module.entry ? winglue::siblingPluginEntry(reinterpret_cast<const void*>(module.entry),
+                                                       "dialmeter_chart_finish_v1")
+                         : nullptr);
+        if (finish == nullptr)
+            return;
+        std::packaged_task<void()> end(finish);
+        std::future<void> ended = end.get_future();
+        DrawingThread::instance().post([&end] { end(); });
+        ended.wait();
     }
 
     void start() {
-        std::lock_guard lock(m_mutex);
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
+        std::call_once(once, [this] {
+            auto task = std::make_shared<std::packaged_task<LoadedModule()>>(
+                [candidates = candidates] { return loadAndPrepare(candidates); });
+            loaded = task->get_future().share();
+            DrawingThread::instance().post([task] { (*task)(); });
+        });
     }
 
     ChartFileAnswer write(const ChartFileRequest& request) {
         start();
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_loaded; });
-        if (m_entry == nullptr) {
+        const LoadedModule& module = loaded.get();
+        if (module.entry == nullptr) {
             ChartFileAnswer answer;
             answer.error = "cannot load the chart module " + std::string(chartPluginName);
-            if (m_candidates.empty())
+            if (candidates.empty())
                 answer.error += ": no place to look for it";
-            else if (!m_failure.empty())
-                answer.error += " (" + m_failure + ")";
+            else if (!module.failure.empty())
+                answer.error += " (" + module.failure + ")";
             return answer;
         }
-        m_request = &request;
-        m_answered = false;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_answered; });
-        return std::move(m_answer);
-    }
-
-private:
-    using FileEntry = decltype(&dialmeter_chart_file_v1);
-    using StepEntry = decltype(&dialmeter_chart_prepare_v1);
-
-    void run() {
-        std::string failure;
-        auto entry = reinterpret_cast<FileEntry>(
-            winglue::loadPluginEntry(m_candidates, "dialmeter_chart_file_v1", &failure));
-        {
-            std::lock_guard lock(m_mutex);
-            m_entry = entry;
-            m_failure = std::move(failure);
-            m_loaded = true;
-        }
-        m_changed.notify_all();
-        if (entry == nullptr)
-            return;
-        if (auto prepare = reinterpret_cast<StepEntry>(winglue::siblingPluginEntry(
-                reinterpret_cast<const void*>(entry), "dialmeter_chart_prepare_v1")))
-            prepare();
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [&] { return m_stop || m_request != nullptr; });
-            if (m_request == nullptr)
-                break;
-            const ChartFileRequest* request = std::exchange(m_request, nullptr);
-            lock.unlock();
+        std::packaged_task<ChartFileAnswer()> draw([&] {
             ChartFileAnswer answer;
-            try {
-                entry(request, &answer);
-            } catch (const std::exception& e) {
-                answer = {{}, e.what()};
-            }
-            lock.lock();
-            m_answer = std::move(answer);
-            m_answered = true;
-            m_changed.notify_all();
-        }
-        lock.unlock();
-        if (auto finish = reinterpret_cast<StepEntry>(winglue::siblingPluginEntry(
-                reinterpret_cast<const void*>(entry), "dialmeter_chart_finish_v1")))
-            finish();
+            module.entry(&request, &answer);
+            return answer;
+        });
+        std::future<ChartFileAnswer> drawn = draw.get_future();
+        DrawingThread::instance().post([&draw] { draw(); });
+        return drawn.get();
     }
-
-    const std::vector<std::filesystem::path> m_candidates;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_loaded = false; // the module was looked for: m_entry, or m_failure
-    FileEntry m_entry = nullptr;
-    std::string m_failure;
-    const ChartFileRequest* m_request = nullptr; // handed to the thread, not yet taken
-    ChartFileAnswer m_answer;
-    bool m_answered = false;
-    bool m_stop = false;
-    std::thread m_thread; // last: it starts after the rest is made and ends before it goes
 };
 
 } // namespace
 
 ChartFileWriter lazyChartFileWriter(std::vector<std::filesystem::path> candidates) {
-    auto drawing = std::make_shared<DrawingThread>(std::move(candidates));
-    return {[drawing] { drawing->start(); },
-            [drawing](const ChartFileRequest& request) { return drawing->write(request); }};
+    auto loader = std::make_shared<Loader>();
+    loader->candidates = std::move(candidates);
+    return {[loader] { loader->start(); },
+            [loader](const ChartFileRequest& request) { return loader->write(request); }};
 }
 
 } // namespace chart

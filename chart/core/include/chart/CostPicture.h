@@ -33,9 +33,10 @@ struct ChartFileWriter {
 };
 
 // A writer that loads the plug-in from the first of `candidates` that loads, when it is prepared
-// or first used, on a thread of its own that then draws every picture (Qt's objects stay on the
-// thread that made them); the thread ends with the last copy of the writer. When no candidate
-// loads, every answer is an error that says which files were tried and why.
+// or first used. The loading and every picture run on one thread of the program's, which stays
+// to its end (Qt's objects stay on the thread that made them); the last copy of the writer ends
+// the module's application there. When no candidate loads, every answer is an error that says
+// which files were tried and why.
 ChartFileWriter lazyChartFileWriter(std::vector<std::filesystem::path> candidates);
 
 } // namespace chart
