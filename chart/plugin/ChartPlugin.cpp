@@ -33,9 +33,15 @@ void ensureApplication() {
     if (QCoreApplication::instance() != nullptr)
         return;
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static int argc = 3;
+    // Qt takes the options it reads out of the arguments: each application gets them afresh.
     static char name[] = "dialmeter-cli", option[] = "-platform", platform[] = "offscreen";
-    static char* argv[] = {name, option, platform, nullptr};
+    static int argc;
+    static char* argv[4];
+    argc = 3;
+    argv[0] = name;
+    argv[1] = option;
+    argv[2] = platform;
+    argv[3] = nullptr;
     ownApplication = new QGuiApplication(argc, argv);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,8 +18,10 @@ chart::ChartPicture twoBars() {
 }
 
 // The drawing thread starts when prepared and draws one picture after another, in either kind;
-// a writer that was prepared and never used ends as well (the program would hang at its end).
+// a later writer starts the module again (on its own choice of platform, as a program without
+// windows has none), and one that was prepared and never used ends as well.
 TEST(ChartFileWriter, PreparedDrawsEveryPictureAndEndsUnused) {
+    ::unsetenv("QT_QPA_PLATFORM");
     const chart::ChartPicture picture = twoBars();
     {
         chart::ChartFileWriter writer = chart::lazyChartFileWriter({kModule});
@@ -31,6 +34,8 @@ TEST(ChartFileWriter, PreparedDrawsEveryPictureAndEndsUnused) {
         EXPECT_EQ(png.bytes.rfind("\x89PNG\r\n", 0), 0u);
         EXPECT_EQ(writer.write({nullptr, chart::FileKind::Png, 400, 200}).error, "nothing to draw");
     }
+    chart::ChartFileWriter again = chart::lazyChartFileWriter({kModule});
+    EXPECT_EQ(again.write({&picture, chart::FileKind::Svg, 400, 200}).error, "");
     chart::ChartFileWriter unused = chart::lazyChartFileWriter({kModule});
     unused.prepare();
 }
