@@ -15,7 +15,7 @@
 
 namespace chart {
 
-using engine::Money;
+using settings::Money;
 
 namespace {
 
