@@ -21,6 +21,8 @@
 
 #include <unistd.h>
 
+using settings::Settings;
+
 using namespace engine;
 using logformat::makeDate;
 using logformat::makeTime;

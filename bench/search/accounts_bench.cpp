@@ -78,7 +78,7 @@ struct Directory {
 
     fs::path dir;
     winglue::Ini settingsFile;
-    engine::Settings settings{settingsFile};
+    settings::Settings settings{settingsFile};
 };
 
 std::unique_ptr<Directory> g_one, g_few, g_many;

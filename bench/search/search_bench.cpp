@@ -190,7 +190,7 @@ struct Fixture {
 
     fs::path dir;
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
     search::Period period{makeDate(2024, 1, 1), makeDate(2025, 12, 31)};
     engine::LocaleConventions locale = engine::LocaleConventions::english();
 };

@@ -39,7 +39,7 @@ struct Directory {
     ~Directory() { std::filesystem::remove_all(path); }
     std::filesystem::path path;
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
 };
 
 inline void writeTariff(winglue::Ini& ini) {

@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::writeFile(dir / "Dialmeter.ini", settingsText);
     winglue::Ini ini;
     ini.setIniName((dir / "Dialmeter.ini").string());
-    engine::Settings settings(ini);
+    settings::Settings settings(ini);
     std::optional<std::int32_t> version;
     try {
-        version = settings.integerStrict(engine::keys::DllVersion);
+        version = settings.integerStrict(settings::keys::DllVersion);
     } catch (const winglue::RuntimeError&) {
     }
     sessionstore::SettingsSnapshot snapshot = sessionstore::load(settings, version.value_or(0));

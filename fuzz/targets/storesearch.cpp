@@ -46,7 +46,7 @@ struct Tariff {
             ini.WriteINI(entry[0], entry[1], entry[2]);
     }
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
 };
 
 } // namespace

@@ -65,15 +65,16 @@ void setUpDatePicker(QDateTimeEdit* picker, const QString& pattern) {
     typeOverClickedSection(picker);
 }
 
-engine::BoxChange settle(engine::NumberBox& rule, const QString& text, winglue::DesktopServices& desktop) {
-    engine::BoxChange change = rule.change(text.toStdString());
+settings::BoxChange settle(settings::NumberBox& rule, const QString& text,
+                           winglue::DesktopServices& desktop) {
+    settings::BoxChange change = rule.change(text.toStdString());
     if (change.refused)
         desktop.beep();
     return change;
 }
 
-engine::BoxChange settle(engine::NumberBox& rule, QLineEdit* box, winglue::DesktopServices& desktop) {
-    engine::BoxChange change = settle(rule, box->text(), desktop);
+settings::BoxChange settle(settings::NumberBox& rule, QLineEdit* box, winglue::DesktopServices& desktop) {
+    settings::BoxChange change = settle(rule, box->text(), desktop);
     const QString shown = QString::fromStdString(change.text);
     if (box->text() != shown) {
         const QSignalBlocker quiet(box);
@@ -82,7 +83,7 @@ engine::BoxChange settle(engine::NumberBox& rule, QLineEdit* box, winglue::Deskt
     return change;
 }
 
-void followRule(QLineEdit* box, engine::NumberBox& rule, winglue::DesktopServices& desktop) {
+void followRule(QLineEdit* box, settings::NumberBox& rule, winglue::DesktopServices& desktop) {
     QObject::connect(box, &QLineEdit::textChanged, box,
                      [box, &rule, &desktop] { settle(rule, box, desktop); });
 }

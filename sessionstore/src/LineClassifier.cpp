@@ -6,7 +6,7 @@
 namespace sessionstore {
 
 LineClassifier::LineClassifier(const SettingsSnapshot& settings) {
-    auto compile = [&](std::optional<logformat::Pattern>& pattern, engine::SettingKey key,
+    auto compile = [&](std::optional<logformat::Pattern>& pattern, settings::SettingKey key,
                        const std::string& setting) {
         try {
             pattern = logformat::Pattern::forSetting(setting);
@@ -19,9 +19,9 @@ LineClassifier::LineClassifier(const SettingsSnapshot& settings) {
                                                 logformat::quoteForMessage(setting) + why);
         }
     };
-    compile(m_connect, engine::keys::ConnectString, settings.connectString);
-    compile(m_disconnect, engine::keys::DisconnectString, settings.disconnectString);
-    compile(m_dial, engine::keys::PreConnect, settings.preConnect);
+    compile(m_connect, settings::keys::ConnectString, settings.connectString);
+    compile(m_disconnect, settings::keys::DisconnectString, settings.disconnectString);
+    compile(m_dial, settings::keys::PreConnect, settings.preConnect);
 }
 
 LineClass LineClassifier::classify(std::string_view line) const {

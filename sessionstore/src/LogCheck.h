@@ -85,7 +85,7 @@ inline LogCheckResult refused() {
 // What the user is told once about a KeepLast that is not a whole number: the pruning removes
 // nothing rather than guess at how many months were meant.
 inline std::string keepLastNotice(std::string_view keepLast) {
-    return std::string(engine::keys::KeepLast.key) + " " + logformat::quoteForMessage(keepLast) +
+    return std::string(settings::keys::KeepLast.key) + " " + logformat::quoteForMessage(keepLast) +
            " is not a whole number of months, so nothing was pruned; set it to a whole number such as 3, "
            "or 0 to keep every month";
 }

@@ -2,11 +2,11 @@
 
 namespace sessionstore {
 
-SettingsSnapshot load(engine::Settings& settings, std::int32_t internetMajorVersion) {
+SettingsSnapshot load(settings::Settings& settings, std::int32_t internetMajorVersion) {
     SettingsSnapshot snapshot;
-    static_cast<engine::LogSettings&>(snapshot) = engine::loadLogSettings(settings);
+    static_cast<settings::LogSettings&>(snapshot) = settings::loadLogSettings(settings);
     snapshot.internetMajorVersion = internetMajorVersion;
-    snapshot.keepLast = settings.text(engine::keys::KeepLast);
+    snapshot.keepLast = settings.text(settings::keys::KeepLast);
     return snapshot;
 }
 

@@ -1,6 +1,6 @@
 #include "settings/LogSettings.h"
 
-namespace engine {
+namespace settings {
 
 LogSettings loadLogSettings(Settings& settings) {
     LogSettings log;
@@ -12,4 +12,4 @@ LogSettings loadLogSettings(Settings& settings) {
     return log;
 }
 
-} // namespace engine
+} // namespace settings

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace engine {
+namespace settings {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::string Money::toString() const {
     return m_units < 0 ? '-' + text : text;
 }
 
-} // namespace engine
+} // namespace settings

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace engine {
+namespace settings {
 
 namespace {
 
@@ -111,4 +111,4 @@ Money Money::parseLenient(std::string_view text) {
     return toMoney(number);
 }
 
-} // namespace engine
+} // namespace settings

@@ -3,7 +3,7 @@
 #include "winglue/Numbers.h"
 #include "winglue/Text.h"
 
-namespace engine {
+namespace settings {
 
 std::optional<BoxNumber> typedNumber(std::string_view text) {
     text = winglue::trimAny(text, " \t\n\v\f\r");
@@ -89,4 +89,4 @@ BoxRule connTimerRule() {
     return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, std::nullopt};
 }
 
-} // namespace engine
+} // namespace settings

@@ -10,7 +10,7 @@
 #include <span>
 #include <type_traits>
 
-namespace engine {
+namespace settings {
 
 namespace {
 
@@ -384,4 +384,4 @@ void Settings::replaceSpecialDays(const std::vector<std::string>& weekdays) {
     NumberedList(*this, kSpecialDays, keys::SpcDaysIDX).replace(rowsOf(weekdays));
 }
 
-} // namespace engine
+} // namespace settings

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-using engine::Money;
+using settings::Money;
 
 TEST(Money, RoundsHalvesToEvenOrAwayFromZero) {
     struct Case {

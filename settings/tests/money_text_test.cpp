@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using engine::Money;
+using settings::Money;
 
 namespace {
 

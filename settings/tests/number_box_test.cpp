@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace engine;
+using namespace settings;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-using namespace engine;
+using namespace settings;
 
 namespace {
 

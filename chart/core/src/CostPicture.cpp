@@ -10,7 +10,7 @@
 
 namespace chart {
 
-using engine::Money;
+using settings::Money;
 
 namespace {
 

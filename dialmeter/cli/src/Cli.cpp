@@ -292,8 +292,8 @@ fs::path requireSettings(const fs::path& dir) {
 
 // DllVersion as the tray recorded it; when it never ran here, decided as it would decide it (5
 // when a dial-up back end is usable, else 4), without writing it.
-int decideDllVersion(engine::Settings& settings, const fs::path& dir, const Environment& env) {
-    if (!settings.stored(engine::keys::DllVersion).empty())
+int decideDllVersion(settings::Settings& settings, const fs::path& dir, const Environment& env) {
+    if (!settings.stored(settings::keys::DllVersion).empty())
         return search::readDllVersion(settings);
     std::unique_ptr<winglue::DialupService> dialup =
         winglue::makeDialupService(dir, {{}, env.networkManager});
@@ -301,7 +301,7 @@ int decideDllVersion(engine::Settings& settings, const fs::path& dir, const Envi
 }
 
 // The period of a search or report; nothing for all-months over an empty store.
-std::optional<search::Period> choosePeriod(const Options& options, engine::Settings& settings,
+std::optional<search::Period> choosePeriod(const Options& options, settings::Settings& settings,
                                            const Environment& env, std::string_view dateFormat,
                                            const fs::path& store, bool storeExists) {
     bool dates = options.has("from") || options.has("to");
@@ -321,7 +321,7 @@ std::optional<search::Period> choosePeriod(const Options& options, engine::Setti
     }
     std::string name = options.get("period");
     if (name.empty()) {
-        switch (search::startupChoiceFromText(settings.text(engine::keys::StartUp))) {
+        switch (search::startupChoiceFromText(settings.text(settings::keys::StartUp))) {
         case search::StartupChoice::ThisWeek:
             name = "this-week";
             break;
@@ -400,7 +400,7 @@ public:
     const fs::path store;
     const bool storeExists;
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
 
 private:
     std::optional<EmptyStore> m_empty;
@@ -419,7 +419,7 @@ void warnPassedOver(std::ostream& err, const std::string& command, const search:
 int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out, std::ostream& err,
                    const Environment& env) {
     Workspace work(dir);
-    engine::Settings& settings = work.settings;
+    settings::Settings& settings = work.settings;
     search::SearchInput input = work.searchInput(env);
     std::optional<search::Period> period =
         choosePeriod(options, settings, env, input.dateFormat, work.store, work.storeExists);
@@ -547,7 +547,7 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
                             " (error 75)"};
         ::close(fd);
     } else if (snapshot.logFile.empty()) {
-        throw UsageError{"no modem log: give --log FILE or set " + std::string(engine::keys::LogFile.key) +
+        throw UsageError{"no modem log: give --log FILE or set " + std::string(settings::keys::LogFile.key) +
                          " in " + work.iniPath.string()};
     } else if (!checkRegularFile(snapshot.logFile, "the modem log")) {
         err << "dialmeter-cli: capture: warning: the modem log " << snapshot.logFile
@@ -580,9 +580,9 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     }
     if (captured.linesRead > 0 && captured.linesMatched == 0)
         err << "dialmeter-cli: capture: warning: none of the " << counted(captured.linesRead, " of ")
-            << snapshot.logFile << " matched " << engine::keys::PreConnect.key << " \""
-            << quoteLine(snapshot.preConnect) << "\", " << engine::keys::ConnectString.key << " \""
-            << quoteLine(snapshot.connectString) << "\" or " << engine::keys::DisconnectString.key << " \""
+            << snapshot.logFile << " matched " << settings::keys::PreConnect.key << " \""
+            << quoteLine(snapshot.preConnect) << "\", " << settings::keys::ConnectString.key << " \""
+            << quoteLine(snapshot.connectString) << "\" or " << settings::keys::DisconnectString.key << " \""
             << quoteLine(snapshot.disconnectString)
             << "\"; a message must start at character 26 of its line, and a log whose times have "
                "three-figure fractions needs \"?\" before each string\n";

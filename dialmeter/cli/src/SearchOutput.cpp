@@ -30,7 +30,7 @@ void appendInteger(std::string& out, int64_t value) {
 
 // An amount in plain decimal notation: "." as point, no grouping, at most four decimals and no
 // trailing zero.
-void appendAmount(std::string& out, engine::Money amount) {
+void appendAmount(std::string& out, settings::Money amount) {
     int64_t units = amount.units();
     uint64_t magnitude = units < 0 ? uint64_t(0) - uint64_t(units) : uint64_t(units);
     if (units < 0)
@@ -199,7 +199,7 @@ bool TextTable::isConnectFee(std::size_t row, const search::RowValues& values) {
     return m_scratch == kStar;
 }
 
-TextTable::Cell TextTable::amount(std::size_t row, int which, engine::Money value, bool connectFee) {
+TextTable::Cell TextTable::amount(std::size_t row, int which, settings::Money value, bool connectFee) {
     const int column = search::col::PhoneCost + which;
     if (connectFee && which == 0) {
         // Always the same cell: no amount, in the short form.
@@ -342,7 +342,7 @@ void TextTable::print(OutputSink& out, const search::PeriodSearch& run, const Sh
             cells[search::col::Speed] = {v.speedText, displayWidth(v.speedText)};
         }
         if (v.phone) {
-            const engine::Money values[3] = {*v.phone, *v.isp, *v.total};
+            const settings::Money values[3] = {*v.phone, *v.isp, *v.total};
             for (int i = 0; i < 3; ++i)
                 cells[search::col::PhoneCost + i] = amount(r, i, values[i], connectFee);
         } else {
@@ -405,7 +405,8 @@ void RowStream::row(const search::RowValues& v) {
     std::string& b = m_out.buffer();
     const bool fee = v.kind == search::RowKind::ConnectFee;
     const char* kind = v.kind == search::RowKind::Call ? "call" : fee ? "connect-fee" : "unknown";
-    const engine::Money phone = v.phone.value_or(engine::Money()), isp = v.isp.value_or(engine::Money());
+    const settings::Money phone = v.phone.value_or(settings::Money()),
+                          isp = v.isp.value_or(settings::Money());
     if (m_json) {
         b += m_rows ? ",\n    {\"kind\": \"" : "\n    {\"kind\": \"";
         b += kind;
@@ -479,7 +480,7 @@ namespace {
 
 struct TotalFigures {
     int64_t calls = 0, seconds = 0;
-    engine::Money phoneMonthly, phoneUsage, ispMonthly, ispUsage, total;
+    settings::Money phoneMonthly, phoneUsage, ispMonthly, ispUsage, total;
     std::size_t passedOver = 0;
 };
 
@@ -490,11 +491,11 @@ void appendJsonTotals(std::string& b, const TotalFigures& t) {
     search::appendHMS(b, t.seconds);
     b += "\", \"duration_seconds\": ";
     appendInteger(b, t.seconds);
-    const std::pair<const char*, engine::Money> amounts[] = {{", \"phone_monthly\": ", t.phoneMonthly},
-                                                             {", \"phone_usage\": ", t.phoneUsage},
-                                                             {", \"isp_monthly\": ", t.ispMonthly},
-                                                             {", \"isp_usage\": ", t.ispUsage},
-                                                             {", \"total\": ", t.total}};
+    const std::pair<const char*, settings::Money> amounts[] = {{", \"phone_monthly\": ", t.phoneMonthly},
+                                                               {", \"phone_usage\": ", t.phoneUsage},
+                                                               {", \"isp_monthly\": ", t.ispMonthly},
+                                                               {", \"isp_usage\": ", t.ispUsage},
+                                                               {", \"total\": ", t.total}};
     for (const auto& [name, amount] : amounts) {
         b += name;
         appendAmount(b, amount);
@@ -510,7 +511,7 @@ void appendCsvTotals(std::string& b, const TotalFigures& t) {
     search::appendHMS(b, t.seconds);
     b += ',';
     appendInteger(b, t.seconds);
-    for (engine::Money amount : {t.phoneMonthly, t.phoneUsage, t.ispMonthly, t.ispUsage, t.total}) {
+    for (settings::Money amount : {t.phoneMonthly, t.phoneUsage, t.ispMonthly, t.ispUsage, t.total}) {
         b += ',';
         appendAmount(b, amount);
     }

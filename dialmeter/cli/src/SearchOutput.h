@@ -79,7 +79,7 @@ private:
 
     bool isConnectFee(std::size_t row, const search::RowValues& values);
     // The cell of an amount column (0 phone, 1 ISP, 2 total) of a row that has its amounts.
-    Cell amount(std::size_t row, int which, engine::Money value, bool connectFee);
+    Cell amount(std::size_t row, int which, settings::Money value, bool connectFee);
 
     const search::RowTable& m_rows;
     std::array<std::size_t, search::ColumnCount> m_widths{};

@@ -7,7 +7,7 @@
 
 namespace cli {
 
-using engine::Money;
+using settings::Money;
 
 namespace {
 

@@ -14,7 +14,7 @@ namespace cli {
 // What `status` works from: the settings, the store (an empty one when it does not exist) and
 // whether the dial-up service reports a connection now.
 struct StatusInput {
-    engine::Settings& settings;
+    settings::Settings& settings;
     search::SearchInput search;
     std::filesystem::path store;
     logformat::LocalDateTime now;

@@ -190,7 +190,7 @@ TEST_F(CliTest, SearchTextRowsShowTheirCellsAligned) {
 
     winglue::Ini ini;
     ini.setIniName((dir / "Dialmeter.ini").string());
-    engine::Settings settings(ini);
+    settings::Settings settings(ini);
     search::PeriodSearch reference(settings, search::RefreshVar(settings, 5), dir / "Modem.dat",
                                    {makeDate(2000, 1, 1), makeDate(2000, 12, 31)},
                                    engine::LocaleConventions::english());
@@ -864,7 +864,7 @@ TEST_F(CliTest, CaptureReadsDllVersionAsTheSearchDoes) {
         {
             winglue::Ini ini;
             ini.setIniName((dir / "Dialmeter.ini").string());
-            engine::Settings(ini).write(engine::keys::DllVersion, c.stored);
+            settings::Settings(ini).write(settings::keys::DllVersion, c.stored);
         }
         write("Modem.dat", {});
         write("modem.log", {"09-02-2000 11:00:00.10 - Dialing."});

@@ -10,20 +10,20 @@
 
 namespace dialogs {
 
-bool showHolidays(QWidget* parent, engine::Settings& settings, const engine::LocaleConventions& locale,
+bool showHolidays(QWidget* parent, settings::Settings& settings, const engine::LocaleConventions& locale,
                   const logformat::Clock& clock) {
     frmHollyday dialog(settings, locale, clock, parent);
     dialog.exec();
     return dialog.changed();
 }
 
-bool showSpecialDays(QWidget* parent, engine::Settings& settings, engine::UiLanguage language) {
+bool showSpecialDays(QWidget* parent, settings::Settings& settings, engine::UiLanguage language) {
     frmSpcDay dialog(settings, language, parent);
     dialog.exec();
     return dialog.changed();
 }
 
-bool showAddAccount(QWidget* parent, engine::Settings& settings, winglue::DesktopServices& desktop,
+bool showAddAccount(QWidget* parent, settings::Settings& settings, winglue::DesktopServices& desktop,
                     const engine::LocaleConventions& locale, winglue::Reg& reg, const QStringList& listed,
                     std::vector<AccountRow>* added) {
     frmAddAccount dialog(settings, desktop, locale, reg, listed, parent);
@@ -33,7 +33,7 @@ bool showAddAccount(QWidget* parent, engine::Settings& settings, winglue::Deskto
     return !dialog.added().empty();
 }
 
-bool showEditAccount(QWidget* parent, engine::Settings& settings, winglue::DesktopServices& desktop,
+bool showEditAccount(QWidget* parent, settings::Settings& settings, winglue::DesktopServices& desktop,
                      const engine::LocaleConventions& locale, winglue::Reg& reg, int number,
                      const AccountRow& current, AccountRow* edited) {
     frmEditAccount dialog(settings, desktop, locale, reg, number, current, parent);
@@ -44,7 +44,7 @@ bool showEditAccount(QWidget* parent, engine::Settings& settings, winglue::Deskt
     return true;
 }
 
-bool showDialOption(QWidget* parent, engine::Settings& settings, winglue::DesktopServices& desktop,
+bool showDialOption(QWidget* parent, settings::Settings& settings, winglue::DesktopServices& desktop,
                     const engine::LocaleConventions& locale, PerCallPrices* prices) {
     frmPreConnect dialog(settings, desktop, locale, parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -54,12 +54,12 @@ bool showDialOption(QWidget* parent, engine::Settings& settings, winglue::Deskto
     return true;
 }
 
-bool showAdvancedPhoneOption(QWidget* parent, engine::Settings& settings) {
+bool showAdvancedPhoneOption(QWidget* parent, settings::Settings& settings) {
     frmAdvPhoneOpt dialog(settings, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool showAbout(QWidget* parent, engine::Settings& settings, UrlOpener& urlOpener) {
+bool showAbout(QWidget* parent, settings::Settings& settings, UrlOpener& urlOpener) {
     frmAbout dialog(settings, urlOpener, parent);
     bool firstStart = false;
     QObject::connect(&dialog, &frmAbout::firstStartConfirmed, &dialog, [&firstStart] { firstStart = true; });
@@ -67,7 +67,7 @@ bool showAbout(QWidget* parent, engine::Settings& settings, UrlOpener& urlOpener
     return firstStart;
 }
 
-frmAbout* showFirstRunAbout(engine::Settings& settings, UrlOpener& urlOpener,
+frmAbout* showFirstRunAbout(settings::Settings& settings, UrlOpener& urlOpener,
                             std::function<void()> completeStartUp) {
     auto* dialog = new frmAbout(settings, urlOpener);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

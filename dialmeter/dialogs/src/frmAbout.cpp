@@ -41,7 +41,7 @@ QString frmAbout::creditsCaption() {
     return QStringLiteral("I also thank to these persons who make this program possible.");
 }
 
-frmAbout::frmAbout(engine::Settings& settings, UrlOpener& urlOpener, QWidget* parent)
+frmAbout::frmAbout(settings::Settings& settings, UrlOpener& urlOpener, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_urlOpener(urlOpener) {
     setObjectName("frmAbout");
     setWindowTitle("About " + applicationTitle());
@@ -158,7 +158,7 @@ void frmAbout::lblURL_Click() {
 
 void frmAbout::cmdOK_Click() {
     m_tmrAbout->stop();
-    if (m_settings.lenientNumber(engine::keys::OldUser) == 0) {
+    if (m_settings.lenientNumber(settings::keys::OldUser) == 0) {
         // The first start completes here: the main window is shown before this box closes, so
         // the program never runs without a window. The start-up records the first start (OldUser)
         // once its window shows.

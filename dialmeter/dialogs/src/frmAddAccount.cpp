@@ -9,7 +9,7 @@
 
 namespace dialogs {
 
-frmAddAccount::frmAddAccount(engine::Settings& settings, winglue::DesktopServices& desktop,
+frmAddAccount::frmAddAccount(settings::Settings& settings, winglue::DesktopServices& desktop,
                              const engine::LocaleConventions& locale, winglue::Reg& reg, QStringList listed,
                              QWidget* parent)
     : QDialog(parent), m_settings(settings), m_listed(std::move(listed)),
@@ -35,9 +35,9 @@ frmAddAccount::frmAddAccount(engine::Settings& settings, winglue::DesktopService
 void frmAddAccount::ApplyButton_Click() {
     const AccountRow row = m_fields.shownRow();
     if (!row.name.isEmpty() && !m_listed.contains(row.name)) {
-        m_settings.addIspAccount(engine::IspAccount{row.name.toStdString(),
-                                                    m_fields.txtMonthly->text().toStdString(),
-                                                    m_fields.txtCharges->text().toStdString()});
+        m_settings.addIspAccount(settings::IspAccount{row.name.toStdString(),
+                                                      m_fields.txtMonthly->text().toStdString(),
+                                                      m_fields.txtCharges->text().toStdString()});
         m_listed.append(row.name);
         m_added.push_back(row);
         emit accountAdded(row);

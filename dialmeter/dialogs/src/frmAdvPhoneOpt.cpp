@@ -11,9 +11,10 @@
 namespace dialogs {
 
 namespace {
-constexpr engine::Key<engine::form::Flag> kHoliday[2] = {engine::keys::optHoliday0,
-                                                         engine::keys::optHoliday1};
-constexpr engine::Key<engine::form::Flag> kSpcDay[2] = {engine::keys::optSpcDay0, engine::keys::optSpcDay1};
+constexpr settings::Key<settings::form::Flag> kHoliday[2] = {settings::keys::optHoliday0,
+                                                             settings::keys::optHoliday1};
+constexpr settings::Key<settings::form::Flag> kSpcDay[2] = {settings::keys::optSpcDay0,
+                                                            settings::keys::optSpcDay1};
 
 QGroupBox* optionFrame(QWidget* parent, int index, const char* caption, QRadioButton* (&buttons)[2],
                        const char* name, const char* first, const char* second) {
@@ -32,7 +33,7 @@ QGroupBox* optionFrame(QWidget* parent, int index, const char* caption, QRadioBu
 }
 } // namespace
 
-frmAdvPhoneOpt::frmAdvPhoneOpt(engine::Settings& settings, QWidget* parent)
+frmAdvPhoneOpt::frmAdvPhoneOpt(settings::Settings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings) {
     setObjectName("frmAdvPhoneOpt");
     setWindowTitle("Advanced phone option");

@@ -11,7 +11,7 @@
 
 namespace dialogs {
 
-frmEditAccount::frmEditAccount(engine::Settings& settings, winglue::DesktopServices& desktop,
+frmEditAccount::frmEditAccount(settings::Settings& settings, winglue::DesktopServices& desktop,
                                const engine::LocaleConventions& locale, winglue::Reg& reg, int number,
                                const AccountRow& current, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_desktop(desktop), m_number(number),

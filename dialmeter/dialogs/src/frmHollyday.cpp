@@ -31,7 +31,7 @@ QString holidayPattern(const std::string& dateSeparator) {
     return QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy");
 }
 
-frmHollyday::frmHollyday(engine::Settings& settings, const engine::LocaleConventions& locale,
+frmHollyday::frmHollyday(settings::Settings& settings, const engine::LocaleConventions& locale,
                          const logformat::Clock& clock, QWidget* parent)
     : DayListDialog(
           kTexts,

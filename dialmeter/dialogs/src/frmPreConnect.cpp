@@ -25,7 +25,7 @@ QLineEdit* textBox(QWidget* parent, const char* name, int helpContextId) {
 }
 } // namespace
 
-frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopServices& desktop,
+frmPreConnect::frmPreConnect(settings::Settings& settings, winglue::DesktopServices& desktop,
                              const engine::LocaleConventions& locale, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_desktop(desktop), m_phoneRule(engine::dialFeeRule(locale)),
       m_ispRule(engine::dialFeeRule(locale)) {
@@ -68,9 +68,10 @@ frmPreConnect::frmPreConnect(engine::Settings& settings, winglue::DesktopService
 
     // The stored texts are shown as they stand; a stored price counts as the last number typed
     // only when it is one.
-    m_txtPreConnectStr->setText(QString::fromStdString(m_settings.text(engine::keys::PreConnect)));
-    m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.stored(engine::keys::IspPreConnectFee)));
-    m_txtPreConnectFeeP->setText(QString::fromStdString(m_settings.stored(engine::keys::PhonePreConnectFee)));
+    m_txtPreConnectStr->setText(QString::fromStdString(m_settings.text(settings::keys::PreConnect)));
+    m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.stored(settings::keys::IspPreConnectFee)));
+    m_txtPreConnectFeeP->setText(
+        QString::fromStdString(m_settings.stored(settings::keys::PhonePreConnectFee)));
     m_ispRule.remember(m_txtPreConnectFeeI->text().toStdString());
     m_phoneRule.remember(m_txtPreConnectFeeP->text().toStdString());
     qtdesktop::followRule(m_txtPreConnectFeeP, m_phoneRule, m_desktop);
@@ -95,11 +96,11 @@ bool frmPreConnect::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmPreConnect::cmdSave_Click() {
-    m_settings.write(engine::keys::PreConnect, m_txtPreConnectStr->text().toStdString());
-    m_settings.write(engine::keys::IspPreConnectFee, m_txtPreConnectFeeI->text().toStdString());
-    m_settings.write(engine::keys::PhonePreConnectFee, m_txtPreConnectFeeP->text().toStdString());
-    m_ispFee = engine::Money::parseLenient(m_txtPreConnectFeeI->text().toStdString());
-    m_phoneFee = engine::Money::parseLenient(m_txtPreConnectFeeP->text().toStdString());
+    m_settings.write(settings::keys::PreConnect, m_txtPreConnectStr->text().toStdString());
+    m_settings.write(settings::keys::IspPreConnectFee, m_txtPreConnectFeeI->text().toStdString());
+    m_settings.write(settings::keys::PhonePreConnectFee, m_txtPreConnectFeeP->text().toStdString());
+    m_ispFee = settings::Money::parseLenient(m_txtPreConnectFeeI->text().toStdString());
+    m_phoneFee = settings::Money::parseLenient(m_txtPreConnectFeeP->text().toStdString());
     accept();
 }
 

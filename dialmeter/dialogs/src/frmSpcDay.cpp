@@ -27,7 +27,7 @@ QWidget* dayPicker(QGroupBox* frame) {
 }
 } // namespace
 
-frmSpcDay::frmSpcDay(engine::Settings& settings, engine::UiLanguage language, QWidget* parent)
+frmSpcDay::frmSpcDay(settings::Settings& settings, engine::UiLanguage language, QWidget* parent)
     : DayListDialog(kTexts, dayPicker, parent), m_settings(settings),
       m_cmbDays(static_cast<QComboBox*>(picker())) {
     for (int text = 102; text <= 107; ++text)

@@ -99,8 +99,8 @@ TEST_F(DialOptionDialog, SaveWritesTheThreeTextsAndCancelNothing) {
     EXPECT_EQ(stored("Phone", "PreConnectFee"), "125.5");
     EXPECT_NE(file().find("[ISP]\r\nPreConnectFee=\r\n"),
               std::string::npos); // an empty price is stored empty
-    EXPECT_EQ(form->phonePreConnectFee(), engine::Money::fromUnits(1255000));
-    EXPECT_EQ(form->ispPreConnectFee(), engine::Money{});
+    EXPECT_EQ(form->phonePreConnectFee(), settings::Money::fromUnits(1255000));
+    EXPECT_EQ(form->ispPreConnectFee(), settings::Money{});
 }
 
 class AdvancedPhoneOptionDialog : public DialogTest {};

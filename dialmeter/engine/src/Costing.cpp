@@ -5,6 +5,11 @@
 
 namespace engine {
 
+using settings::Money;
+using settings::SettingKey;
+using settings::Settings;
+namespace keys = settings::keys;
+
 namespace {
 constexpr int64_t kSecondsPerHour = 3600;
 

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+using settings::Money;
+
 namespace {
 
 constexpr std::string_view kEnglishWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+using settings::IspAccount;
+using settings::Money;
+using settings::Settings;
+namespace keys = settings::keys;
+
 cISPFee::cISPFee(Settings& settings) {
     std::vector<IspAccount> stored = settings.ispAccounts();
     m_accounts.reserve(stored.size());

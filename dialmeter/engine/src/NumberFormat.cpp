@@ -7,6 +7,10 @@
 
 namespace engine {
 
+using settings::BoxNumber;
+using settings::BoxRule;
+using settings::Money;
+
 namespace {
 
 bool isPlaceholder(char c) {

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+using settings::Money;
+
 namespace {
 
 const char* const kRule = "---------------------------------";

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+using settings::FeeEntry;
+using settings::Money;
+using settings::Settings;
+using settings::throwAmountOverflow;
+namespace keys = settings::keys;
+
 namespace {
 
 constexpr std::string_view kCategoryTexts[] = {"", "Default", "Sunday", "Holiday", "Special Day"};

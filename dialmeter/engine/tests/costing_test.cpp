@@ -7,6 +7,9 @@
 
 #include <vector>
 
+using settings::Money;
+namespace keys = settings::keys;
+
 using namespace engine;
 using logformat::makeDate;
 using logformat::makeTime;

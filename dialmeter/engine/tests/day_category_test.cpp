@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using settings::FeeEntry;
+
 using namespace engine;
 using logformat::makeDate;
 using logformat::makeTime;

@@ -6,7 +6,7 @@
 #include <vector>
 
 using engine::cISPFee;
-using engine::Money;
+using settings::Money;
 
 namespace {
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+using settings::BoxChange;
+using settings::Money;
+using settings::NumberBox;
+using settings::Settings;
+
 using namespace engine;
 
 namespace engine {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+using settings::Money;
+using settings::Settings;
+namespace keys = settings::keys;
+
 using namespace engine;
 using logformat::makeDate;
 using logformat::makeTime;

@@ -11,7 +11,7 @@
 
 namespace search {
 
-using engine::Money;
+using settings::Money;
 
 namespace {
 

@@ -73,10 +73,10 @@ private:
 // closes it: the phone cost first, then the provider's (none without accounts).
 struct ClosedCall {
     int64_t seconds = 0;
-    engine::Money phone, isp;
+    settings::Money phone, isp;
 };
 ClosedCall priceClosedCall(engine::CostCalculator& calculator, logformat::TimeOfDay connect,
-                           logformat::Date endDate, logformat::TimeOfDay end, engine::Money hourlyCharge,
+                           logformat::Date endDate, logformat::TimeOfDay end, settings::Money hourlyCharge,
                            bool accounts);
 
 // Pairs the dial, connect and disconnect lines of a period into calls: appends the fee and call
@@ -114,7 +114,7 @@ private:
     logformat::TimeOfDay m_connectTime{};
     logformat::Date m_connectDate{};
     std::string m_account;
-    engine::Money m_accountMonthly, m_accountCharges;
+    settings::Money m_accountMonthly, m_accountCharges;
     bool m_feeRowWaiting = false;
 
     // A search meets few different speeds and accounts, so their cells are remembered.
@@ -126,7 +126,7 @@ private:
     std::vector<KnownSpeed> m_knownSpeeds; // newest first, at most 16
     struct KnownAccount {
         std::string name;
-        engine::Money monthly, charges;
+        settings::Money monthly, charges;
         uint32_t text;
         bool found;
     };

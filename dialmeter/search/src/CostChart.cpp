@@ -4,8 +4,8 @@
 
 namespace search {
 
-using engine::Money;
 using logformat::Date;
+using settings::Money;
 
 namespace {
 int monthNumber(Date date) {

@@ -2,17 +2,17 @@
 
 namespace search {
 
-using engine::Money;
+using settings::Money;
 
-Budget readBudget(engine::Settings& settings) {
+Budget readBudget(settings::Settings& settings) {
     Budget budget;
-    Money monthly = settings.money(engine::keys::BudgetMonthly);
+    Money monthly = settings.money(settings::keys::BudgetMonthly);
     if (monthly > Money())
         budget.monthly = monthly;
-    int percent = settings.integer(engine::keys::BudgetWarnAt);
+    int percent = settings.integer(settings::keys::BudgetWarnAt);
     budget.warnPercent = percent >= 1 && percent <= 100 ? percent : 80;
-    budget.hangUp = settings.flag(engine::keys::BudgetHangUp);
-    budget.showCallCost = settings.flag(engine::keys::BudgetShowCallCost);
+    budget.hangUp = settings.flag(settings::keys::BudgetHangUp);
+    budget.showCallCost = settings.flag(settings::keys::BudgetShowCallCost);
     return budget;
 }
 

@@ -13,7 +13,7 @@ namespace search {
 
 using sessionstore::StoreReader;
 
-using engine::Money;
+using settings::Money;
 
 struct PeriodSearch::State {
     State(SearchSnapshot taken, const std::filesystem::path& store, Period range,
@@ -31,7 +31,7 @@ struct PeriodSearch::State {
         } catch (const winglue::RuntimeError& error) {
             if (error.number() != 6)
                 throw;
-            engine::throwAmountOverflow(engine::keys::PhoneMonthly, input.phoneMonthly);
+            settings::throwAmountOverflow(settings::keys::PhoneMonthly, input.phoneMonthly);
         }
         inputs.phoneFreeSeconds = input.phoneFreeSeconds;
         inputs.phoneDialFee = input.phoneDialFee;
@@ -86,8 +86,9 @@ PeriodSearch::PeriodSearch(SearchSnapshot snapshot, const std::filesystem::path&
                            engine::LocaleConventions locale)
     : m_state(std::make_unique<State>(std::move(snapshot), store, period, std::move(locale))) {}
 
-PeriodSearch::PeriodSearch(engine::Settings& settings, SearchInput input, const std::filesystem::path& store,
-                           Period period, engine::LocaleConventions locale)
+PeriodSearch::PeriodSearch(settings::Settings& settings, SearchInput input,
+                           const std::filesystem::path& store, Period period,
+                           engine::LocaleConventions locale)
     : PeriodSearch(takeSnapshot(settings, std::move(input), locale), store, period, locale) {}
 
 PeriodSearch::~PeriodSearch() = default;

@@ -12,7 +12,7 @@
 
 namespace search {
 
-using engine::Money;
+using settings::Money;
 
 RowTable::RowTable(engine::AmountWriter amounts, engine::LocaleConventions locale)
     : m_amounts(std::move(amounts)), m_locale(std::move(locale)) {}

@@ -8,21 +8,21 @@
 
 namespace search {
 
-using engine::Money;
+using settings::Money;
 
-SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
-    namespace keys = engine::keys;
+SearchInput RefreshVar(settings::Settings& settings, int dllVersion) {
+    namespace keys = settings::keys;
     SearchInput input;
-    static_cast<engine::LogSettings&>(input) = engine::loadLogSettings(settings);
+    static_cast<settings::LogSettings&>(input) = settings::loadLogSettings(settings);
     input.phoneMonthly = settings.text(keys::PhoneMonthly);
     // The values as the general and phone pages' boxes would leave them.
-    input.decNumber = engine::DecimalsRange.settle(settings.integer(keys::DecNumber));
-    input.ispFreeMinutes = engine::FreeTimeRange.settle(settings.integer(keys::FreeTime));
-    input.phoneFreeSeconds = engine::FreeTimeRange.settle(settings.integer(keys::PhoneFreeTime));
+    input.decNumber = settings::DecimalsRange.settle(settings.integer(keys::DecNumber));
+    input.ispFreeMinutes = settings::FreeTimeRange.settle(settings.integer(keys::FreeTime));
+    input.phoneFreeSeconds = settings::FreeTimeRange.settle(settings.integer(keys::PhoneFreeTime));
 
     input.accountCount = settings.integer(keys::ISPFeeIdx);
-    input.formatNumber = engine::Settings::formatNumberFor(input.decNumber);
-    input.shortNumber = engine::Settings::shortNumberFor(input.decNumber);
+    input.formatNumber = settings::Settings::formatNumberFor(input.decNumber);
+    input.shortNumber = settings::Settings::shortNumberFor(input.decNumber);
     input.feeEntryCount = settings.integer(keys::PhoCoIndex);
     input.ispDialFee = settings.fee(keys::IspPreConnectFee);
     input.phoneDialFee = settings.fee(keys::PhonePreConnectFee);
@@ -30,8 +30,8 @@ SearchInput RefreshVar(engine::Settings& settings, int dllVersion) {
     return input;
 }
 
-int readDllVersion(engine::Settings& settings) {
-    constexpr engine::Key key = engine::keys::DllVersion;
+int readDllVersion(settings::Settings& settings) {
+    constexpr settings::Key key = settings::keys::DllVersion;
     if (std::optional<int32_t> version = settings.integerStrict(key))
         return *version;
     const std::string text = settings.stored(key);
@@ -40,7 +40,7 @@ int readDllVersion(engine::Settings& settings) {
                                                  : name + " \"" + text + "\" is not a number");
 }
 
-SearchSnapshot takeSnapshot(engine::Settings& settings, SearchInput input,
+SearchSnapshot takeSnapshot(settings::Settings& settings, SearchInput input,
                             const engine::LocaleConventions& locale) {
     engine::cISPFee accounts(settings);
     std::string firstAccount = accounts.Count() > 0 ? settings.ispAccount(1).acc : std::string();

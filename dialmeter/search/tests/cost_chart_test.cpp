@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace search;
-using engine::Money;
 using logformat::makeDate;
+using settings::Money;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 using namespace search;
-using engine::Money;
 using logformat::makeDate;
 using logformat::makeTime;
+using settings::Money;
 
 namespace {
 

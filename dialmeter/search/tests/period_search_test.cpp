@@ -429,7 +429,7 @@ TEST(PeriodSearch, StepByStepGivesWhatOneRunGivesFromTheTariffItStartedWith) {
     EXPECT_EQ(b.telponUsage, "5,400.");
     EXPECT_EQ(stepped.calls(), whole.calls());
     EXPECT_EQ(stepped.totalValues().phoneUsage, whole.totalValues().phoneUsage);
-    EXPECT_EQ(whole.totalValues().period, engine::Money::parse("10800").value());
+    EXPECT_EQ(whole.totalValues().period, settings::Money::parse("10800").value());
 
     // The next search sees the edit.
     PeriodSearch next(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
@@ -455,7 +455,7 @@ TEST(PeriodSearch, RowsGiveTheirValuesBesideTheirTexts) {
     search.run();
     const RowTable& rows = search.rows();
     ASSERT_EQ(rows.size(), 7u);
-    using engine::Money;
+    using settings::Money;
     auto money = [](const char* text) { return Money::parse(text).value(); };
 
     struct Expected {

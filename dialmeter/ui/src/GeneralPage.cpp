@@ -21,7 +21,7 @@
 
 namespace ui {
 
-namespace keys = engine::keys;
+namespace keys = settings::keys;
 
 namespace {
 
@@ -35,10 +35,10 @@ QString wholePart(const std::string& stored) {
 }
 
 // What the decimals box stores once its text is settled: the text and the number formats.
-void writeDecNumber(engine::Settings& settings, const QString& shown, const engine::NumberBox& rule) {
+void writeDecNumber(settings::Settings& settings, const QString& shown, const settings::NumberBox& rule) {
     writeChanged(settings, keys::DecNumber, ss(shown));
-    writeChanged(settings, keys::FormatNumber, engine::Settings::formatNumberFor(rule.lastWhole()));
-    writeChanged(settings, keys::ShortNumber, engine::Settings::shortNumberFor(rule.lastWhole()));
+    writeChanged(settings, keys::FormatNumber, settings::Settings::formatNumberFor(rule.lastWhole()));
+    writeChanged(settings, keys::ShortNumber, settings::Settings::shortNumberFor(rule.lastWhole()));
 }
 
 void decNumberChanged(MainContext& context, Fields& fields) {
@@ -55,7 +55,7 @@ void GeneralPage::loadFields(MainContext& context, Fields& fields) {
 }
 
 void GeneralPage::refreshFields(MainContext& context, Fields& fields) {
-    engine::Settings& settings = context.settings;
+    settings::Settings& settings = context.settings;
     assignField(context, fields, &Fields::modemlogDir, qs(settings.text(keys::LogFile)), nullptr);
     assignField(context, fields, &Fields::connectStr, qs(settings.text(keys::ConnectString)), nullptr);
     assignField(context, fields, &Fields::disconnectStr, qs(settings.text(keys::DisconnectString)), nullptr);
@@ -116,7 +116,7 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     freeTime->setBuddy(m_txtFreeTime);
     qtdesktop::describe(m_txtFreeTime, QStringLiteral("ISP free time"),
                         QStringLiteral("Free minutes a month at the provider, 0 to 10080"));
-    new UpDown(frame3, "UDFreeTime", m_txtFreeTime, engine::FreeTimeRange);
+    new UpDown(frame3, "UDFreeTime", m_txtFreeTime, settings::FreeTimeRange);
     makeLabel(frame3, QStringLiteral("mnt."), {158, 192, 40, 22});
     QPushButton* preConnect =
         makeButton(frame3, QStringLiteral("Dial Option"), "cmdPreConnect", {202, 189, 100, 26});
@@ -177,7 +177,7 @@ GeneralPage::GeneralPage(MainContext& context, QWidget* parent) : QWidget(parent
     qtdesktop::describe(browse, QStringLiteral("Browse"), QStringLiteral("Chooses the modem log file"));
     qtdesktop::describe(m_txtDecNumber, QStringLiteral("Number of decimals"),
                         QStringLiteral("The number of decimals of money amounts, 0 to 4"));
-    new UpDown(general, "upDecNumber", m_txtDecNumber, engine::DecimalsRange);
+    new UpDown(general, "upDecNumber", m_txtDecNumber, settings::DecimalsRange);
     QPushButton* budget = makeButton(general, QStringLiteral("B&udget..."), "cmdBudget", {483, 77, 90, 26});
     budget->setAccessibleDescription(
         QStringLiteral("Opens the month's budget: its amount, the warning level and the hang-up."));
@@ -207,7 +207,7 @@ void GeneralPage::refreshFields() {
 }
 
 void GeneralPage::showLogStrings() {
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     m_txtConnectStr->setText(qs(settings.text(keys::ConnectString)));
     m_txtDisconnectStr->setText(qs(settings.text(keys::DisconnectString)));
     m_txtDateFormat->setText(qs(settings.text(keys::DateFormat)));
@@ -217,15 +217,15 @@ void GeneralPage::fillAccounts() {
     fillAccounts(m_context.settings.ispAccounts());
 }
 
-void GeneralPage::fillAccounts(const std::vector<engine::IspAccount>& accounts) {
+void GeneralPage::fillAccounts(const std::vector<settings::IspAccount>& accounts) {
     m_ispFee->clear();
-    for (const engine::IspAccount& account : accounts)
+    for (const settings::IspAccount& account : accounts)
         new QTreeWidgetItem(m_ispFee,
                             {qs(account.acc), wholePart(account.monthly), wholePart(account.charges)});
 }
 
 void GeneralPage::cmdApply_Click() {
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     settings.write(keys::ConnectString, ss(m_txtConnectStr->text()));
     settings.write(keys::DisconnectString, ss(m_txtDisconnectStr->text()));
     settings.write(keys::DateFormat, ss(m_txtDateFormat->text()));
@@ -272,8 +272,8 @@ void GeneralPage::deleteSelectedAccounts() {
             selected.insert(row);
     if (selected.empty())
         return;
-    std::vector<engine::IspAccount> stored = m_context.settings.ispAccounts();
-    std::vector<engine::IspAccount> kept;
+    std::vector<settings::IspAccount> stored = m_context.settings.ispAccounts();
+    std::vector<settings::IspAccount> kept;
     for (int row = 0; row < count; ++row) {
         if (selected.count(row))
             continue;

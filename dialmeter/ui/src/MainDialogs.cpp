@@ -66,7 +66,7 @@ void QtMainDialogs::showAbout(QWidget* owner, MainContext& context) {
     dialogs::showAbout(owner, context.settings, m_parts->urls);
 }
 
-void QtMainDialogs::showFirstRunAbout(engine::Settings& settings, std::function<void()> completeStartup) {
+void QtMainDialogs::showFirstRunAbout(settings::Settings& settings, std::function<void()> completeStartup) {
     dialogs::showFirstRunAbout(settings, m_parts->urls, std::move(completeStartup));
 }
 

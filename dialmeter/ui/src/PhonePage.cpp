@@ -19,7 +19,7 @@
 
 namespace ui {
 
-namespace keys = engine::keys;
+namespace keys = settings::keys;
 
 namespace {
 
@@ -41,7 +41,7 @@ QTimeEdit* makeTime(QWidget* parent, const char* name, QRect geometry) {
     return time;
 }
 
-engine::FeeEntry entryOf(const QTreeWidgetItem* row) {
+settings::FeeEntry entryOf(const QTreeWidgetItem* row) {
     return {ss(row->text(0)), ss(row->text(1)), ss(row->text(2)), ss(row->text(3))};
 }
 
@@ -106,7 +106,7 @@ PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m
     freeTime->setBuddy(m_txtPhoneFreeTime);
     qtdesktop::describe(m_txtPhoneFreeTime, QStringLiteral("Phone free time"),
                         QStringLiteral("Free seconds at the start of every call, 0 to 10080"));
-    new UpDown(panel, "UDPhoneFreeTime", m_txtPhoneFreeTime, engine::FreeTimeRange);
+    new UpDown(panel, "UDPhoneFreeTime", m_txtPhoneFreeTime, settings::FreeTimeRange);
     makeLabel(panel, QStringLiteral("sec."), {156, 36, 40, 22});
     QLabel* category = makeLabel(panel, QStringLiteral("Category"), {4, 72, 70, 22});
     m_cmbCategory = new QComboBox(panel);
@@ -245,9 +245,9 @@ void PhonePage::fillFeeList() {
     fillFeeList(m_context.settings.feeEntries());
 }
 
-void PhonePage::fillFeeList(const std::vector<engine::FeeEntry>& entries) {
+void PhonePage::fillFeeList(const std::vector<settings::FeeEntry>& entries) {
     m_feeList->clear();
-    for (const engine::FeeEntry& entry : entries)
+    for (const settings::FeeEntry& entry : entries)
         new QTreeWidgetItem(m_feeList, {qs(entry.name), qs(entry.tf), qs(entry.tt), qs(entry.cost)});
 }
 
@@ -348,7 +348,7 @@ void PhonePage::cmdDel_Click() {
         for (int row = m_feeList->topLevelItemCount() - 1; row >= 0; --row)
             if (m_feeList->topLevelItem(row)->isSelected())
                 delete m_feeList->takeTopLevelItem(row);
-        std::vector<engine::FeeEntry> kept;
+        std::vector<settings::FeeEntry> kept;
         for (int row = 0; row < m_feeList->topLevelItemCount(); ++row)
             kept.push_back(entryOf(m_feeList->topLevelItem(row)));
         m_context.settings.replaceFeeEntries(kept);

@@ -17,7 +17,7 @@
 
 namespace ui {
 
-namespace keys = engine::keys;
+namespace keys = settings::keys;
 
 namespace {
 const char* trueFalse(bool value) {
@@ -56,7 +56,7 @@ ReportPage::ReportPage(MainContext& context, std::function<engine::ReportValues(
 }
 
 void ReportPage::loadFont() {
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     QFont font = m_txtReport->font();
     std::string name = settings.text(keys::RptFontName);
     if (!name.empty())
@@ -145,7 +145,7 @@ void ReportPage::cmdFont_Click() {
     font.setBold(chosen->bold());
     font.setItalic(chosen->italic());
     m_txtReport->setFont(font);
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     settings.write(keys::RptFontName, font.family().toStdString());
     settings.write(keys::RptFontSize, QString::number(font.pointSizeF()).toStdString());
     settings.write(keys::RptFontBold, trueFalse(font.bold()));

@@ -21,7 +21,7 @@
 
 namespace ui {
 
-namespace keys = engine::keys;
+namespace keys = settings::keys;
 
 struct Startup::State {
     StartupOptions options;
@@ -31,7 +31,7 @@ struct Startup::State {
     std::ostream& errors;
     std::optional<winglue::InstanceLock> instance;
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
     std::unique_ptr<MainContext> context;
     std::unique_ptr<frmMain> window;
     std::unique_ptr<QTimer> trayWait;

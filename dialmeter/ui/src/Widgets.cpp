@@ -77,7 +77,7 @@ UpDown::UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum,
 }
 
 void UpDown::step(int by) {
-    const std::optional<engine::BoxNumber> number = engine::typedNumber(ss(m_buddy->text()));
+    const std::optional<settings::BoxNumber> number = settings::typedNumber(ss(m_buddy->text()));
     const int64_t value = int64_t(number ? number->whole.value_or(0) : 0) + by;
     m_buddy->setText(QString::number(std::clamp<int64_t>(value, m_minimum, m_maximum)));
 }
@@ -156,27 +156,27 @@ void fitColumns(QTreeView* list, const QStringList& samples) {
     }
 }
 
-bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::form::Integer>> keys) {
-    for (engine::SettingKey key : keys)
+bool anyStored(settings::Settings& settings, std::span<const settings::Key<settings::form::Integer>> keys) {
+    for (settings::SettingKey key : keys)
         if (!settings.stored(key).empty())
             return true;
     return false;
 }
 
-void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value) {
+void writeChanged(settings::Settings& settings, settings::SettingKey key, const std::string& value) {
     if (settings.stored(key) != value)
         settings.write(key, value);
 }
 
-QString storeSettled(engine::NumberBox& rule, const QString& text, engine::SettingKey key,
-                     engine::Settings& settings, winglue::DesktopServices& desktop) {
-    const engine::BoxChange change = qtdesktop::settle(rule, text, desktop);
+QString storeSettled(settings::NumberBox& rule, const QString& text, settings::SettingKey key,
+                     settings::Settings& settings, winglue::DesktopServices& desktop) {
+    const settings::BoxChange change = qtdesktop::settle(rule, text, desktop);
     writeChanged(settings, key, change.text);
     return qs(change.text);
 }
 
-void storeSettled(engine::NumberBox& rule, QLineEdit* box, engine::SettingKey key, engine::Settings& settings,
-                  winglue::DesktopServices& desktop) {
+void storeSettled(settings::NumberBox& rule, QLineEdit* box, settings::SettingKey key,
+                  settings::Settings& settings, winglue::DesktopServices& desktop) {
     writeChanged(settings, key, qtdesktop::settle(rule, box, desktop).text);
 }
 

@@ -45,10 +45,10 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QSt
 // A change of a number box that stores its text under one key (a free time, the monthly fee): the
 // box's rule settles the text, which is then stored. The first form is for a box kept while its
 // page is not built and returns the settled text; the second for the box on the screen.
-QString storeSettled(engine::NumberBox& rule, const QString& text, engine::SettingKey key,
-                     engine::Settings& settings, winglue::DesktopServices& desktop);
-void storeSettled(engine::NumberBox& rule, QLineEdit* box, engine::SettingKey key, engine::Settings& settings,
-                  winglue::DesktopServices& desktop);
+QString storeSettled(settings::NumberBox& rule, const QString& text, settings::SettingKey key,
+                     settings::Settings& settings, winglue::DesktopServices& desktop);
+void storeSettled(settings::NumberBox& rule, QLineEdit* box, settings::SettingKey key,
+                  settings::Settings& settings, winglue::DesktopServices& desktop);
 
 // A text box's assignment while its page is not built: the box keeps at most 32767 characters
 // and its change handler runs only when the text changes.
@@ -66,8 +66,8 @@ void assignField(Context& context, Fields& fields, QString Fields::*box, const Q
 // The same for a number box that stores its text under `key` (a free time, the monthly fee): a
 // changed text is settled by the box's rule and stored.
 template <class Context, class Fields>
-void assignStored(Context& context, Fields& fields, QString Fields::*box, engine::NumberBox Fields::*rule,
-                  engine::SettingKey key, const QString& text) {
+void assignStored(Context& context, Fields& fields, QString Fields::*box, settings::NumberBox Fields::*rule,
+                  settings::SettingKey key, const QString& text) {
     const QString kept = text.left(32767);
     if (fields.*box != kept)
         fields.*box = storeSettled(fields.*rule, kept, key, context.settings, context.desktop);
@@ -81,7 +81,7 @@ void selectAllOnClick(QLineEdit* edit);
 class UpDown : public QWidget {
 public:
     UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum, int maximum);
-    UpDown(QWidget* parent, const char* name, QLineEdit* buddy, engine::BoxRange range)
+    UpDown(QWidget* parent, const char* name, QLineEdit* buddy, settings::BoxRange range)
         : UpDown(parent, name, buddy, range.minimum, range.maximum) {}
     void step(int by);
 
@@ -119,11 +119,11 @@ private:
 // Room is kept for the vertical scroll bar.
 void fitColumns(QTreeView* list, const QStringList& samples);
 // Whether any of `keys` holds a stored value.
-bool anyStored(engine::Settings& settings, std::span<const engine::Key<engine::form::Integer>> keys);
+bool anyStored(settings::Settings& settings, std::span<const settings::Key<settings::form::Integer>> keys);
 
 // Writes a key only when the file does not already hold that value, so that filling the boxes
 // at load and a search's reload leave the file alone.
-void writeChanged(engine::Settings& settings, engine::SettingKey key, const std::string& value);
+void writeChanged(settings::Settings& settings, settings::SettingKey key, const std::string& value);
 // "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);

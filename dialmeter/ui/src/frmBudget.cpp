@@ -12,7 +12,7 @@
 
 namespace ui {
 
-namespace keys = engine::keys;
+namespace keys = settings::keys;
 
 frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
     setObjectName(QStringLiteral("frmBudget"));
@@ -82,7 +82,7 @@ void frmBudget::txtWarnAt_Change() {
 }
 
 void frmBudget::cmdOk_Click() {
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     settings.write(keys::BudgetMonthly, m_budgetRule.lastText());
     settings.write(keys::BudgetWarnAt, ss(m_lastWarnAt));
     settings.writeFlag(keys::BudgetHangUp, m_chkHangUp->isChecked());

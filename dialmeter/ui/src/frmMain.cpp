@@ -35,7 +35,7 @@
 
 namespace ui {
 
-namespace keys = engine::keys;
+namespace keys = settings::keys;
 
 namespace {
 constexpr int kPageLeft = 695, kPageTop = 120;
@@ -233,7 +233,7 @@ QMenu* frmMain::listMenu() {
 }
 
 void frmMain::Form_Load() {
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     setFixedSize(sizeHint());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
@@ -504,7 +504,7 @@ void frmMain::mnuFontSize_Click() {
         m_context.desktop.chooseColor(this, dailyCost->palette().color(QPalette::Text));
     if (!colour)
         return;
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     settings.write(keys::DCFontName, font->family().toStdString());
     settings.write(keys::DCFontSize, QString::number(font->pointSizeF()).toStdString());
     settings.write(keys::DCFontColor,
@@ -538,7 +538,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 void frmMain::saveColumnWidths() {
-    engine::Settings& settings = m_context.settings;
+    settings::Settings& settings = m_context.settings;
     QTreeView* dailyCost = m_cost->dailyCost();
     for (int column = 0; column < 8; ++column)
         writeChanged(settings, keys::DailyCostWidths[column],

@@ -67,12 +67,12 @@ TEST_F(UiFixture, ChoosingAPeriodOnTheChartPageChartsTheSearch) {
     search::PeriodSearch same(settings, search::RefreshVar(settings, 5),
                               dir.filePath("Modem.dat").toStdString(), september, locale);
     same.run();
-    engine::Money sum = chart.feesPhone + chart.feesIsp;
+    settings::Money sum = chart.feesPhone + chart.feesIsp;
     for (const search::ChartBar& bar : chart.bars)
         sum += bar.total();
     EXPECT_EQ(sum, same.exactTotals().period);
-    EXPECT_GT(chart.bars[12].total(), engine::Money());
-    EXPECT_EQ(chart.budgetLine, engine::Money::whole(10));
+    EXPECT_GT(chart.bars[12].total(), settings::Money());
+    EXPECT_EQ(chart.budgetLine, settings::Money::whole(10));
 
     QRect plot = view->rect();
     QPoint onTheThirteenth;

@@ -7,13 +7,13 @@
 
 namespace tray {
 
-Snapshot loadSnapshot(engine::Settings& settings, std::int32_t internetMajorVersion) {
+Snapshot loadSnapshot(settings::Settings& settings, std::int32_t internetMajorVersion) {
     Snapshot snapshot;
     static_cast<sessionstore::SettingsSnapshot&>(snapshot) =
         sessionstore::load(settings, internetMajorVersion);
-    snapshot.timer = winglue::leadingNumberRounded(settings.text(engine::keys::Timer));
+    snapshot.timer = winglue::leadingNumberRounded(settings.text(settings::keys::Timer));
     snapshot.checkConnection = std::int16_t(std::clamp<std::int32_t>(
-        settings.integer(engine::keys::CheckConnection), std::numeric_limits<std::int16_t>::min(),
+        settings.integer(settings::keys::CheckConnection), std::numeric_limits<std::int16_t>::min(),
         std::numeric_limits<std::int16_t>::max()));
     return snapshot;
 }

@@ -13,8 +13,8 @@
 namespace tray {
 
 namespace fs = std::filesystem;
-using engine::keys::DisconnectAfter;
-using engine::keys::LimitConnection;
+using settings::keys::DisconnectAfter;
+using settings::keys::LimitConnection;
 using winglue::Message;
 using winglue::MsgButtons;
 using winglue::MsgIcon;
@@ -81,11 +81,11 @@ void TrayMonitor::LoadSettings() {
 void TrayMonitor::Form_Load() {
     m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
     GetWininetVersion();
-    m_settings.write(engine::keys::DllVersion, std::int64_t(m_snapshot.internetMajorVersion));
+    m_settings.write(settings::keys::DllVersion, std::int64_t(m_snapshot.internetMajorVersion));
     LoadSettings();
     if (m_snapshot.logFile.empty()) {
         m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
-        m_settings.write(engine::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
+        m_settings.write(settings::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
     }
     m_countdown.reset();
     m_env.Tray.AddIcon();
@@ -262,8 +262,8 @@ void TrayMonitor::checkDone() {
 
 void TrayMonitor::readBudget() {
     m_budget = search::readBudget(m_settings);
-    m_warnedMonth = m_settings.text(engine::keys::BudgetWarnedMonth);
-    m_usedUpMonth = m_settings.text(engine::keys::BudgetUsedUpMonth);
+    m_warnedMonth = m_settings.text(settings::keys::BudgetWarnedMonth);
+    m_usedUpMonth = m_settings.text(settings::keys::BudgetUsedUpMonth);
 }
 
 void TrayMonitor::refreshMeter() {
@@ -281,7 +281,7 @@ void TrayMonitor::refreshMeter() {
     }
 }
 
-QString TrayMonitor::money(engine::Money value) const {
+QString TrayMonitor::money(settings::Money value) const {
     return QString::fromStdString(engine::formatCurrency(value, m_decimals, m_env.locale));
 }
 
@@ -337,14 +337,14 @@ void TrayMonitor::notice(const QString& text) {
 // One notice per month for the warning level and one for the budget; a month that jumps past
 // both at once gets the second alone. With hang-up on, a call while the budget is used up starts
 // the countdown of the automatic disconnection, which Cancel stops for this connection as ever.
-void TrayMonitor::checkBudget(engine::Money spent, logformat::Date today) {
+void TrayMonitor::checkBudget(settings::Money spent, logformat::Date today) {
     const search::BudgetLevel level = search::budgetLevel(m_budget, spent);
     if (level != search::BudgetLevel::Warning && level != search::BudgetLevel::UsedUp)
         return;
     const auto ymd = logformat::ymd(today);
     char month[16];
     std::snprintf(month, sizeof month, "%04d-%02u", int(ymd.year()), unsigned(ymd.month()));
-    auto once = [&](std::string& given, engine::SettingKey key, const QString& text) {
+    auto once = [&](std::string& given, settings::SettingKey key, const QString& text) {
         if (given == month)
             return;
         given = month;
@@ -354,15 +354,15 @@ void TrayMonitor::checkBudget(engine::Money spent, logformat::Date today) {
     if (level == search::BudgetLevel::UsedUp) {
         if (m_warnedMonth != month) {
             m_warnedMonth = month;
-            m_settings.write(engine::keys::BudgetWarnedMonth, m_warnedMonth);
+            m_settings.write(settings::keys::BudgetWarnedMonth, m_warnedMonth);
         }
-        once(m_usedUpMonth, engine::keys::BudgetUsedUpMonth,
+        once(m_usedUpMonth, settings::keys::BudgetUsedUpMonth,
              QStringLiteral("This month's budget of %1 is used up: %2 so far.")
                  .arg(money(*m_budget.monthly), money(spent)));
         if (m_budget.hangUp && m_tick.Connected)
             m_countdown.budgetUsedUp(BudgetCountdown);
     } else {
-        once(m_warnedMonth, engine::keys::BudgetWarnedMonth,
+        once(m_warnedMonth, settings::keys::BudgetWarnedMonth,
              QStringLiteral("This month's cost has reached %1% of the budget: %2 of %3.")
                  .arg(m_budget.warnPercent)
                  .arg(money(spent), money(*m_budget.monthly)));

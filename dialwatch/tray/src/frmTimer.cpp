@@ -19,13 +19,13 @@
 
 namespace tray {
 
-using namespace engine::keys;
+using namespace settings::keys;
 
 // Up and down buttons bound to a text box: each press moves the box's number by one within the
 // range.
 class UpDown : public QWidget {
 public:
-    UpDown(const QString& name, QLineEdit* buddy, engine::BoxRange range, QWidget* parent)
+    UpDown(const QString& name, QLineEdit* buddy, settings::BoxRange range, QWidget* parent)
         : QWidget(parent), m_buddy(buddy), m_min(range.minimum), m_max(range.maximum) {
         setObjectName(name);
         auto* layout = new QVBoxLayout(this);
@@ -78,11 +78,11 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     m_txtTimer = textBox("txtTimer", Frame1);
-    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, engine::CheckEveryRange, Frame1);
+    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, settings::CheckEveryRange, Frame1);
     m_txtKeepLastMonths = textBox("txtKeepLastMonths", Frame1);
     m_txtLastConnect = textBox("txtLastConnect", Frame1);
     m_udLastConnect =
-        new UpDown(QStringLiteral("udLastConnect"), m_txtLastConnect, engine::LastConnectRange, Frame1);
+        new UpDown(QStringLiteral("udLastConnect"), m_txtLastConnect, settings::LastConnectRange, Frame1);
     m_chkConnTimer = new QCheckBox(QStringLiteral("Auto disconnect in"), Frame1);
     m_chkConnTimer->setObjectName(QStringLiteral("chkConnTimer"));
     m_txtConnTimer = textBox("txtConnTimer", Frame1);
@@ -144,7 +144,7 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
 void frmTimer::Form_Load() {
     m_loading = true;
     m_dirty = false;
-    engine::Settings& settings = m_monitor.settings();
+    settings::Settings& settings = m_monitor.settings();
     m_txtTimer->setText(QString::fromStdString(settings.text(Timer)));
     m_txtKeepLastMonths->setText(QString::fromStdString(settings.text(KeepLast)));
     if (m_monitor.snapshot().internetMajorVersion >= 5) {
@@ -165,7 +165,7 @@ void frmTimer::Form_Load() {
     m_loading = false;
 }
 
-void frmTimer::boxChanged(QLineEdit* box, engine::NumberBox& rule) {
+void frmTimer::boxChanged(QLineEdit* box, settings::NumberBox& rule) {
     if (!qtdesktop::settle(rule, box, m_monitor.desktop()).refused && !m_loading)
         m_dirty = true;
 }
@@ -184,7 +184,7 @@ void frmTimer::txtConnTimer_Change() {
 
 void frmTimer::txtLastConnect_Change() {
     // A text that is no number stays in the box and is stored as it stands.
-    if (engine::storedNumber(m_txtLastConnect->text().toStdString()) && !m_loading)
+    if (settings::storedNumber(m_txtLastConnect->text().toStdString()) && !m_loading)
         m_dirty = true;
 }
 
@@ -197,7 +197,7 @@ void frmTimer::chkConnTimer_Click() {
 
 void frmTimer::Command1_Click() {
     if (m_dirty) {
-        engine::Settings& settings = m_monitor.settings();
+        settings::Settings& settings = m_monitor.settings();
         settings.write(KeepLast, m_txtKeepLastMonths->text().toStdString());
         m_monitor.snapshot().keepLast = settings.text(KeepLast);
         settings.write(Timer, m_txtTimer->text().toStdString());

@@ -30,11 +30,11 @@ void setUpDatePicker(QDateTimeEdit* picker, const QString& pattern);
 
 // One change of a number box's text handed to its rule: a refused text beeps, and the text the
 // rule settles on is returned.
-engine::BoxChange settle(engine::NumberBox& rule, const QString& text, winglue::DesktopServices& desktop);
+settings::BoxChange settle(settings::NumberBox& rule, const QString& text, winglue::DesktopServices& desktop);
 // The same for a box on the screen, which then shows the settled text; showing it is no new
 // change for the box's handlers.
-engine::BoxChange settle(engine::NumberBox& rule, QLineEdit* box, winglue::DesktopServices& desktop);
+settings::BoxChange settle(settings::NumberBox& rule, QLineEdit* box, winglue::DesktopServices& desktop);
 // Settles every change of the box's text by its rule, which must live as long as the box.
-void followRule(QLineEdit* box, engine::NumberBox& rule, winglue::DesktopServices& desktop);
+void followRule(QLineEdit* box, settings::NumberBox& rule, winglue::DesktopServices& desktop);
 
 } // namespace qtdesktop

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace engine {
+namespace settings {
 
 // Where the modem log is and how its lines read: what the log check and the search both take
 // from the settings, as they stand.
@@ -19,4 +19,4 @@ struct LogSettings {
 // The log settings as the settings file holds them now.
 LogSettings loadLogSettings(Settings& settings);
 
-} // namespace engine
+} // namespace settings

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace settings {
 
 // An amount of money as a signed count of ten-thousandths (four decimals). Never a double:
 // every rounding is explicit and happens where the costing rules name it.
@@ -81,4 +81,4 @@ private:
     int64_t m_units = 0;
 };
 
-} // namespace engine
+} // namespace settings

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace settings {
 
 // A number as a box reads it: its value, and the whole number the box remembers of it (rounded
 // halves to even; none when the reader cannot keep it).
@@ -97,4 +97,4 @@ BoxRule checkEveryRule(); // Timer: refused when empty, 0 to 10, remembers the t
 BoxRule keepLastRule();   // KeepLast: refused when empty, remembers the text
 BoxRule connTimerRule();  // DisconnectAfter: refused when empty, remembers the whole number
 
-} // namespace engine
+} // namespace settings

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace settings {
 
 // One key of "Dialmeter.ini" with the value a reader gets when the key is missing, written as the
 // file would hold it ("" for an empty text or 0, "3", "1440", "True"). The name alone: what a
@@ -228,4 +228,4 @@ private:
     winglue::Ini* m_ini;
 };
 
-} // namespace engine
+} // namespace settings

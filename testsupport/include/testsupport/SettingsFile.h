@@ -21,5 +21,5 @@ protected:
     TempDir tmp;
     std::string path = tmp.file("Dialmeter.ini");
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
 };

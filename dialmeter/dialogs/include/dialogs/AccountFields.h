@@ -55,7 +55,7 @@ public:
 private:
     // Whole amounts: a number is remembered rounded halves to even (7.5 gives 8, 6.5 gives 6); any
     // other text beeps and puts the last whole number back; an empty box is accepted.
-    engine::NumberBox m_monthlyRule, m_chargesRule;
+    settings::NumberBox m_monthlyRule, m_chargesRule;
 };
 
 } // namespace dialogs

@@ -26,44 +26,44 @@ class frmSplash;
 // whether the settings file was changed, so the caller knows to reload what it shows.
 
 // "Holiday list" (the phone page's holiday button).
-bool showHolidays(QWidget* parent, engine::Settings& settings, const engine::LocaleConventions& locale,
+bool showHolidays(QWidget* parent, settings::Settings& settings, const engine::LocaleConventions& locale,
                   const logformat::Clock& clock);
 
 // "Special days" (the phone page's special days button).
-bool showSpecialDays(QWidget* parent, engine::Settings& settings, engine::UiLanguage language);
+bool showSpecialDays(QWidget* parent, settings::Settings& settings, engine::UiLanguage language);
 
 // "Add account": `listed` are the names the account list shows; the rows added (for the account
 // list, an empty fee shown as "0") are appended to `added` when given.
-bool showAddAccount(QWidget* parent, engine::Settings& settings, winglue::DesktopServices& desktop,
+bool showAddAccount(QWidget* parent, settings::Settings& settings, winglue::DesktopServices& desktop,
                     const engine::LocaleConventions& locale, winglue::Reg& reg, const QStringList& listed,
                     std::vector<AccountRow>* added = nullptr);
 
 // "Edit account" on account `number` (from 1) showing `current`; the row as stored goes to
 // `edited` when given.
-bool showEditAccount(QWidget* parent, engine::Settings& settings, winglue::DesktopServices& desktop,
+bool showEditAccount(QWidget* parent, settings::Settings& settings, winglue::DesktopServices& desktop,
                      const engine::LocaleConventions& locale, winglue::Reg& reg, int number,
                      const AccountRow& current, AccountRow* edited = nullptr);
 
 // The per-call prices that the dial option dialog saved, for the next search.
 struct PerCallPrices {
-    engine::Money isp, phone;
+    settings::Money isp, phone;
 };
 
 // "Option" (the dial option button); the saved prices go to `prices` when given.
-bool showDialOption(QWidget* parent, engine::Settings& settings, winglue::DesktopServices& desktop,
+bool showDialOption(QWidget* parent, settings::Settings& settings, winglue::DesktopServices& desktop,
                     const engine::LocaleConventions& locale, PerCallPrices* prices = nullptr);
 
 // "Advanced phone option".
-bool showAdvancedPhoneOption(QWidget* parent, engine::Settings& settings);
+bool showAdvancedPhoneOption(QWidget* parent, settings::Settings& settings);
 
 // The about box from the menu. Answers whether its OK confirmed a first start (OldUser was 0); the
 // caller then records it.
-bool showAbout(QWidget* parent, engine::Settings& settings, UrlOpener& urlOpener);
+bool showAbout(QWidget* parent, settings::Settings& settings, UrlOpener& urlOpener);
 
 // The first run's about box, shown without waiting: its OK calls `completeStartUp` (show the
 // splash, run the first search, show the main window, close the splash, write OldUser).
 // The box deletes itself when it closes.
-frmAbout* showFirstRunAbout(engine::Settings& settings, UrlOpener& urlOpener,
+frmAbout* showFirstRunAbout(settings::Settings& settings, UrlOpener& urlOpener,
                             std::function<void()> completeStartUp);
 
 } // namespace dialogs

@@ -26,7 +26,7 @@ class frmAbout : public QDialog {
 public:
     // The web address is opened through `urlOpener`. Modal with exec() from the menu; shown with
     // show() on a first run.
-    frmAbout(engine::Settings& settings, UrlOpener& urlOpener, QWidget* parent = nullptr);
+    frmAbout(settings::Settings& settings, UrlOpener& urlOpener, QWidget* parent = nullptr);
 
     void cmdOK_Click();
     void cmdCredits_Click();
@@ -42,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     UrlOpener& m_urlOpener;
     QPlainTextEdit* m_txtDisclaimer;
     QWidget* m_fraCredits;

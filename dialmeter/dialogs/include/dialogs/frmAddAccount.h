@@ -23,7 +23,7 @@ class frmAddAccount : public QDialog {
 public:
     // Names offered are the dial-up connections `reg` lists; `listed` holds the names the main
     // window's account list shows, which are not added again. Modal with exec().
-    frmAddAccount(engine::Settings& settings, winglue::DesktopServices& desktop,
+    frmAddAccount(settings::Settings& settings, winglue::DesktopServices& desktop,
                   const engine::LocaleConventions& locale, winglue::Reg& reg, QStringList listed,
                   QWidget* parent = nullptr);
 
@@ -38,7 +38,7 @@ signals:
     void accountAdded(const dialogs::AccountRow& row);
 
 private:
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     QStringList m_listed;
     AccountFields m_fields;
     std::vector<AccountRow> m_added;

@@ -20,16 +20,16 @@ class frmAdvPhoneOpt : public QDialog {
 public:
     // Shows the stored choices (missing or unreadable keys keep the defaults "Use sunday" and
     // "Use holiday"). Modal with exec().
-    explicit frmAdvPhoneOpt(engine::Settings& settings, QWidget* parent = nullptr);
+    explicit frmAdvPhoneOpt(settings::Settings& settings, QWidget* parent = nullptr);
 
     // Writes the four keys and closes (the "&Ok" button).
     void cmdAdvPhoneOpt_Click(int index);
 
 private:
-    using FlagKey = engine::Key<engine::form::Flag>;
+    using FlagKey = settings::Key<settings::form::Flag>;
     void showChoice(QRadioButton* (&buttons)[2], const FlagKey (&keys)[2]);
 
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     QRadioButton* m_optHoliday[2];
     QRadioButton* m_optSpcDay[2];
 };

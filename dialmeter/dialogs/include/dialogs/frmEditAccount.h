@@ -18,7 +18,7 @@ class frmEditAccount : public QDialog {
 public:
     // Edits account `number` (its position in the main window's account list, from 1), showing
     // `current` first; names offered are the dial-up connections `reg` lists. Modal with exec().
-    frmEditAccount(engine::Settings& settings, winglue::DesktopServices& desktop,
+    frmEditAccount(settings::Settings& settings, winglue::DesktopServices& desktop,
                    const engine::LocaleConventions& locale, winglue::Reg& reg, int number,
                    const AccountRow& current, QWidget* parent = nullptr);
 
@@ -29,7 +29,7 @@ public:
     void OKButton_Click();
 
 private:
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     winglue::DesktopServices& m_desktop;
     int m_number;
     AccountFields m_fields;

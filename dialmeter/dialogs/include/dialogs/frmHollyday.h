@@ -28,7 +28,7 @@ class frmHollyday : public DayListDialog {
 public:
     // Opens on the settings' holiday list; the date picker starts on the clock's today and dates are
     // written "dd/mm/yyyy" with the locale's date separator. Modal with exec().
-    frmHollyday(engine::Settings& settings, const engine::LocaleConventions& locale,
+    frmHollyday(settings::Settings& settings, const engine::LocaleConventions& locale,
                 const logformat::Clock& clock, QWidget* parent = nullptr);
 
 private:
@@ -36,7 +36,7 @@ private:
     void storeAdded(const std::string& entry) override;
     void storeRemaining(const std::vector<std::string>& entries) override;
 
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     engine::LocaleConventions m_locale;
     QDateEdit* m_valDate;
 };

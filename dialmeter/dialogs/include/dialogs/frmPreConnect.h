@@ -25,12 +25,12 @@ class frmPreConnect : public QDialog {
 public:
     // Shows [General] PreConnect, [ISP] and [Phone] PreConnectFee; Save writes the three texts as
     // they stand. Modal with exec().
-    frmPreConnect(engine::Settings& settings, winglue::DesktopServices& desktop,
+    frmPreConnect(settings::Settings& settings, winglue::DesktopServices& desktop,
                   const engine::LocaleConventions& locale, QWidget* parent = nullptr);
 
     // The per-call prices as saved, read as their leading number: for the next search.
-    engine::Money ispPreConnectFee() const { return m_ispFee; }
-    engine::Money phonePreConnectFee() const { return m_phoneFee; }
+    settings::Money ispPreConnectFee() const { return m_ispFee; }
+    settings::Money phonePreConnectFee() const { return m_phoneFee; }
 
     void cmdSave_Click();
 
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     winglue::DesktopServices& m_desktop;
     QLineEdit* m_txtPreConnectStr;
     QLineEdit* m_txtPreConnectFeeP;
@@ -46,8 +46,8 @@ private:
     QPushButton* m_cmdSave;
     // The prices: a number with the locale's separators is remembered as typed, any other text
     // beeps and puts the last number back; an empty box is accepted.
-    engine::NumberBox m_phoneRule, m_ispRule;
-    engine::Money m_ispFee, m_phoneFee;
+    settings::NumberBox m_phoneRule, m_ispRule;
+    settings::Money m_ispFee, m_phoneFee;
 };
 
 } // namespace dialogs

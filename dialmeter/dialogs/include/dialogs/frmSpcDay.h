@@ -18,14 +18,14 @@ class frmSpcDay : public DayListDialog {
     Q_OBJECT
 public:
     // Offers Monday to Saturday in the given user-interface language. Modal with exec().
-    frmSpcDay(engine::Settings& settings, engine::UiLanguage language, QWidget* parent = nullptr);
+    frmSpcDay(settings::Settings& settings, engine::UiLanguage language, QWidget* parent = nullptr);
 
 private:
     std::string pickedEntry() const override;
     void storeAdded(const std::string& entry) override;
     void storeRemaining(const std::vector<std::string>& entries) override;
 
-    engine::Settings& m_settings;
+    settings::Settings& m_settings;
     QComboBox* m_cmbDays;
 };
 

@@ -17,17 +17,17 @@ namespace engine {
 
 // The tariff values one search prices with, read once when it starts.
 struct CostInputs {
-    Money phoneMonthlyFee;        // per calendar month; 0 when the field is empty
-    int64_t phoneFreeSeconds = 0; // free at the start of every call
-    Money phoneDialFee;           // per dial attempt
-    Money ispDialFee;             // per connection
-    int64_t ispFreeMinutes = 0;   // per calendar month
-    int decimals = 0;             // DecNumber, 0 to 4
-    double periodDays = 0;        // end date minus start date
+    settings::Money phoneMonthlyFee; // per calendar month; 0 when the field is empty
+    int64_t phoneFreeSeconds = 0;    // free at the start of every call
+    settings::Money phoneDialFee;    // per dial attempt
+    settings::Money ispDialFee;      // per connection
+    int64_t ispFreeMinutes = 0;      // per calendar month
+    int decimals = 0;                // DecNumber, 0 to 4
+    double periodDays = 0;           // end date minus start date
     // The monthly fee charged for each configured account 1..Count at a change of month (the fee
     // of the first account carrying its name). Empty when no account is configured, which also
     // means calls carry no ISP cost.
-    std::vector<Money> accountMonthlyFees;
+    std::vector<settings::Money> accountMonthlyFees;
     // The FormatNumber and ShortNumber settings; unset, they are derived from decimals the way
     // the general page writes them. An empty text writes the general form, which does not round.
     std::optional<std::string> formatNumber, shortNumber;
@@ -36,9 +36,9 @@ struct CostInputs {
 
 struct Totals {
     // The four totals each rounded to the decimals (halves to even) from their exact sums, added.
-    Money period;
+    settings::Money period;
     // Each rounded to the decimals, halves to even.
-    Money phoneMonthly, phoneUsage, ispMonthly, ispUsage;
+    settings::Money phoneMonthly, phoneUsage, ispMonthly, ispUsage;
     int64_t totalSeconds = 0;
     int64_t calls = 0;
     std::string hours; // total seconds as "hh:mm:ss"
@@ -63,19 +63,19 @@ public:
     AmountWriter(std::string_view formatNumber, std::string_view shortNumber, int decimals,
                  const LocaleConventions& locale);
 
-    std::string write(Money value) const { return m_formatNumber.write(value); }
-    void write(Money value, std::string& out) const { m_formatNumber.writeTo(out, value); }
-    std::string writeShort(Money value) const { return m_shortNumber.write(value); }
+    std::string write(settings::Money value) const { return m_formatNumber.write(value); }
+    void write(settings::Money value, std::string& out) const { m_formatNumber.writeTo(out, value); }
+    std::string writeShort(settings::Money value) const { return m_shortNumber.write(value); }
     // The two amounts as their cells show them (FormatNumber rounds halves away from zero), each
     // rounded to the decimals, added.
-    Money rowTotal(Money phone, Money isp) const;
+    settings::Money rowTotal(settings::Money phone, settings::Money isp) const;
     // The value an amount has once written with FormatNumber (or ShortNumber) and read back.
-    Money asWritten(Money value) const { return asWritten(m_formatNumber, value); }
-    Money asWrittenShort(Money value) const { return asWritten(m_shortNumber, value); }
+    settings::Money asWritten(settings::Money value) const { return asWritten(m_formatNumber, value); }
+    settings::Money asWrittenShort(settings::Money value) const { return asWritten(m_shortNumber, value); }
     int decimals() const { return m_decimals; }
 
 private:
-    Money asWritten(const NumberFormat& format, Money value) const;
+    settings::Money asWritten(const NumberFormat& format, settings::Money value) const;
 
     NumberFormat m_formatNumber;
     NumberFormat m_shortNumber;
@@ -91,16 +91,16 @@ public:
 
     // Phone cost of a closed session: the rate of the band of its start time in the day category
     // of its end date, for the whole session, times the seconds beyond the free time. Exact.
-    Money sessionPhoneCost(TimeOfDay connect, Date end, int64_t seconds);
+    settings::Money sessionPhoneCost(TimeOfDay connect, Date end, int64_t seconds);
     // ISP cost of the session just priced by sessionPhoneCost, at hourlyCharge per hour, after the
     // month's free minutes (granted only for a period of at least 27 days). fee × seconds ÷ 3600
     // rounded once to four decimals, halves to even. 0 without accounts.
-    Money sessionIspCost(int64_t seconds, Money hourlyCharge);
+    settings::Money sessionIspCost(int64_t seconds, settings::Money hourlyCharge);
     // At a dial line: the phone dial fee added to the phone usage, or 0 when there is none.
-    Money dialFee();
+    settings::Money dialFee();
     // At a connect line: counts the call and adds the ISP dial fee to the ISP usage; answers that
     // fee, or 0 when there is none.
-    Money connectionFee();
+    settings::Money connectionFee();
     // After each processed line: when the month number differs from the last one, the monthly fees
     // are added (the running monthly totals are first rounded as they are written, halves away
     // from zero) and the ISP free time starts again. Answers whether the month changed.
@@ -108,17 +108,17 @@ public:
 
     // The total of one row: the two amounts as their cells show them (FormatNumber rounds halves
     // away from zero), each rounded to the decimals, added.
-    Money rowTotal(Money phone, Money isp) const;
-    RowTexts rowTexts(Money phone, Money isp) const;
+    settings::Money rowTotal(settings::Money phone, settings::Money isp) const;
+    RowTexts rowTexts(settings::Money phone, settings::Money isp) const;
     Totals finalTotals() const;
     // The period total of finalTotals alone.
-    Money periodTotal() const;
+    settings::Money periodTotal() const;
 
     // The running amounts alone. A calculator set to another's running amounts (of the same
     // inputs) goes on from where that one stands, without copying the inputs.
     struct Running {
         int64_t calls = 0, totalSeconds = 0;
-        Money phoneMonthly, phoneUsage, ispMonthly, ispUsage;
+        settings::Money phoneMonthly, phoneUsage, ispMonthly, ispUsage;
         unsigned currentMonth = 0;
         int64_t secondsBeforeThisMonth = 0, secondsThisMonth = 0;
     };
@@ -127,17 +127,17 @@ public:
     TotalTexts totalTexts() const;
 
     // An amount written with FormatNumber or ShortNumber.
-    std::string writeAmount(Money value) const { return m_writer.write(value); }
-    std::string writeShort(Money value) const { return m_writer.writeShort(value); }
+    std::string writeAmount(settings::Money value) const { return m_writer.write(value); }
+    std::string writeShort(settings::Money value) const { return m_writer.writeShort(value); }
     const AmountWriter& writer() const { return m_writer; }
 
     const CostInputs& inputs() const { return m_inputs; }
     int64_t calls() const { return m_running.calls; }
     int64_t totalSeconds() const { return m_running.totalSeconds; }
-    Money phoneMonthlyTotal() const { return m_running.phoneMonthly; }
-    Money phoneUsageTotal() const { return m_running.phoneUsage; }
-    Money ispMonthlyTotal() const { return m_running.ispMonthly; }
-    Money ispUsageTotal() const { return m_running.ispUsage; }
+    settings::Money phoneMonthlyTotal() const { return m_running.phoneMonthly; }
+    settings::Money phoneUsageTotal() const { return m_running.phoneUsage; }
+    settings::Money ispMonthlyTotal() const { return m_running.ispMonthly; }
+    settings::Money ispUsageTotal() const { return m_running.ispUsage; }
     unsigned currentMonth() const { return m_running.currentMonth; }
 
 private:

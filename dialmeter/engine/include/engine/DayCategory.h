@@ -29,8 +29,8 @@ std::string_view DayCategory(const Tariff& tariff, Date date, const LocaleConven
 
 // Cost per second of the band of the category that contains the time; of several such bands the
 // last in the fee list wins. 0 when none does or the category is not one of the four.
-Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time);
-Money BandRate(const Tariff& tariff, std::string_view category, TimeOfDay time);
+settings::Money BandRate(const Tariff& tariff, DayKind category, TimeOfDay time);
+settings::Money BandRate(const Tariff& tariff, std::string_view category, TimeOfDay time);
 // The band BandRate takes its cost from, or null.
 const FeeBand* RateBand(const Tariff& tariff, DayKind category, TimeOfDay time);
 

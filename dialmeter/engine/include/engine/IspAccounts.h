@@ -17,7 +17,7 @@ class cISPFee {
 public:
     // Loads ISPFeeIdx accounts from [ISP1].. ; Monthly and Charges are read as whole numbers
     // ("12.75" counts as 12, empty or non-numeric as 0; beyond the integer range, RuntimeError 6).
-    explicit cISPFee(Settings& settings);
+    explicit cISPFee(settings::Settings& settings);
     cISPFee(const cISPFee& other) : m_accounts(other.m_accounts) { index(); }
     cISPFee(cISPFee&& other) noexcept = default;
     cISPFee& operator=(const cISPFee& other) {
@@ -33,12 +33,12 @@ public:
     // first of several accounts of one name wins. Answers 1 with its monthly fee and charge per
     // hour, or 0 with both amounts 0.
     // Whatever the number of accounts, a lookup takes the same time.
-    int32_t FindItems(std::string_view sAccount, Money& cMonthly, Money& cFee) const;
+    int32_t FindItems(std::string_view sAccount, settings::Money& cMonthly, settings::Money& cFee) const;
 
     // The monthly fee each account 1..Count adds at a change of month: that of the first account
     // carrying its name, so that of several accounts of one name the first one's fee is charged
     // for each of them.
-    std::vector<Money> monthlyFees() const;
+    std::vector<settings::Money> monthlyFees() const;
 
 private:
     void index();
@@ -46,7 +46,7 @@ private:
     struct Account {
         std::string name; // as read
         std::string trimmed;
-        Money monthly, charges;
+        settings::Money monthly, charges;
     };
     std::vector<Account> m_accounts;
     // Trimmed name to the first account carrying it; the keys view the accounts' own texts, which

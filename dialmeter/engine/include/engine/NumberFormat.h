@@ -23,12 +23,12 @@ public:
     NumberFormat() = default; // the general form with "." decimals
     NumberFormat(std::string_view format, const LocaleConventions& locale);
 
-    std::string write(Money value) const;
+    std::string write(settings::Money value) const;
     // The same into a string the caller keeps, so that writing many amounts allocates nothing.
-    void writeTo(std::string& out, Money value) const;
+    void writeTo(std::string& out, settings::Money value) const;
     std::string write(int64_t value) const;
     // The value the written text stands for: rounded like write(), unchanged by the general form.
-    Money rounded(Money value) const;
+    settings::Money rounded(settings::Money value) const;
     // Whether the written text is the plain number alone, so that reading it back gives rounded().
     bool writesPlainNumber() const { return m_prefix.empty() && m_suffix.empty(); }
 
@@ -46,28 +46,30 @@ private:
     int m_groupSize = 3;
 };
 
-std::string formatNumber(Money value, std::string_view format, const LocaleConventions& locale);
+std::string formatNumber(settings::Money value, std::string_view format, const LocaleConventions& locale);
 std::string formatNumber(int64_t value, std::string_view format, const LocaleConventions& locale);
 
 // The currency form: exactly `decimals` fractional figures (0 to 4, rounded halves away from
 // zero), grouping, leading zero and the symbol where the locale puts them; a negative amount is
 // the positive form in parentheses, "($1,234.50)".
-std::string formatCurrency(Money value, int decimals, const LocaleConventions& locale);
+std::string formatCurrency(settings::Money value, int decimals, const LocaleConventions& locale);
 // The same form added to the end of `text`, figure by figure (the tray writes two amounts a
 // second).
-void appendCurrency(std::string& text, Money value, int decimals, const LocaleConventions& locale);
+void appendCurrency(std::string& text, settings::Money value, int decimals, const LocaleConventions& locale);
 
 // Reads back a number written with the locale's separators by the writers above: blanks around
 // it, grouping in the whole part, a decimal separator with or without figures after it, a leading
 // or trailing sign, the currency symbol and parentheses for a negative amount are accepted.
 // Nothing when the text is empty or not such a number.
-std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale);
+std::optional<settings::Money> readNumber(std::string_view text, const LocaleConventions& locale);
 
 // The dialogs' fee boxes read a typed amount with readNumber; its whole number is the amount
 // rounded halves to even, none beyond 32 bits.
-std::optional<BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale);
-BoxRule dialFeeRule(const LocaleConventions& locale);  // a price per dial: may stay empty, remembers the text
-BoxRule wholeFeeRule(const LocaleConventions& locale); // an account's fee: may stay empty, remembers the
-                                                       // whole number (one beyond 32 bits is refused)
+std::optional<settings::BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale);
+settings::BoxRule
+dialFeeRule(const LocaleConventions& locale); // a price per dial: may stay empty, remembers the text
+settings::BoxRule
+wholeFeeRule(const LocaleConventions& locale); // an account's fee: may stay empty, remembers the
+                                               // whole number (one beyond 32 bits is refused)
 
 } // namespace engine

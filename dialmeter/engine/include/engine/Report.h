@@ -32,7 +32,7 @@ struct ReportFigures {
     std::string from, to; // the period's dates, already written (formatShortDate)
     int64_t calls = 0;
     std::string hours; // "hh:mm:ss"
-    Money phoneMonthly, phoneUsage, ispMonthly, ispUsage, total;
+    settings::Money phoneMonthly, phoneUsage, ispMonthly, ispUsage, total;
     int decimals = 0; // DecNumber
 };
 

@@ -34,7 +34,7 @@ std::optional<TimeOfDay> parseClockTime(std::string_view text);
 struct FeeBand {
     TimeOfDay from{};
     TimeOfDay to{};
-    Money cost; // per second
+    settings::Money cost; // per second
     // False when TF or TT is not a clock time: such a band never matches.
     bool readable = true;
     int entry = 0; // the number of its fee entry (section [n]), 1 for the first
@@ -50,10 +50,10 @@ public:
     // Holiday entries are read as dates (day, month, year separated by "/", "." or "-", or by
     // dateSeparator, the locale's) and kept as day numbers; an entry that is no such date is
     // never a holiday.
-    static Tariff build(const std::vector<FeeEntry>& entries, const std::vector<std::string>& holidays,
-                        const std::vector<std::string>& specialDays, bool optHoliday0, bool optSpcDay0,
-                        std::string_view dateSeparator);
-    static Tariff fromSettings(Settings& settings, std::string_view dateSeparator);
+    static Tariff build(const std::vector<settings::FeeEntry>& entries,
+                        const std::vector<std::string>& holidays, const std::vector<std::string>& specialDays,
+                        bool optHoliday0, bool optSpcDay0, std::string_view dateSeparator);
+    static Tariff fromSettings(settings::Settings& settings, std::string_view dateSeparator);
 
     const std::vector<FeeBand>& bands(DayKind kind) const { return m_bands[size_t(kind)]; }
     // Whether at least one fee entry names this category, whatever its band.
@@ -84,7 +84,7 @@ private:
 class CallRates {
 public:
     virtual ~CallRates() = default;
-    virtual Money rate(Date endDate, TimeOfDay startTime) = 0;
+    virtual settings::Money rate(Date endDate, TimeOfDay startTime) = 0;
     // The setting that rate() took its amount from, as a message names it ("[2] Cost"), or ""
     // when no band applies or the source is not a settings file.
     virtual std::string rateSetting(Date endDate, TimeOfDay startTime) {
@@ -98,7 +98,7 @@ public:
 class SnapshotRates : public CallRates {
 public:
     SnapshotRates(const Tariff& tariff, LocaleConventions locale);
-    Money rate(Date endDate, TimeOfDay startTime) override;
+    settings::Money rate(Date endDate, TimeOfDay startTime) override;
     std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
@@ -114,7 +114,7 @@ private:
     bool m_haveRate = false;
     DayKind m_rateKind = DayKind::None;
     int64_t m_rateFrom = 0, m_rateTo = -1;
-    Money m_rate;
+    settings::Money m_rate;
 };
 
 // The tariff as the settings file holds it now. The snapshot is rebuilt only when the file may have
@@ -122,16 +122,16 @@ private:
 // the next call while an unchanged file is never read again.
 class TariffCache : public CallRates {
 public:
-    TariffCache(Settings& settings, LocaleConventions locale);
+    TariffCache(settings::Settings& settings, LocaleConventions locale);
 
     const Tariff& current();
     std::string_view DayCategory(Date date);
-    Money BandRate(std::string_view category, TimeOfDay time);
-    Money rate(Date endDate, TimeOfDay startTime) override;
+    settings::Money BandRate(std::string_view category, TimeOfDay time);
+    settings::Money rate(Date endDate, TimeOfDay startTime) override;
     std::string rateSetting(Date endDate, TimeOfDay startTime) override;
 
 private:
-    Settings* m_settings;
+    settings::Settings* m_settings;
     winglue::Ini* m_ini;
     LocaleConventions m_locale;
     Tariff m_tariff;

@@ -25,10 +25,10 @@ struct ChartBar {
     logformat::Date first, last;
     // Exact, four decimals: the rows of the bar's days (a row counts on the date the list shows it
     // on, the day its call began) and, per month, the monthly fees charged in the month.
-    engine::Money phone, isp;
+    settings::Money phone, isp;
     int64_t calls = 0;
     int64_t seconds = 0; // of the calls closed
-    engine::Money total() const { return phone + isp; }
+    settings::Money total() const { return phone + isp; }
 };
 
 // The data behind a chart of costs, taken from the search of its period, so that its bars add up
@@ -41,11 +41,11 @@ struct CostChart {
     // Per day, the monthly fees belong to no one day: they are kept apart from the bars (and from
     // the days' scale). Per month they are in the bar of the month whose line charged them, a
     // month after the period (a call closed after its end) in the last bar; these stay 0.
-    engine::Money feesPhone, feesIsp;
+    settings::Money feesPhone, feesIsp;
     // The budget's share of one bar: the monthly budget divided among the days of the month,
     // four decimals, halves to even (per day), or the monthly budget (per month). Nothing
     // without a budget.
-    std::optional<engine::Money> budgetLine;
+    std::optional<settings::Money> budgetLine;
     // The period's totals as the Cost page shows them, and how the search writes amounts.
     engine::Totals totals;
     engine::AmountWriter amounts;

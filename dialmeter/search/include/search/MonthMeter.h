@@ -19,20 +19,20 @@ namespace search {
 // the tray hangs up once the budget is used up, and whether its tooltip shows the running cost
 // of a call without a budget.
 struct Budget {
-    std::optional<engine::Money> monthly; // nothing when unset, empty, 0 or negative
-    int warnPercent = 80;                 // 1 to 100; any other stored value reads as 80
+    std::optional<settings::Money> monthly; // nothing when unset, empty, 0 or negative
+    int warnPercent = 80;                   // 1 to 100; any other stored value reads as 80
     bool hangUp = false;
     bool showCallCost = false;
 };
-Budget readBudget(engine::Settings& settings);
+Budget readBudget(settings::Settings& settings);
 
 enum class BudgetLevel { None, Under, Warning, UsedUp };
 // Where the month's spending stands against the budget: Warning from warnPercent of it, UsedUp
 // from the whole of it; None without a budget.
-BudgetLevel budgetLevel(const Budget& budget, engine::Money spent);
+BudgetLevel budgetLevel(const Budget& budget, settings::Money spent);
 // The spending at which the warning level is reached: warnPercent of the budget, four decimals,
 // halves to even.
-engine::Money warningAmount(const Budget& budget);
+settings::Money warningAmount(const Budget& budget);
 
 // The cost of the current calendar month so far, as the search of the Cost page's "current month"
 // prices it, and the call in progress priced as though it ended at a given moment. The store is
@@ -48,14 +48,14 @@ public:
 
     Period period() const { return m_period; }
     // The month's total as the Cost page's total shows it, without the call in progress.
-    engine::Money total() const;
+    settings::Money total() const;
     // The call the store leaves open: one of this month, or, while this month holds no call yet,
     // one that began in the month before (which the search of that month prices).
     const std::optional<OpenCall>& openCall() const;
 
     struct Reading {
         // With a disconnect line at the moment, as the Cost page's total of this month would show it.
-        engine::Money monthTotal;
+        settings::Money monthTotal;
         // The open call closed at the moment; nothing without an open call. A call that began
         // last month is priced there and leaves this month's total without its cost.
         std::optional<HangUpAt> call;

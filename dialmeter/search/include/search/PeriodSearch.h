@@ -40,7 +40,7 @@ struct OpenCall {
     logformat::Date date; // of its connect line
     logformat::TimeOfDay connect;
     std::string account;
-    engine::Money hourlyCharge; // of its account; 0 when the account is not found
+    settings::Money hourlyCharge; // of its account; 0 when the account is not found
 };
 
 // The store as it would be with one more line, a disconnect line at a given moment: the open call
@@ -48,15 +48,15 @@ struct OpenCall {
 struct HangUpAt {
     bool closesCall = false; // there was an open call for the line to close
     int64_t seconds = 0;
-    engine::Money phone, isp; // exact, as the call's row would hold them
-    engine::Money period;     // the period's total as its label would show it
+    settings::Money phone, isp; // exact, as the call's row would hold them
+    settings::Money period;     // the period's total as its label would show it
 };
 // What one change of month charged: how much the monthly totals of the phone and of the providers
 // grew at the line that changed the month (the month's fees, and the rounding of the totals before
 // them as the search writes them). Exact, four decimals.
 struct MonthlyCharge {
     logformat::Date date; // of that line; after the period when a line after it closed a call
-    engine::Money phone, isp;
+    settings::Money phone, isp;
 };
 
 // Calls whose account is not in the provider list. They are priced with provider cost 0, as the
@@ -81,7 +81,7 @@ public:
     PeriodSearch(SearchSnapshot snapshot, const std::filesystem::path& store, Period period,
                  engine::LocaleConventions locale);
     // Takes the snapshot from the settings (takeSnapshot), then as above.
-    PeriodSearch(engine::Settings& settings, SearchInput input, const std::filesystem::path& store,
+    PeriodSearch(settings::Settings& settings, SearchInput input, const std::filesystem::path& store,
                  Period period, engine::LocaleConventions locale);
     ~PeriodSearch();
     PeriodSearch(const PeriodSearch&) = delete;

@@ -40,7 +40,7 @@ struct RowValues {
     std::optional<int64_t> speed;   // a call's speed in bits per second, when its text is figures
     std::string_view speedText;     // a call's speed as shown; empty on fee rows
     // Empty while the call is open; zeros for an unknown call.
-    std::optional<engine::Money> phone, isp, total;
+    std::optional<settings::Money> phone, isp, total;
 };
 
 // One cell's value, for sorting a column: the date, the start or length as seconds, the kind of
@@ -55,7 +55,7 @@ struct Speed {
     auto operator<=>(const Speed&) const = default;
 };
 using CellValue =
-    std::variant<std::monostate, logformat::Date, Seconds, RowKind, std::string_view, Speed, engine::Money>;
+    std::variant<std::monostate, logformat::Date, Seconds, RowKind, std::string_view, Speed, settings::Money>;
 
 // The rows of a search. A long store gives hundreds of thousands of rows, so each row is kept
 // as its values (dates and account names once per distinct text, times, amounts) and its cells
@@ -70,9 +70,9 @@ public:
     RowTable& operator=(const RowTable&) = delete;
 
     // A dial line's fee row: "Connect Fee", account "*", no speed, the phone fee, 0 for the ISP.
-    void appendDialFee(logformat::Date date, logformat::TimeOfDay time, engine::Money phoneFee);
+    void appendDialFee(logformat::Date date, logformat::TimeOfDay time, settings::Money phoneFee);
     // A connect line's own fee row: "Connect Fee", "*", "*", 0 (ShortNumber) and the ISP fee.
-    void appendConnectFee(logformat::Date date, logformat::TimeOfDay time, engine::Money ispFee);
+    void appendConnectFee(logformat::Date date, logformat::TimeOfDay time, settings::Money ispFee);
     // A session row, open until closeLast or markLastUnknown, with its account and speed texts
     // kept (see keep()) and the speed's value when it is a number (one value per speed text).
     void appendSession(logformat::Date date, logformat::TimeOfDay start, uint32_t account, uint32_t speed,
@@ -81,8 +81,8 @@ public:
     // are kept decoded (decodeStoreText).
     uint32_t keep(std::string_view text);
     // The most recent row (a dial fee row) takes the connection fee as well.
-    void setLastIspFee(engine::Money ispFee);
-    void closeLast(int64_t seconds, engine::Money phone, engine::Money isp);
+    void setLastIspFee(settings::Money ispFee);
+    void closeLast(int64_t seconds, settings::Money phone, settings::Money isp);
     // The most recent row's call never logged its end: "Unknown" and zero amounts.
     void markLastUnknown();
 
@@ -143,8 +143,8 @@ private:
         return uint32_t(start.count()) | uint32_t(kind) << 24;
     }
     static Kind kindOf(const Row& row) { return Kind((row.startKind >> 24) & 0x7F); }
-    void setAmounts(Row& row, std::size_t index, engine::Money phone, engine::Money isp);
-    std::pair<engine::Money, engine::Money> amounts(const Row& row, std::size_t index) const;
+    void setAmounts(Row& row, std::size_t index, settings::Money phone, settings::Money isp);
+    std::pair<settings::Money, settings::Money> amounts(const Row& row, std::size_t index) const;
 
     Row& push();
     const Row& at(std::size_t row) const;
@@ -168,7 +168,7 @@ private:
         uint32_t label = 0;
     };
     std::array<RecentLabel, 64> m_recentLabels{};
-    std::unordered_map<std::size_t, std::pair<engine::Money, engine::Money>> m_wideAmounts;
+    std::unordered_map<std::size_t, std::pair<settings::Money, settings::Money>> m_wideAmounts;
     std::vector<std::string> m_dateTexts;
     std::vector<logformat::Date> m_dates; // beside m_dateTexts
     uint32_t m_dateBase = 0;              // the date index of m_dateTexts[0] (forgetBefore)

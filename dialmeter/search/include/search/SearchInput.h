@@ -14,7 +14,7 @@ namespace search {
 
 // The settings a search works with, reloaded at its start: the general page's fields and the
 // values the main window keeps in memory.
-struct SearchInput : engine::LogSettings {
+struct SearchInput : settings::LogSettings {
     std::string phoneMonthly; // as typed; empty counts as 0
     int decNumber = 0;        // 0 to 4
     int ispFreeMinutes = 0;   // per calendar month
@@ -24,8 +24,8 @@ struct SearchInput : engine::LogSettings {
     std::string formatNumber;
     std::string shortNumber;
     int feeEntryCount = 0;
-    engine::Money ispDialFee;
-    engine::Money phoneDialFee;
+    settings::Money ispDialFee;
+    settings::Money phoneDialFee;
 
     // Major version of the Internet library as the tray monitor recorded it; from 5 on, dial
     // lines carry "-" and the connection's name.
@@ -34,11 +34,11 @@ struct SearchInput : engine::LogSettings {
 
 // Reloads the settings a search needs. The number formats follow the number of decimals, as the
 // general page derives them whenever its decimals box is set.
-SearchInput RefreshVar(engine::Settings& settings, int dllVersion);
+SearchInput RefreshVar(settings::Settings& settings, int dllVersion);
 
 // DllVersion as recorded by the tray monitor, read strictly: RuntimeError 13 when missing or not
 // a number, 6 beyond the integer range.
-int readDllVersion(engine::Settings& settings);
+int readDllVersion(settings::Settings& settings);
 
 // Everything a search reads from the settings, taken in one go when it starts: its inputs, the
 // tariff, the provider accounts and their monthly fees. The search itself never touches the
@@ -49,11 +49,11 @@ struct SearchSnapshot {
     engine::Tariff tariff;
     engine::cISPFee accounts;
     std::string firstAccount; // the Acc name of [ISP1] when accounts exist
-    std::vector<engine::Money> accountMonthlyFees;
+    std::vector<settings::Money> accountMonthlyFees;
 };
 
 // The tariff's holiday dates are read with the locale's date separator.
-SearchSnapshot takeSnapshot(engine::Settings& settings, SearchInput input,
+SearchSnapshot takeSnapshot(settings::Settings& settings, SearchInput input,
                             const engine::LocaleConventions& locale);
 
 } // namespace search

@@ -26,7 +26,7 @@ public:
     std::filesystem::path settingsFile() const { return dir / "Dialmeter.ini"; }
 
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
 };
 
 // A modem log line: "mm-dd-yyyy hh:mm:ss.00 - message".

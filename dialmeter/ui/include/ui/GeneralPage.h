@@ -10,7 +10,7 @@
 class QLineEdit;
 class QTreeWidget;
 
-namespace engine {
+namespace settings {
 struct IspAccount;
 }
 
@@ -28,8 +28,8 @@ public:
     // What the text boxes hold and remember while the page is not built yet.
     struct Fields {
         QString modemlogDir, connectStr, disconnectStr, dateFormat, decNumber, freeTime;
-        engine::NumberBox decNumberRule{engine::decimalsRule()};
-        engine::NumberBox freeTimeRule{engine::freeTimeRule()};
+        settings::NumberBox decNumberRule{settings::decimalsRule()};
+        settings::NumberBox freeTimeRule{settings::freeTimeRule()};
     };
     // Loading and a search's reload without the page: each assignment that changes a box's text
     // runs what the box's change handler does.
@@ -44,7 +44,7 @@ public:
     void refreshFields();
     // The account list from [ISP1]..[ISPn], the whole-number part of each amount.
     void fillAccounts();
-    void fillAccounts(const std::vector<engine::IspAccount>& accounts);
+    void fillAccounts(const std::vector<settings::IspAccount>& accounts);
     QString dateFormat() const;
 
     void cmdApply_Click();
@@ -73,8 +73,8 @@ private:
     QLineEdit* m_txtFreeTime;
     QLineEdit* m_txtModemlogDir;
     QLineEdit* m_txtDecNumber;
-    engine::NumberBox m_decNumberRule{engine::decimalsRule()};
-    engine::NumberBox m_freeTimeRule{engine::freeTimeRule()};
+    settings::NumberBox m_decNumberRule{settings::decimalsRule()};
+    settings::NumberBox m_freeTimeRule{settings::freeTimeRule()};
 };
 
 } // namespace ui

@@ -15,7 +15,7 @@ class MainDialogs;
 
 // What the main window works with, handed in by the start-up code (or a test).
 struct MainContext {
-    engine::Settings& settings;
+    settings::Settings& settings;
     UiDesktop& desktop;
     MainDialogs& dialogs;
     const logformat::Clock& clock;

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace engine {
+namespace settings {
 class Settings;
 }
 
@@ -41,7 +41,7 @@ public:
     virtual void showAbout(QWidget* owner, MainContext& context) = 0;
     // The first start: the about box, not modal. Its OK button calls completeStartup, which shows
     // the splash, runs the first search, shows the main window and records the first start.
-    virtual void showFirstRunAbout(engine::Settings& settings, std::function<void()> completeStartup) = 0;
+    virtual void showFirstRunAbout(settings::Settings& settings, std::function<void()> completeStartup) = 0;
     virtual void showSplash() = 0;
     virtual void setSplashNotice(const QString& text) = 0;
     virtual void closeSplash() = 0;
@@ -62,7 +62,7 @@ public:
     void showPreConnect(QWidget* owner, MainContext& context) override;
     void showAdvancedPhoneOptions(QWidget* owner, MainContext& context) override;
     void showAbout(QWidget* owner, MainContext& context) override;
-    void showFirstRunAbout(engine::Settings& settings, std::function<void()> completeStartup) override;
+    void showFirstRunAbout(settings::Settings& settings, std::function<void()> completeStartup) override;
     void showSplash() override;
     void setSplashNotice(const QString& text) override;
     void closeSplash() override;

@@ -15,7 +15,7 @@ class QTimeEdit;
 class QTreeWidget;
 class QVariantAnimation;
 
-namespace engine {
+namespace settings {
 struct FeeEntry;
 }
 
@@ -32,8 +32,8 @@ public:
     // What the fee boxes hold and remember while the page is not built yet.
     struct Fields {
         QString monthlyFee, phoneFreeTime;
-        engine::NumberBox monthlyFeeRule{engine::amountRule()};
-        engine::NumberBox phoneFreeTimeRule{engine::freeTimeRule()};
+        settings::NumberBox monthlyFeeRule{settings::amountRule()};
+        settings::NumberBox phoneFreeTimeRule{settings::freeTimeRule()};
     };
     // Loading and a search's reload without the page: each assignment that changes a box's text
     // runs what the box's change handler does.
@@ -46,7 +46,7 @@ public:
     // The monthly fee as a search reloads it.
     void refreshMonthlyFee();
     void fillFeeList();
-    void fillFeeList(const std::vector<engine::FeeEntry>& entries);
+    void fillFeeList(const std::vector<settings::FeeEntry>& entries);
     QTreeWidget* feeList() const { return m_feeList; }
 
     void chkChangeOption_Click();
@@ -79,9 +79,9 @@ private:
     QTimeEdit* m_timeFrom;
     QTimeEdit* m_timeTo;
     QVariantAnimation* m_unroll;
-    engine::NumberBox m_monthlyFeeRule{engine::amountRule()};
-    engine::NumberBox m_callRateRule{engine::usageFeeRule()};
-    engine::NumberBox m_phoneFreeTimeRule{engine::freeTimeRule()};
+    settings::NumberBox m_monthlyFeeRule{settings::amountRule()};
+    settings::NumberBox m_callRateRule{settings::usageFeeRule()};
+    settings::NumberBox m_phoneFreeTimeRule{settings::freeTimeRule()};
 };
 
 } // namespace ui

@@ -31,7 +31,7 @@ private:
     QLineEdit* m_txtBudget;
     QLineEdit* m_txtWarnAt;
     QCheckBox* m_chkHangUp;
-    engine::NumberBox m_budgetRule{engine::amountRule()};
+    settings::NumberBox m_budgetRule{settings::amountRule()};
     QCheckBox* m_chkShowCallCost;
     QString m_lastWarnAt;
 };

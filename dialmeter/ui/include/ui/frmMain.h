@@ -14,10 +14,10 @@ class QMenu;
 class QStackedWidget;
 class QTabBar;
 
-namespace engine {
+namespace settings {
 struct FeeEntry;
 struct IspAccount;
-} // namespace engine
+} // namespace settings
 
 namespace ui {
 
@@ -97,9 +97,9 @@ private:
     PhonePage* m_phone = nullptr;
     // Until a page is built, what loading and the searches left for it.
     GeneralPage::Fields m_generalFields;
-    std::vector<engine::IspAccount> m_accounts;
+    std::vector<settings::IspAccount> m_accounts;
     PhonePage::Fields m_phoneFields;
-    std::vector<engine::FeeEntry> m_feeEntries;
+    std::vector<settings::FeeEntry> m_feeEntries;
     int m_feeListTwips[4] = {};
     bool m_feeListFitted = false;
     ReportPage* m_report;

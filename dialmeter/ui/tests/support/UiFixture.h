@@ -105,7 +105,7 @@ public:
     void showPreConnect(QWidget*, ui::MainContext&) override { shown.push_back("dial option"); }
     void showAdvancedPhoneOptions(QWidget*, ui::MainContext&) override { shown.push_back("advanced"); }
     void showAbout(QWidget*, ui::MainContext&) override { shown.push_back("about"); }
-    void showFirstRunAbout(engine::Settings&, std::function<void()> complete) override {
+    void showFirstRunAbout(settings::Settings&, std::function<void()> complete) override {
         shown.push_back("first-run about");
         completeStartup = std::move(complete);
     }
@@ -150,7 +150,7 @@ protected:
 
     QTemporaryDir dir;
     winglue::Ini ini;
-    engine::Settings settings{ini};
+    settings::Settings settings{ini};
     ScriptedDesktop desktop;
     RecordingDialogs dialogs;
     engine::LocaleConventions locale = engine::LocaleConventions::english();

@@ -19,6 +19,6 @@ struct Snapshot : sessionstore::SettingsSnapshot {
 // The snapshot as the settings file holds it now, with the Internet library's major version as
 // the tray found it. Timer is the leading number of its text rounded to a whole number, halves
 // to the even one (0 when there is none); CheckConnection an integer read kept within 16 bits.
-Snapshot loadSnapshot(engine::Settings& settings, std::int32_t internetMajorVersion);
+Snapshot loadSnapshot(settings::Settings& settings, std::int32_t internetMajorVersion);
 
 } // namespace tray

@@ -116,7 +116,7 @@ public:
     const Countdown& countdown() const { return m_countdown; }
     const LogCheckScheduler& scheduler() const { return m_scheduler; }
     const LastSeenFile& lastSeen() const { return m_lastSeen; }
-    engine::Settings& settings() { return m_settings; }
+    settings::Settings& settings() { return m_settings; }
     winglue::DesktopServices& desktop() { return m_env.desktop; }
     std::filesystem::path lastSeenPath() const { return m_lastSeen.path(); }
     std::filesystem::path storePath() const { return sessionstore::storePath(m_env.programDir); }
@@ -132,11 +132,11 @@ private:
     void showFailure(LogCheckHalf half, const LogCheckResult& result);
     void writeLastSeen();
     void watchCost();
-    void checkBudget(engine::Money spent, logformat::Date today);
+    void checkBudget(settings::Money spent, logformat::Date today);
     void readBudget();
     void notice(const QString& text);
     bool showsCallCost() const { return m_budget.monthly || m_budget.showCallCost; }
-    QString money(engine::Money value) const;
+    QString money(settings::Money value) const;
     void startMainProgram();
     bool mainProgramExists() const;
 
@@ -147,7 +147,7 @@ private:
     void setAnimation(bool on);
 
     TrayEnvironment m_env;
-    engine::Settings m_settings;
+    settings::Settings m_settings;
     Snapshot m_snapshot;
     SharedState m_shared;
     TickState m_tick;
@@ -164,7 +164,7 @@ private:
     // The amounts of the tooltip's second line as shown, rounded to the decimals shown; nothing
     // while the line is empty.
     struct ShownCost {
-        engine::Money call, month;
+        settings::Money call, month;
         int decimals = 0;
         bool operator==(const ShownCost&) const = default;
     };

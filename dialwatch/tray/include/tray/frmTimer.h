@@ -37,7 +37,7 @@ private:
     void Form_Load();
     // A change of one of the boxes with a rule: an accepted text makes the dialog dirty, unless
     // the dialog is loading.
-    void boxChanged(QLineEdit* box, engine::NumberBox& rule);
+    void boxChanged(QLineEdit* box, settings::NumberBox& rule);
 
     TrayMonitor& m_monitor;
     QLineEdit* m_txtTimer;
@@ -52,9 +52,9 @@ private:
 
     bool m_dirty = false;
     bool m_loading = false;
-    engine::NumberBox m_timerRule{engine::checkEveryRule()};
-    engine::NumberBox m_keepLastRule{engine::keepLastRule()};
-    engine::NumberBox m_connTimerRule{engine::connTimerRule()};
+    settings::NumberBox m_timerRule{settings::checkEveryRule()};
+    settings::NumberBox m_keepLastRule{settings::keepLastRule()};
+    settings::NumberBox m_connTimerRule{settings::connTimerRule()};
 };
 
 } // namespace tray
