@@ -30,8 +30,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     m_chkHangUp = new QCheckBox(QStringLiteral("&Hang up when the budget is used up"), this);
     m_chkHangUp->setObjectName(QStringLiteral("chkHangUp"));
     m_chkHangUp->setGeometry(12, 76, 336, 22);
-    m_chkShowCallCost =
-        new QCheckBox(QStringLiteral("&Show the cost of the call in progress in the tray's tooltip"), this);
+    m_chkShowCallCost = new QCheckBox(QStringLiteral("&Show the call's cost in the tray's tooltip"), this);
     m_chkShowCallCost->setObjectName(QStringLiteral("chkShowCallCost"));
     m_chkShowCallCost->setGeometry(12, 102, 336, 22);
     QPushButton* ok = makeButton(this, QStringLiteral("&Ok"), "cmdOk", {156, 136, 90, 28});

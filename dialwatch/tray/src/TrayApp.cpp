@@ -75,8 +75,9 @@ void TrayApp::showOptions() {
 }
 
 void TrayApp::closeOptions() {
-    if (m_options)
-        m_options->reject();
+    // One read of the guarded pointer: the dialog may be gone between a test and a second read.
+    if (frmTimer* options = m_options.data())
+        options->reject();
 }
 
 void TrayApp::showInfos() {
@@ -110,8 +111,8 @@ void TrayApp::close() {
     m_Timer.stop();
     m_tmrLastConnect.stop();
     closeOptions();
-    if (m_infos)
-        m_infos->reject();
+    if (frmInfos* infos = m_infos.data())
+        infos->reject();
     QCoreApplication::quit();
 }
 
