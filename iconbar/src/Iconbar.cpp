@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <QSysInfo>
 
 namespace iconbar {
@@ -87,7 +88,12 @@ void Iconbar::trayNotify(TrayOperation operation, const QString& tip) {
         else if (m_current == handleOf(m_icon[1]))
             icon = m_icon[1];
     }
-    m_host.notify(operation, icon, m_extra.isEmpty() ? shellTip(tip) : shellTip(tip) + u'\n' + m_extra);
+    if (m_extra.isEmpty()) {
+        m_host.notify(operation, icon, shellTip(tip));
+        return;
+    }
+    // Put together in one piece: with a second line the tooltip is sent at every tick of a call.
+    m_host.notify(operation, icon, QStringView(tip).left(TipCharacters) % u'\n' % m_extra);
 }
 
 void Iconbar::AddIcon() {

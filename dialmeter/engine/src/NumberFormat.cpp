@@ -155,27 +155,37 @@ void appendCurrency(std::string& text, Money value, int decimals, const LocaleCo
         if (spaced)
             text += ' ';
     }
+    // The figures go in as runs between the separators: the tray writes two amounts at every
+    // tick of a call.
     const uint64_t wholePart = magnitude / Money::Scale;
     if (wholePart != 0 || locale.leadingZero || decimals == 0) {
-        char figures[24];
-        int count = 0;
+        char figures[20];
+        char* const end = std::end(figures);
+        char* first = end;
         uint64_t rest = wholePart;
         do {
-            figures[count++] = char('0' + rest % 10);
+            *--first = char('0' + rest % 10);
             rest /= 10;
         } while (rest != 0);
+        const size_t count = size_t(end - first);
         const bool grouped = locale.groupSize > 0 && !locale.groupSeparator.empty();
-        for (int i = count - 1; i >= 0; --i) {
-            text += figures[i];
-            if (grouped && i > 0 && i % locale.groupSize == 0)
-                text += locale.groupSeparator;
+        const size_t group = grouped ? size_t(locale.groupSize) : count;
+        const size_t lead = count % group == 0 ? group : count % group;
+        text.append(first, lead);
+        for (first += lead; first != end; first += group) {
+            text += locale.groupSeparator;
+            text.append(first, group);
         }
     }
     if (decimals > 0) {
         text += locale.decimalSeparator;
-        const uint64_t fraction = magnitude % Money::Scale;
-        for (int place = 1; place <= decimals; ++place)
-            text += char('0' + fraction / kPowers[4 - place] % 10);
+        char places[4];
+        uint64_t fraction = magnitude % Money::Scale / kPowers[4 - decimals];
+        for (int place = decimals - 1; place >= 0; --place) {
+            places[place] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        text.append(places, size_t(decimals));
     }
     if (!symbolFirst) {
         if (spaced)

@@ -6,9 +6,6 @@
 #include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
-#include <QMetaObject>
-#include <QVariant>
-
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -44,32 +41,27 @@ winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
 
 TrayMonitor::TrayMonitor(TrayEnvironment env)
     : m_env(std::move(env)), m_settings(m_env.ini), m_countdown(m_env.clock),
-      m_lastSeen(sessionstore::reportPath(m_env.programDir)), m_scheduler(m_env.logCheck, *this) {
-    // Looked up once: the tick calls them every second while a call is up.
-    const QMetaObject* meta = m_env.Tray.metaObject();
-    m_refreshToolTip = meta->method(meta->indexOfMethod("RefreshToolTip()"));
-    m_toolTipExtra = meta->property(meta->indexOfProperty("ToolTipExtra"));
-}
+      m_lastSeen(sessionstore::reportPath(m_env.programDir)), m_scheduler(m_env.logCheck, *this) {}
 
 QString TrayMonitor::tip1() const {
-    return m_env.Tray.property("ToolTipIcon1").toString();
+    return m_env.Tray.ToolTipIcon1();
 }
 
 void TrayMonitor::setTip1(const QString& text) {
-    m_env.Tray.setProperty("ToolTipIcon1", text);
+    m_env.Tray.setToolTipIcon1(text);
 }
 
 void TrayMonitor::setBothTips(const QString& text) {
-    m_env.Tray.setProperty("ToolTipIcon1", text);
-    m_env.Tray.setProperty("ToolTipIcon2", text);
+    m_env.Tray.setToolTipIcon1(text);
+    m_env.Tray.setToolTipIcon2(text);
 }
 
 void TrayMonitor::refreshToolTip() {
-    m_refreshToolTip.invoke(&m_env.Tray);
+    m_env.Tray.RefreshToolTip();
 }
 
 void TrayMonitor::setAnimation(bool on) {
-    m_env.Tray.setProperty("IconAnimation", on);
+    m_env.Tray.setIconAnimation(on);
 }
 
 void TrayMonitor::GetWininetVersion() {
@@ -96,7 +88,7 @@ void TrayMonitor::Form_Load() {
         m_settings.write(settings::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
     }
     m_countdown.reset();
-    QMetaObject::invokeMethod(&m_env.Tray, "AddIcon");
+    m_env.Tray.AddIcon();
     if (m_snapshot.keepLast.empty())
         m_env.windows.showOptions();
     if (m_snapshot.connectString.empty() || m_snapshot.dateFormat.empty() ||
@@ -126,7 +118,7 @@ void TrayMonitor::Form_Load() {
 }
 
 void TrayMonitor::Form_Unload() {
-    QMetaObject::invokeMethod(&m_env.Tray, "RemoveIcon");
+    m_env.Tray.RemoveIcon();
 }
 
 void TrayMonitor::Timer_Timer() {
@@ -322,18 +314,14 @@ void TrayMonitor::showCost(const std::optional<ShownCost>& cost) {
     if (cost == m_shownCost)
         return;
     m_shownCost = cost;
-    QString line;
+    m_costText.clear();
     if (cost) {
-        // One text, turned into a QString once: the cheapest way for a tick.
-        std::string text;
-        text.reserve(64);
-        text += "Call ";
-        engine::appendCurrency(text, cost->call, m_decimals, m_env.locale);
-        text += ", month ";
-        engine::appendCurrency(text, cost->month, m_decimals, m_env.locale);
-        line = QString::fromStdString(text);
+        m_costText += "Call ";
+        engine::appendCurrency(m_costText, cost->call, m_decimals, m_env.locale);
+        m_costText += ", month ";
+        engine::appendCurrency(m_costText, cost->month, m_decimals, m_env.locale);
     }
-    m_toolTipExtra.write(&m_env.Tray, line);
+    m_env.Tray.setToolTipExtra(QString::fromStdString(m_costText));
     refreshToolTip();
 }
 
@@ -343,7 +331,7 @@ void TrayMonitor::notice(const QString& text) {
     NotificationService* service = m_env.notifications;
     if (service && service->available() && service->notify(title, text))
         return;
-    QMetaObject::invokeMethod(&m_env.Tray, "ShowBalloon", Q_ARG(QString, title), Q_ARG(QString, text));
+    m_env.Tray.ShowBalloon(title, text);
 }
 
 // One notice per month for the warning level and one for the budget; a month that jumps past

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LocaleConventions.h"
+#include "iconbar/Iconbar.h"
 #include "logformat/Calendar.h"
 #include "qtdesktop/QtLocale.h"
 #include "search/MonthMeter.h"
@@ -18,8 +19,6 @@
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <QObject>
 #include <QString>
 
@@ -45,7 +44,7 @@ struct TrayEnvironment {
     DialupWatch& dialup;
     LogCheckRunner& logCheck;
     TrayWindows& windows;
-    QObject& Tray; // the tray icon control, called by its member names
+    iconbar::Iconbar& Tray; // the tray icon control
     // The major version of the file at a path (the file version reader's third number).
     std::function<std::int32_t(const std::string& path)> fileMajorVersion;
     // The desktop's notification service for the budget's notices; while it does not run (or
@@ -171,8 +170,7 @@ private:
     };
     std::optional<ShownCost> m_shownCost;
     void showCost(const std::optional<ShownCost>& cost);
-    QMetaMethod m_refreshToolTip;
-    QMetaProperty m_toolTipExtra;
+    std::string m_costText; // the line's text as it is put together, kept for its room
     search::Budget m_budget;
     std::string m_warnedMonth, m_usedUpMonth; // "yyyy-mm" of the notices given
 };
