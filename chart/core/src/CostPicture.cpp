@@ -1,6 +1,7 @@
 #include "chart/CostPicture.h"
 
 #include "engine/DateText.h"
+#include "engine/DayCategory.h"
 #include "engine/NumberFormat.h"
 #include "winglue/PluginModule.h"
 
@@ -25,14 +26,6 @@ std::string monthName(unsigned month, engine::UiLanguage language) {
     static const std::array<const char*, 12> indonesian = {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun",
                                                            "Jul", "Agu", "Sep", "Okt", "Nov", "Des"};
     return (language == engine::UiLanguage::Indonesian ? indonesian : english)[month - 1];
-}
-
-std::string twoFigures(int64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
-std::string hours(int64_t seconds) {
-    return twoFigures(seconds / 3600) + ":" + twoFigures(seconds / 60 % 60) + ":" + twoFigures(seconds % 60);
 }
 
 } // namespace
@@ -81,7 +74,7 @@ std::string barText(const search::CostChart& chart, std::size_t index,
         text += " to " + engine::formatShortDate(bar.last, locale);
     text += ": phone " + amounts.write(bar.phone) + ", ISP " + amounts.write(bar.isp) + ", total " +
             amounts.write(bar.total()) + "; " + std::to_string(bar.calls) +
-            (bar.calls == 1 ? " call, " : " calls, ") + hours(bar.seconds);
+            (bar.calls == 1 ? " call, " : " calls, ") + engine::FormatHMS(bar.seconds);
     return text;
 }
 
