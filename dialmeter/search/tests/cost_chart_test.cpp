@@ -12,7 +12,7 @@ namespace {
 // Bands: 00:00:00-07:59:59 at 2 a second, 08:00:00-23:59:59 at 5; one account at 3600 an hour
 // with a monthly fee of 7 and 30 free minutes a month; a phone monthly fee of 10.5, a dial fee
 // of 0.25 and a connection fee of 0.125; no decimals, so that the totals round.
-const std::vector<std::vector<std::string>> kTariff = {
+const std::vector<Setting> kTariff = {
     {"General", "DllVersion", "5"},
     {"General", "PreConnect", "Dialing"},
     {"General", "DecNumber", "0"},
@@ -82,8 +82,7 @@ class CostChartCase : public testing::TestWithParam<Case> {};
 TEST_P(CostChartCase, BarsAddUpToTheSearchTotals) {
     const Case& c = GetParam();
     StoreFixture fixture;
-    for (const auto& s : kTariff)
-        fixture.ini.WriteINI(s[0], s[1], s[2]);
+    fixture.write(kTariff);
     fixture.writeStore(kYear);
     const auto locale = engine::LocaleConventions::english();
     PeriodSearch search(takeSnapshot(fixture.settings, RefreshVar(fixture.settings, 5), locale),
@@ -126,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 class CostChartBars : public testing::Test {
 protected:
     CostChart chartOf(Period period, const std::string& budget = {}) {
-        for (const auto& s : kTariff)
-            fixture.ini.WriteINI(s[0], s[1], s[2]);
+        fixture.write(kTariff);
         fixture.ini.WriteINI("Budget", "Monthly", budget);
         fixture.writeStore(kYear);
         const auto locale = engine::LocaleConventions::english();

@@ -10,10 +10,6 @@ using settings::Money;
 
 namespace {
 
-struct Setting {
-    std::string section, key, value;
-};
-
 // Bands: 00:00:00-07:59:59 at 2 a second, 08:00:00-23:59:59 at 5; one account at 3600 an hour
 // with a monthly fee of 7; a phone monthly fee of 10; two decimals.
 const std::vector<Setting> kTariff = {
@@ -123,10 +119,8 @@ class MonthMeterCase : public testing::TestWithParam<Case> {};
 TEST_P(MonthMeterCase, PricesTheRunningCallAsTheSearchWill) {
     const Case& c = GetParam();
     StoreFixture fixture;
-    for (const auto& s : kTariff)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
-    for (const auto& s : c.settings)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kTariff);
+    fixture.write(c.settings);
     const auto locale = engine::LocaleConventions::english();
     fixture.writeStore(c.store);
     auto snapshot = [&] { return takeSnapshot(fixture.settings, RefreshVar(fixture.settings, 5), locale); };
@@ -165,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, MonthMeterCase, testing::ValuesIn(cases()),
 
 TEST(MonthMeter, WithoutAnOpenCallReadsTheMonthAsItStands) {
     StoreFixture fixture;
-    for (const auto& s : kTariff)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kTariff);
     fixture.writeStore(join({call("09-02-2000", "10:00:00"), {hangUp("09-02-2000", "10:01:00")}}));
     const auto locale = engine::LocaleConventions::english();
     MonthMeter meter(takeSnapshot(fixture.settings, RefreshVar(fixture.settings, 5), locale), fixture.store(),

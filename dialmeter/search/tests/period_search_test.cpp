@@ -16,10 +16,6 @@ using logformat::makeDate;
 
 namespace {
 
-struct Setting {
-    std::string section, key, value;
-};
-
 // A tariff of one all-day band at 1 per second, one account at 3600 an hour, two decimals.
 const std::vector<Setting> kBase = {
     {"General", "DllVersion", "5"},
@@ -254,10 +250,8 @@ class PeriodSearchScenario : public testing::TestWithParam<Scenario> {};
 TEST_P(PeriodSearchScenario, ListsRowsAndTotals) {
     const Scenario& scenario = GetParam();
     StoreFixture fixture;
-    for (const auto& s : kBase)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
-    for (const auto& s : scenario.settings)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kBase);
+    fixture.write(scenario.settings);
     fixture.writeStore(scenario.store);
 
     SearchInput input = RefreshVar(fixture.settings, readDllVersion(fixture.settings));
@@ -291,8 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Store, PeriodSearchScenario, testing::ValuesIn(scenario
 
 TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
     StoreFixture fixture;
-    for (const auto& s : kBase)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kBase);
     fixture.writeStore({connect("09-01-2000", "10:00:00"), "garbage without a point",
                         "13-45-2000 10:00:00.00 - x", "09-01-2000 25:61:00.00 - Hanging up.",
                         hangUp("09-01-2000", "10:00:10")});
@@ -326,8 +319,7 @@ TEST(PeriodSearch, EmptyLinesAndCrLineEndsLoseNoCall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StoreFixture fixture;
-        for (const auto& s : kBase)
-            fixture.ini.WriteINI(s.section, s.key, s.value);
+        fixture.write(kBase);
         testsupport::TempDir::write(fixture.store(), c.bytes);
         PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
                             engine::LocaleConventions::english());
@@ -343,8 +335,7 @@ TEST(PeriodSearch, EmptyLinesAndCrLineEndsLoseNoCall) {
 
 TEST(PeriodSearch, ReportsAMissingStoreAndAnInvalidPattern) {
     StoreFixture fixture;
-    for (const auto& s : kBase)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kBase);
     try {
         PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
                             engine::LocaleConventions::english());
@@ -374,8 +365,7 @@ TEST(PeriodSearch, DllVersionMustBeANumber) {
 
 TEST(PeriodSearch, AmountsFollowTheLocale) {
     StoreFixture fixture;
-    for (const auto& s : kBase)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kBase);
     fixture.writeStore({dial("09-01-2000", "09:59:00"), connect("09-01-2000", "10:00:00"),
                         hangUp("09-01-2000", "10:20:00")});
     PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
@@ -390,8 +380,7 @@ TEST(PeriodSearch, AmountsFollowTheLocale) {
 
 TEST(PeriodSearch, StepByStepGivesWhatOneRunGivesFromTheTariffItStartedWith) {
     StoreFixture fixture;
-    for (const auto& s : kBase)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kBase);
     std::vector<std::string> store;
     for (int day = 1; day <= 9; ++day) {
         std::string date = "09-0" + std::to_string(day) + "-2000";
@@ -440,8 +429,7 @@ TEST(PeriodSearch, StepByStepGivesWhatOneRunGivesFromTheTariffItStartedWith) {
 
 TEST(PeriodSearch, RowsGiveTheirValuesBesideTheirTexts) {
     StoreFixture fixture;
-    for (const auto& s : kBase)
-        fixture.ini.WriteINI(s.section, s.key, s.value);
+    fixture.write(kBase);
     fixture.ini.WriteINI("Phone", "PreConnectFee", "50");
     // A call, a call that never ends (unknown at the next dial), an open call left by a second
     // connect line, and a speed that is not a number.

@@ -13,6 +13,11 @@ void StoreFixture::writeSettings(const std::vector<std::string>& lines) {
         out << line << "\r\n";
 }
 
+void StoreFixture::write(const std::vector<Setting>& keys) {
+    for (const Setting& s : keys)
+        ini.WriteINI(s.section, s.key, s.value);
+}
+
 void StoreFixture::writeStore(const std::vector<std::string>& lines) {
     std::ofstream out(store(), std::ios::binary);
     for (const std::string& line : lines)

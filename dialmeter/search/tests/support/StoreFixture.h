@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+// One key of the settings file, as a test lays out a tariff.
+struct Setting {
+    std::string section, key, value;
+};
+
 // A program directory in a temporary folder with a settings file and a session store.
 class StoreFixture {
 public:
@@ -15,6 +20,8 @@ public:
 
     // Writes "Dialmeter.ini" from its lines (CR LF between them).
     void writeSettings(const std::vector<std::string>& lines);
+    // Writes each key through the settings file's own writer, over what is there.
+    void write(const std::vector<Setting>& keys);
     // Writes "Modem.dat" from its lines, CR LF after each.
     void writeStore(const std::vector<std::string>& lines);
     // The bytes of "Modem.dat" as they are now.
