@@ -100,7 +100,7 @@ TEST(StoreLock, LiesBesideTheFileRewrittenAndIsNeverPassedBy) {
                 sessionstore::LogCheckResult result = (store.*run)(f.settings);
                 EXPECT_EQ(result.error, sessionstore::StoreInUse);
                 EXPECT_EQ(result.file, lockPath);
-                EXPECT_NE(result.description.find("\"" + lockPath.string() + "\" is held by another process"),
+                EXPECT_NE(result.description.find("\"" + lockPath.string() + "\" is held by process "),
                           std::string::npos)
                     << result.description;
                 EXPECT_EQ(StoreFixture::read(real), StoreLines);
