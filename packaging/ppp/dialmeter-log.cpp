@@ -18,9 +18,14 @@
 // without following a link and checked on its descriptor to be a regular file. Missing folders
 // are made with mode 0755, a new log gets 0644.
 //
+// Writers take turns on the lock file ".LOG.lock" beside the log (0600, this user's), never on
+// the log, which everyone may read: a reader cannot hold a writer up. A line is written whole or
+// not at all: after a short write (a full disk) the log is cut back to its old length.
+//
 // Exit status 0 when the line was written, 1 when not (with a message on standard error), 2 for
 // a bad command line.
 
+#include "winglue/FileLock.h"
 #include "winglue/FileReplace.h"
 
 #include <cerrno>
@@ -30,9 +35,10 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -205,14 +211,38 @@ bool isDialLine(std::string_view line) {
            line.substr(25).starts_with("Dialing ");
 }
 
-void lock(int fd, const std::string& log) {
-    for (int tries = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            fail(1, "cannot lock " + log + ": " + reason(errno));
-        if (tries == 300)
-            fail(1, "the log stayed locked: " + log);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+// The writers of one log take turns on a lock file beside it, ".<log>.lock", made 0600: only the
+// user who writes the log (root, for the hooks) can open it, while the log itself stays open to
+// every reader and unlocked, so no reader can hold its writer up. The wait is long enough for
+// a queue of writers that each wait for the next second, and no longer.
+std::unique_ptr<winglue::FileLock> lock(int folder, const std::string& name, const std::string& log) {
+    const std::string lockName = "." + name + ".lock";
+    const std::string path = std::filesystem::path(log).parent_path() / lockName;
+    auto held = std::make_unique<winglue::FileLock>(folder, lockName, path, "the modem log");
+    struct stat st {};
+    if (::fstat(held->descriptor(), &st) != 0)
+        fail(1, "cannot examine " + path + ": " + reason(errno));
+    // One that another user owns, they could open and hold.
+    if (st.st_uid != ::geteuid())
+        fail(1, "refusing a lock file that another user owns: " + path);
+    held->lock(std::chrono::seconds(30));
+    return held;
+}
+
+// Appends the line whole or not at all: after a short write (a full disk, a file size limit) the
+// log is cut back to its old length, so that the next line does not join the fragment.
+void append(int fd, const std::string& line, const std::string& log) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(1, "cannot examine " + log + ": " + reason(errno));
+    ssize_t written = ::write(fd, line.data(), line.size());
+    if (written == static_cast<ssize_t>(line.size()))
+        return;
+    const int error = written < 0 ? errno : ENOSPC;
+    if (::ftruncate(fd, st.st_size) != 0)
+        fail(1, "cannot write to " + log + ": " + reason(error) +
+                    "; cannot remove the part written: " + reason(errno));
+    fail(1, "cannot write to " + log + ": " + reason(error));
 }
 
 int run(int argc, char** argv) {
@@ -250,9 +280,9 @@ int run(int argc, char** argv) {
     ::umask(022);
     std::string name;
     FileDescriptor folder = openLogFolder(log, name);
+    auto held = lock(folder.get(), name, log);
     bool created = false;
     FileDescriptor file = openLog(folder.get(), name, log, created);
-    lock(file.get(), log);
 
     std::string last = lastLine(file.get());
     if (event == "dial-once" && isDialLine(last))
@@ -263,9 +293,7 @@ int run(int argc, char** argv) {
         line = clockStamp() + " - " + message;
     }
     line += "\r\n";
-    ssize_t written = ::write(file.get(), line.data(), line.size());
-    if (written != static_cast<ssize_t>(line.size()))
-        fail(1, "cannot write to " + log + ": " + reason(written < 0 ? errno : ENOSPC));
+    append(file.get(), line, log);
     if (!file.close())
         fail(1, "cannot write to " + log + ": " + reason(errno));
     return 0;
@@ -279,5 +307,8 @@ int main(int argc, char** argv) {
     } catch (const Failure& failure) {
         std::fprintf(stderr, "dialmeter-log: %s\n", failure.message.c_str());
         return failure.status;
+    } catch (const winglue::RuntimeError& error) {
+        std::fprintf(stderr, "dialmeter-log: %s\n", error.description().c_str());
+        return 1;
     }
 }

@@ -6,29 +6,20 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace sessionstore {
 
 namespace fs = std::filesystem;
 
+static_assert(StoreInUse == winglue::LockHeld);
+
 namespace {
 
-std::string userName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_name;
-    return "user " + std::to_string(uid);
-}
-
 [[noreturn]] void refuse(const fs::path& store, const fs::path& owned, uid_t owner) {
-    std::string user = userName(owner);
+    std::string user = winglue::userName(owner);
     std::string reason = "\"" + owned.string() + "\" belongs to " + user + "; run it as " + user;
     throw winglue::FileError(70,
                              winglue::RuntimeError::standardDescription(70) +
@@ -66,13 +57,6 @@ void refuseOtherUsersStore(const fs::path& programDir) {
     }
 }
 
-std::string waited(std::chrono::milliseconds wait) {
-    if (wait.count() % 1000 != 0)
-        return std::to_string(wait.count()) + " milliseconds";
-    auto seconds = wait.count() / 1000;
-    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
-}
-
 fs::path lockOf(const fs::path& programDir) {
     refuseOtherUsersStore(programDir);
     return storeLockPath(programDir);
@@ -85,15 +69,8 @@ fs::path storeLockPath(const fs::path& programDir) {
 }
 
 StoreLock::StoreLock(const fs::path& programDir, std::chrono::milliseconds wait)
-    : m_lock(lockOf(programDir), "the lock of the session store") {
-    if (!m_lock.lock(wait)) {
-        std::string reason = "held by another process; gave up after " + waited(wait);
-        throw winglue::FileError(StoreInUse,
-                                 winglue::RuntimeError::standardDescription(StoreInUse) +
-                                     ": the session store is in use: its lock \"" + m_lock.path().string() +
-                                     "\" is " + reason,
-                                 m_lock.path(), reason);
-    }
+    : m_lock(lockOf(programDir), "the session store") {
+    m_lock.lock(wait);
     winglue::removeLeftoverReplacements(storePath(programDir));
 }
 

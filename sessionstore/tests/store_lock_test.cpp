@@ -100,7 +100,7 @@ TEST(StoreLock, LiesBesideTheFileRewrittenAndIsNeverPassedBy) {
                 sessionstore::LogCheckResult result = (store.*run)(f.settings);
                 EXPECT_EQ(result.error, sessionstore::StoreInUse);
                 EXPECT_EQ(result.file, lockPath);
-                EXPECT_NE(result.description.find("\"" + lockPath.string() + "\" is held by another process"),
+                EXPECT_NE(result.description.find("\"" + lockPath.string() + "\" is held by process "),
                           std::string::npos)
                     << result.description;
                 EXPECT_EQ(StoreFixture::read(real), StoreLines);
@@ -209,6 +209,27 @@ TEST(StoreLock, ALockFileTheUserCannotOpenIsAFailure) {
                                          lockPath.string() + "\"" &&
                StoreFixture::read(program / "Modem.dat") == StoreLines;
     }));
+}
+
+// Whoever can open the store's lock file can hold it, and every capture of the store's owner
+// would then fail "in use": the lock file is the owner's alone, also one that an older version
+// left open to everyone.
+TEST(StoreLock, TheLockFileIsTheOwnersAlone) {
+    for (mode_t existing : {mode_t(0), mode_t(0644), mode_t(0666)}) {
+        SCOPED_TRACE(existing);
+        StoreFixture f;
+        f.writeStore(StoreLines);
+        f.writeLog(LogLines);
+        fs::path lockPath = f.dir() / sessionstore::StoreLockName;
+        if (existing) {
+            StoreFixture::write(lockPath, "");
+            ASSERT_EQ(::chmod(lockPath.c_str(), existing), 0);
+        }
+        EXPECT_TRUE(f.sessionStore.checkLog(f.settings).ok());
+        struct stat info {};
+        ASSERT_EQ(::stat(lockPath.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
 }
 
 // New stores that captures killed on the way left behind (under the store's hidden name) are

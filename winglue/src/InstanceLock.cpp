@@ -8,9 +8,7 @@ namespace winglue {
 
 InstanceLock::InstanceLock(const std::filesystem::path& programDir, std::string_view program) {
     try {
-        // Only this user's copies may hold it: another user's could otherwise keep ours out.
-        m_lock.emplace(programDir / ("." + std::string(program) + ".lock"), "the lock of the running copy",
-                       0600);
+        m_lock.emplace(programDir / ("." + std::string(program) + ".lock"), "the running copy");
         m_state = m_lock->tryLock() ? State::Alone : State::AnotherRuns;
     } catch (const RuntimeError&) {
         m_lock.reset();

@@ -38,20 +38,6 @@ FileIdentity identityOf(const struct stat& st) {
     return id;
 }
 
-std::string dirOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Turns the writer's steps into the test hook's stages: 0 after the first part of the new file
 // is written, 1 just before it is renamed into place.
 class StageHook : public WriteSteps {
@@ -75,6 +61,7 @@ private:
 
 int64_t (*ProfileHooks::coarseNowNs)() = realCoarseNowNs;
 void (*ProfileHooks::writeStage)(int) = nullptr;
+std::chrono::milliseconds ProfileHooks::lockWait = std::chrono::seconds(5);
 
 ProfileStore::~ProfileStore() {
     closeLock();
@@ -102,38 +89,19 @@ void ProfileStore::closeLock() {
     m_lockTried = false;
 }
 
-std::string ProfileStore::writeTarget() const {
-    struct stat st {};
-    if (::lstat(m_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Replace the file the link points at, not the link.
-        if (char* real = ::realpath(m_path.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return m_path;
-}
-
 bool ProfileStore::openLock() {
     if (m_lock)
         return true;
     m_lockTried = true;
     if (m_path.empty())
         return false;
-    const std::string target = writeTarget();
-    const std::string lockPath = dirOf(target) + "/." + baseOf(target) + ".lock";
-    bool writable = true;
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        writable = false;
-        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
+    try {
+        m_lock.emplace(lockPathFor(m_path), "the settings file");
+    } catch (const RuntimeError&) {
         return false;
-    // Whatever opens there serves (a link is followed, a directory is locked as well), as it did
-    // before the lock had a class; the lock takes the descriptor over.
-    m_lock.emplace(FileDescriptor(fd), lockPath, "the lock of the settings file");
+    }
+    const int fd = m_lock->descriptor();
+    const bool writable = m_lock->writable();
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return true;
@@ -219,8 +187,11 @@ const ProfileText& ProfileStore::load() {
 void ProfileStore::modify(const std::function<std::optional<std::string>(const ProfileText&)>& edit) {
     if (m_path.empty() || !openLock())
         return;
+    // A write waits a while for another writer; a lock held longer than that (by a hung
+    // process, or another user who opened it while it was still open to all) makes the write
+    // fail, as one to a read-only file does, and never holds up the program.
     try {
-        m_lock->lock();
+        m_lock->lock(ProfileHooks::lockWait);
     } catch (const RuntimeError&) {
         return;
     }

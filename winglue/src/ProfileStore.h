@@ -4,6 +4,7 @@
 #include "winglue/FileLock.h"
 #include "winglue/FileReplace.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,12 +26,13 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// Seams for tests: the coarse clock that paces the look at the file in generation(), and a hook
+// Seams for tests: the coarse clock that paces the look at the file in generation(), a hook
 // called while a write is under way (stage 0 after the first part of the new file is written,
-// 1 before it is renamed into place).
+// 1 before it is renamed into place), and how long a write waits for another holder of the lock.
 struct ProfileHooks {
     static int64_t (*coarseNowNs)();
     static void (*writeStage)(int stage);
+    static std::chrono::milliseconds lockWait;
 };
 
 // The settings file behind one Ini: a cached parsed image, and writes that replace the file
@@ -66,7 +68,6 @@ private:
     const ProfileText& load();
     void keepOpen(int fd);
     bool replaceFile(const std::string& bytes);
-    std::string writeTarget() const;
 
     std::string m_path;
     FileIdentity m_cachedId;

@@ -271,10 +271,11 @@ StoreLock::StoreLock(const fs::path& storeFile) {
         fs::create_directories(storeFile.parent_path(), ec);
     fs::path lockFile = storeFile;
     lockFile += ".lock";
-    // A lock file that cannot be had does not stop the store: the write goes on without it.
+    // A lock file that cannot be had, or that another process keeps past the wait, does not stop
+    // the store: the write goes on without it.
     try {
-        m_lock.emplace(lockFile, "the lock of the registry store", 0600);
-        m_lock->lock();
+        m_lock.emplace(lockFile, "the registry store");
+        m_lock->lock(std::chrono::seconds(5));
     } catch (const FileError&) {
         m_lock.reset();
     }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,19 +18,114 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testsupport::TempDir;
 
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 // Two holders of one lock file take turns: while one holds it the other's try fails at once and
 // its bounded wait gives up; once it is let go the other takes it.
 TEST(FileLock, TakesTurnsAndGivesUpWhenTheTimeRunsOut) {
     TempDir tmp;
     fs::path path = tmp.dir() / ".Modem.dat.lock";
-    winglue::FileLock first(path, "the lock"), second(path, "the lock");
+    winglue::FileLock first(path, "the session store"), second(path, "the session store");
     EXPECT_TRUE(first.tryLock());
     EXPECT_FALSE(second.tryLock());
-    EXPECT_FALSE(second.lock(2ms));
+    EXPECT_THROW(second.lock(2ms), winglue::FileError);
     EXPECT_FALSE(second.locked());
     first.unlock();
-    EXPECT_TRUE(second.lock(2ms));
+    second.lock(2ms);
+    EXPECT_TRUE(second.locked());
     EXPECT_FALSE(first.tryLock());
+}
+
+// A wait that runs out says what it waited for: the file the lock guards, the lock file, the
+// process that holds it and its user, and how long it waited.
+TEST(FileLock, AWaitThatRunsOutNamesTheLockAndItsHolder) {
+    TempDir tmp;
+    fs::path path = tmp.dir() / ".Dialmeter.ini.lock";
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        winglue::FileLock held(path, "the settings file");
+        held.lock(0ms);
+        char byte = 1;
+        (void)!::write(ready[1], &byte, 1);
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    winglue::FileLock waiting(path, "the settings file");
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    for (auto [limit, waited] : {std::pair{0ms, "0 seconds"}, {5ms, "5 milliseconds"}}) {
+        try {
+            waiting.lock(limit);
+            ADD_FAILURE() << "locked";
+        } catch (const winglue::FileError& error) {
+            EXPECT_EQ(error.number(), winglue::LockHeld);
+            EXPECT_EQ(error.file(), path);
+            EXPECT_EQ(error.description(), "File already open: the settings file is in use: its lock \"" +
+                                               path.string() + "\" is held by process " +
+                                               std::to_string(child) + " (" + comm + "), run by " +
+                                               winglue::userName(::geteuid()) + "; gave up after " + waited);
+        }
+    }
+    ASSERT_EQ(::write(release[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    waiting.lock(0ms);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+// Whoever can open a lock file can hold it, so a lock file is its owner's alone: a new one is
+// made 0600 whatever the umask, and one of ours that others could open is closed to them.
+TEST(FileLock, ALockFileIsOnlyItsOwners) {
+    struct Case {
+        std::string name;
+        mode_t umask;
+        std::optional<mode_t> existing; // the mode of a lock file already there
+    };
+    for (const Case& c : {
+             Case{"new", 022, std::nullopt},
+             Case{"new under a wide umask", 0, std::nullopt},
+             Case{"new under a narrow umask", 0277, std::nullopt},
+             Case{"readable by all", 022, 0644},
+             Case{"writable by all", 022, 0666},
+             Case{"readable by the group", 022, 0640},
+             Case{"already the owner's", 022, 0600},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        fs::path path = tmp.dir() / ".Modem.dat.lock";
+        if (c.existing) {
+            TempDir::write(path, "");
+            ASSERT_EQ(::chmod(path.c_str(), *c.existing), 0);
+        }
+        mode_t old = ::umask(c.umask);
+        winglue::FileLock lock(path, "the session store");
+        ::umask(old);
+        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_TRUE(lock.tryLock());
+    }
+}
+
+// Another user's lock file keeps its mode: it is not ours to change.
+TEST(FileLock, AnotherUsersLockFileKeepsItsMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user's";
+    TempDir tmp;
+    fs::path path = tmp.dir() / ".Modem.dat.lock";
+    TempDir::write(path, "");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+    winglue::FileLock lock(path, "the session store");
+    EXPECT_EQ(modeOf(path), 0644u);
 }
 
 // A lock file that is no plain file is refused, and a link is never followed: nothing is made
@@ -57,7 +154,7 @@ TEST(FileLock, RefusesALockFileThatIsNoPlainFile) {
         fs::path path = tmp.dir() / ".Modem.dat.lock";
         c.make(path);
         try {
-            winglue::FileLock lock(path, "the lock of the session store");
+            winglue::FileLock lock(path, "the session store");
             ADD_FAILURE() << "opened";
         } catch (const winglue::FileError& error) {
             EXPECT_EQ(error.number(), 75);

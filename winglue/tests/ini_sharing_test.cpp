@@ -5,9 +5,13 @@
 #include "../src/ProfileStore.h"
 #include "support/ini_temp_dir.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@ protected:
     ~IniSharingTest() override {
         ProfileHooks::coarseNowNs = s_realClock;
         ProfileHooks::writeStage = nullptr;
+        ProfileHooks::lockWait = s_lockWait;
     }
 
     void setFile(const std::string& bytes) { IniTempDir::write(path, bytes); }
@@ -55,6 +60,7 @@ protected:
     std::string path = tmp.file();
 
     static inline int64_t (*const s_realClock)() = ProfileHooks::coarseNowNs;
+    static inline const std::chrono::milliseconds s_lockWait = ProfileHooks::lockWait;
     static inline int64_t s_now = 0;
     static inline int s_killAtStage = -1;
 };
@@ -154,6 +160,37 @@ TEST_F(IniSharingTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     }
 }
 
+// A process that keeps the lock (here another user's, who opened the lock file while an older
+// version left it open to all) holds no writer up: a write waits a while, then is not made, as
+// one to a read-only file is not; once the lock is let go, writes go through. The lock file is
+// closed to others from the first write on.
+TEST_F(IniSharingTest, AHeldLockMakesAWriteGiveUpAfterABoundedWait) {
+    setFile("[S]\r\nk=old\r\n");
+    const std::string lockPath = (tmp.dir() / ".Dialmeter.ini.lock").string();
+    IniTempDir::write(lockPath, "");
+    ASSERT_EQ(::chmod(lockPath.c_str(), 0644), 0);
+    const int holder = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ProfileHooks::lockWait = std::chrono::milliseconds(20);
+    const int status = waitFor(spawn([&] {
+        ::alarm(60); // a wait without end fails the test instead of hanging it
+        Ini ini;
+        ini.setIniName(path);
+        ini.WriteINI("S", "k", "new");
+        ini.WriteINI("S", "other", "new");
+    }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(file(), "[S]\r\nk=old\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(lockPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    ::close(holder);
+    Ini ini;
+    ini.setIniName(path);
+    ini.WriteINI("S", "k", "new");
+    EXPECT_EQ(file(), "[S]\r\nk=new\r\n");
+}
+
 TEST_F(IniSharingTest, GenerationChangesWithEveryWriteOfEitherProgramAndNotWithReads) {
     ProfileHooks::coarseNowNs = [] { return s_now; };
     Ini reader;
@@ -196,17 +233,21 @@ TEST_F(IniSharingTest, GenerationNoticesAnEditByHandWithinTheLookInterval) {
 
 TEST_F(IniSharingTest, WithoutASharedCounterGenerationLooksAtTheFileEachTime) {
     ProfileHooks::coarseNowNs = [] { return s_now; };
-    // A lock file that cannot be mapped (here: a directory in its place).
+    // A lock file that cannot be mapped (here: a directory in its place, which is no lock file
+    // either, so nothing is written without the lock).
     std::filesystem::create_directory(tmp.dir() / ".Dialmeter.ini.lock");
+    setFile("[S]\r\nk=1\r\n");
     Ini ini;
     ini.setIniName(path);
     const uint64_t g0 = ini.generation();
-    ini.WriteINI("S", "k", "1");
+    ini.WriteINI("S", "k", "2");
+    EXPECT_EQ(file(), "[S]\r\nk=1\r\n");
+    setFile("[S]\r\nk=33\r\n");
     const uint64_t g1 = ini.generation();
     EXPECT_NE(g1, g0);
-    setFile("[S]\r\nk=22\r\n");
+    setFile("[S]\r\nk=222\r\n");
     EXPECT_NE(ini.generation(), g1);
-    EXPECT_EQ(ini.ReadINI("S", "k"), "22");
+    EXPECT_EQ(ini.ReadINI("S", "k"), "222");
 }
 
 TEST_F(IniSharingTest, PointingAtAnotherFileChangesTheGeneration) {

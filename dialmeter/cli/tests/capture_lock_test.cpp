@@ -68,8 +68,8 @@ TEST_F(CaptureLockTest, AHeldLockEndsTheCaptureAfterTheLockWait) {
         EXPECT_EQ(run({"capture", "--lock-wait", "0"}), 1);
         EXPECT_EQ(err.str(),
                   "dialmeter-cli: capture: File already open: the session store is in use: its lock \"" +
-                      lockPath.string() +
-                      "\" is held by another process; gave up after 0 seconds (error 55)\n");
+                      lockPath.string() + "\" is held by " + held.holder() +
+                      "; gave up after 0 seconds (error 55)\n");
         EXPECT_EQ(store(), Store);
     }
     EXPECT_EQ(run({"capture", "--lock-wait=0", "--quiet"}), 0) << err.str();

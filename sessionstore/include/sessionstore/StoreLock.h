@@ -22,7 +22,7 @@ std::filesystem::path storeLockPath(const std::filesystem::path& programDir);
 // - a lock file that cannot be opened is error 70 or 75 with the lock file's name: nothing is
 //   rewritten without the lock;
 // - waits at most `wait` for another holder, then fails with error 55 (StoreInUse) naming the lock
-//   file;
+//   file and its holder;
 // - once held, removes the new stores that writers killed on the way left behind.
 // Every failure throws winglue::FileError.
 class StoreLock {

@@ -18,11 +18,12 @@ namespace winglue {
 // ends; writing uses CR LF and changes only the lines it replaces, adds or removes, so comments
 // and layout written by hand survive. A new section is appended after an empty line.
 //
-// Every write re-reads the file under an advisory lock (flock on ".<name>.lock" beside the
+// Every write re-reads the file under an advisory lock (a FileLock on ".<name>.lock" beside the
 // file), applies its change, writes a temporary file beside the file, syncs it and renames it
 // into place: the file is always the old or the new one, and neither program loses the other's
-// keys. A write that cannot be made (directory missing or not writable) changes nothing and,
-// except for WriteSec's own file creation, reports nothing. Reads keep the parsed file, and the
+// keys. A write that cannot be made (directory missing or not writable, a lock file that cannot
+// be opened, a lock another process keeps for more than five seconds) changes nothing and, except
+// for WriteSec's own file creation, reports nothing. Reads keep the parsed file, and the
 // file itself open, and parse again only when it lost its name (replaced or removed) or its
 // device, inode, size or modification time changed: one fstat per read.
 //
