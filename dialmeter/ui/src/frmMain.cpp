@@ -270,10 +270,14 @@ void frmMain::Form_Load() {
                    {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
                     QStringLiteral("00:00:00"), QStringLiteral("Connect Fee")});
     }
-    int colour = settings.integer(keys::DCFontColor);
-    QPalette palette = dailyCost->palette();
-    palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    dailyCost->setPalette(palette);
+    // Black is the stored default, but a list without a chosen colour keeps the theme's text
+    // colour, so that a dark theme does not show near-black text on dark grey.
+    if (!settings.stored(keys::DCFontColor).empty()) {
+        int colour = settings.integer(keys::DCFontColor);
+        QPalette palette = dailyCost->palette();
+        palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        dailyCost->setPalette(palette);
+    }
 
     logformat::Date today = m_context.clock.today();
     m_cost->setPeriod({today, today});
