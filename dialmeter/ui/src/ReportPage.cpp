@@ -34,6 +34,8 @@ ReportPage::ReportPage(MainContext& context, std::function<engine::ReportValues(
     m_txtReport->setObjectName(QStringLiteral("txtReport"));
     m_txtReport->setGeometry(10, 20, 565, 262);
     m_txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on to Save, Print and Font as everywhere else; the report's columns are blanks.
+    m_txtReport->setTabChangesFocus(true);
     QFont design(QStringLiteral("Fixedsys"), 9);
     design.setStyleHint(QFont::TypeWriter);
     m_txtReport->setFont(design);

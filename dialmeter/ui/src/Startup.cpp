@@ -60,9 +60,12 @@ struct Startup::State {
     // Started from a menu, the program has no other way to say why it cannot start: the box
     // offers to start the tray monitor, which records the version at its start.
     bool startTrayMonitor() {
-        const std::string why = "Dialmeter cannot start before its tray monitor, dialwatch, has recorded the "
-                                "dial-up library's version (" +
-                                keys::DllVersion.name() + " in \"" + iniName() + "\").";
+        // The user hears what is missing and what the tray monitor does; the manual and the
+        // standard error line name the key it records.
+        const std::string why = "The tray monitor, dialwatch, has not run yet for the settings in \"" +
+                                iniName() +
+                                "\". Dialmeter starts once it has: the tray monitor copies the calls "
+                                "from the modem log and keeps their costs up to date.";
         std::error_code error;
         if (options.trayProgram.empty() || !std::filesystem::exists(options.trayProgram, error)) {
             desktop.messageBox({"Dialmeter",
@@ -73,8 +76,8 @@ struct Startup::State {
             return false;
         }
         if (desktop.messageBox({"Dialmeter",
-                                why + "\r\n\r\nStart the tray monitor now? Dialmeter starts as soon as "
-                                      "the version is recorded.",
+                                why + "\r\n\r\nStart the tray monitor now? Its icon shows in the tray, "
+                                      "and Dialmeter starts as soon as it is running.",
                                 winglue::MsgIcon::Question, winglue::MsgButtons::YesNo}) !=
             winglue::MsgResult::Yes)
             return false;
@@ -105,8 +108,7 @@ struct Startup::State {
                              }
                              desktop.messageBox(
                                  {"Dialmeter",
-                                  "The tray monitor was started, but it did not record the dial-up library's "
-                                  "version within " +
+                                  "The tray monitor was started, but it was not running within " +
                                       std::to_string((options.trayWaitMilliseconds + 999) / 1000) +
                                       " seconds. Dialmeter ends now; start it again once the tray "
                                       "monitor's icon shows.",

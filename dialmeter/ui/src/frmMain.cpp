@@ -143,12 +143,20 @@ frmMain::~frmMain() {
 
 void frmMain::addShortcuts() {
     // Ctrl+Tab shows the next page, the last one wrapping to the first, whichever control of the
-    // window has the focus.
+    // window has the focus; Ctrl+Shift+Tab the page before, the first wrapping to the last.
     auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
     connect(nextPage, &QShortcut::activated, this, [this] {
         int next = m_tabs->currentIndex() + 1 == m_tabs->count() ? 0 : m_tabs->currentIndex() + 1;
         m_tabs->setCurrentIndex(next);
     });
+    // Shift turns Tab into Backtab; either may reach the window.
+    for (Qt::Key key : {Qt::Key_Backtab, Qt::Key_Tab}) {
+        auto* previousPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key), this);
+        connect(previousPage, &QShortcut::activated, this, [this] {
+            int current = m_tabs->currentIndex();
+            m_tabs->setCurrentIndex(current == 0 ? m_tabs->count() - 1 : current - 1);
+        });
+    }
     // Enter presses the window's default button, Search. The keys belong to the button, so they
     // act only while it is shown and enabled: on the Cost page (or the Chart page, which borrows
     // it), and not during a search.
@@ -270,10 +278,14 @@ void frmMain::Form_Load() {
                    {qs(engine::formatShortDate(logformat::makeDate(2000, 12, 28), m_context.locale)),
                     QStringLiteral("00:00:00"), QStringLiteral("Connect Fee")});
     }
-    int colour = settings.integer(keys::DCFontColor);
-    QPalette palette = dailyCost->palette();
-    palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-    dailyCost->setPalette(palette);
+    // Black is the stored default, but a list without a chosen colour keeps the theme's text
+    // colour, so that a dark theme does not show near-black text on dark grey.
+    if (!settings.stored(keys::DCFontColor).empty()) {
+        int colour = settings.integer(keys::DCFontColor);
+        QPalette palette = dailyCost->palette();
+        palette.setColor(QPalette::Text, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        dailyCost->setPalette(palette);
+    }
 
     logformat::Date today = m_context.clock.today();
     m_cost->setPeriod({today, today});

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -94,6 +95,33 @@ TEST_F(UiFixture, CtrlTabWrapsAndOnlyTheShownPageIsInPlaceAndEnabled) {
         }
         EXPECT_EQ(page(next)->mapTo(window->centralWidget(), QPoint()), QPoint(46, 8));
     }
+    for (int previous : {0, 4, 3}) {
+        QTest::keyClick(find<QLineEdit>("txtConnectStr"), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), previous);
+    }
+}
+
+// Tab leaves the editable report for the page's buttons instead of writing a tab into it, and
+// Shift+Tab comes back.
+TEST_F(UiFixture, TabLeavesTheReportForItsButtons) {
+    openWindow().buildPages();
+    auto* report = find<QPlainTextEdit>("txtReport");
+    showPageOf(report);
+    ASSERT_TRUE(report->isVisible());
+    report->setFocus();
+    const QString before = report->toPlainText();
+    QTest::keyClick(report, Qt::Key_Tab);
+    EXPECT_EQ(report->toPlainText(), before);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, report);
+    EXPECT_TRUE(next->objectName() == QLatin1String("cmdSave") ||
+                next->objectName() == QLatin1String("cmdPrint") ||
+                next->objectName() == QLatin1String("cmdFont"))
+        << next->objectName().toStdString();
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), report);
 }
 
 // Ctrl+Tab shows the next page from whatever control has the focus, text fields included; Enter on
@@ -200,6 +228,34 @@ TEST_F(UiFixture, ShowAndARightClickOnTheListOpenTheirMenusWhoseItemsWork) {
     EXPECT_EQ(list->actions()[0]->objectName(), QStringLiteral("mnuFontSize"));
     EXPECT_EQ(list->actions()[0]->text(), QStringLiteral("Font"));
     list->hide();
+}
+
+// A date typed into a picker replaces the one shown wherever its cursor stood, and the calendar
+// drops down from the keyboard.
+TEST_F(UiFixture, DatePickersTakeATypedDateAndOpenTheirCalendarFromTheKeyboard) {
+    openWindow();
+    auto* picker = find<QDateEdit>("DTFrom");
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    for (int cursor : {0, 3, int(text->text().size())}) {
+        picker->setDate(QDate(2000, 9, 13));
+        picker->clearFocus();
+        picker->setFocus();
+        text->deselect();
+        text->setCursorPosition(cursor);
+        QTest::keyClicks(picker, QStringLiteral("3/15/2001"));
+        EXPECT_EQ(picker->date(), QDate(2001, 3, 15)) << "cursor at " << cursor;
+    }
+    for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        const QDate before = picker->date();
+        QTest::keyClick(picker, key, modifiers);
+        QWidget* calendar = picker->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->isVisible()) << key;
+        EXPECT_EQ(picker->date(), before);
+        calendar->window()->hide();
+    }
 }
 
 TEST_F(UiFixture, EnterSearchesOnlyOnTheCostPage) {

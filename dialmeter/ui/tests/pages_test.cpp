@@ -295,6 +295,30 @@ TEST_F(ReportPageTest, FontsAreStoredWhenChosenAndRestoredAtTheNextStart) {
     EXPECT_EQ(find<QTreeView>("DailyCost")->palette().color(QPalette::Text), QColor(255, 0, 0));
 }
 
+// A dark theme's light text stays readable until the user picks a colour; a stored colour,
+// black included, is the user's choice and is kept.
+TEST_F(UiFixture, CallListTakesTheThemesTextColourUnlessAColourIsStored) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    struct Case {
+        const char* settingsFile;
+        QColor text;
+    };
+    const Case cases[] = {{"[General]\nOldUser=1\n", QColor(0xee, 0xee, 0xee)},
+                          {"[Windows]\nDCFontColor=0\n", QColor(0, 0, 0)},
+                          {"[Windows]\nDCFontColor=65280\n", QColor(0, 255, 0)}};
+    for (const Case& c : cases) {
+        writeSettings(c.settingsFile);
+        openWindow();
+        EXPECT_EQ(find<QTreeView>("DailyCost")->palette().color(QPalette::Text), c.text) << c.settingsFile;
+        closeWindow();
+    }
+    QApplication::setPalette(before);
+}
+
 TEST_F(UiFixture, StartupItemsCheckOneAndWriteItsValueAndColumnWidthsAreSavedOnClose) {
     openWindow();
     window->findChild<QAction*>(QStringLiteral("mnuThisWeekStart"))->trigger();

@@ -41,9 +41,7 @@ protected:
     std::string trayProgram = dir.filePath(QStringLiteral("dialwatch")).toStdString();
 };
 
-const std::string kWhy =
-    "Dialmeter cannot start before its tray monitor, dialwatch, has recorded the dial-up "
-    "library's version ([General] DllVersion in \"";
+const std::string kWhy = "The tray monitor, dialwatch, has not run yet for the settings in \"";
 
 TEST_F(StartupTest, WithoutDllVersionABoxSaysWhyAndOffersTheTrayMonitor) {
     using winglue::MsgIcon, winglue::MsgButtons, winglue::MsgResult;
@@ -62,7 +60,8 @@ TEST_F(StartupTest, WithoutDllVersionABoxSaysWhyAndOffersTheTrayMonitor) {
          true,
          MsgResult::No,
          {{MsgIcon::Question,
-           "Start the tray monitor now? Dialmeter starts as soon as the version is recorded."}}},
+           "Start the tray monitor now? Its icon shows in the tray, and Dialmeter starts as soon as it "
+           "is running."}}},
         {"[General]\nOldUser=1\nDllVersion=five\n",
          "is not a number (\"five\")",
          false,
@@ -76,7 +75,8 @@ TEST_F(StartupTest, WithoutDllVersionABoxSaysWhyAndOffersTheTrayMonitor) {
          false,
          MsgResult::Yes,
          {{MsgIcon::Question,
-           "Start the tray monitor now? Dialmeter starts as soon as the version is recorded."},
+           "Start the tray monitor now? Its icon shows in the tray, and Dialmeter starts as soon as it "
+           "is running."},
           {MsgIcon::Critical, ""}}},
     };
     const std::string iniName = dir.filePath(QStringLiteral("Dialmeter.ini")).toStdString();
@@ -103,7 +103,10 @@ TEST_F(StartupTest, WithoutDllVersionABoxSaysWhyAndOffersTheTrayMonitor) {
         EXPECT_EQ(first.title, "Dialmeter");
         EXPECT_EQ(first.icon, c.boxes[0].first);
         EXPECT_EQ(first.buttons, c.boxes[0].first == MsgIcon::Question ? MsgButtons::YesNo : MsgButtons::Ok);
-        EXPECT_EQ(first.text, kWhy + iniName + "\").\r\n\r\n" + c.boxes[0].second);
+        EXPECT_EQ(first.text, kWhy + iniName +
+                                  "\". Dialmeter starts once it has: the tray monitor copies the calls from "
+                                  "the modem log and keeps their costs up to date.\r\n\r\n" +
+                                  c.boxes[0].second);
         if (c.boxes.size() == 2) {
             EXPECT_EQ(desktop.messages()[1].icon, MsgIcon::Critical);
             EXPECT_EQ(desktop.messages()[1].text,
@@ -150,9 +153,8 @@ TEST_F(StartupTest, TrayMonitorThatNeverRecordsTheVersionEndsTheStartWithABox) {
     const winglue::Message& box = desktop.messages()[1];
     EXPECT_EQ(box.title, "Dialmeter");
     EXPECT_EQ(box.icon, winglue::MsgIcon::Critical);
-    EXPECT_EQ(box.text,
-              "The tray monitor was started, but it did not record the dial-up library's version "
-              "within 0 seconds. Dialmeter ends now; start it again once the tray monitor's icon shows.");
+    EXPECT_EQ(box.text, "The tray monitor was started, but it was not running within 0 seconds. Dialmeter "
+                        "ends now; start it again once the tray monitor's icon shows.");
     EXPECT_EQ(startup->window(), nullptr);
     EXPECT_TRUE(dialogs.shown.empty());
 }
