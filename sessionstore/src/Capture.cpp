@@ -2,6 +2,7 @@
 
 #include "logformat/LogLine.h"
 #include "sessionstore/LineReader.h"
+#include "winglue/Dialup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,7 +234,7 @@ std::vector<NewLine> Capture::keptLogLines(std::string_view log) {
 
 const std::string& Capture::connectionName() {
     if (!m_connection)
-        m_connection = m_dialup.state().name;
+        m_connection = winglue::connectionName(m_dialup.state().name);
     return *m_connection;
 }
 

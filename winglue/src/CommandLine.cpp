@@ -27,11 +27,14 @@ CommandLine failure(const ProgramInfo& program, const std::string& why) {
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments, const ProgramInfo& program) {
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (argument == "-h" || argument == "--help")
             return {CommandLine::Action::Help, {}, helpText(program)};
         if (argument == "-v" || argument == "--version")
             return {CommandLine::Action::Version, {}, program.name + " " + program.version + "\n"};
+        if (argument == "--dir")
+            ++i; // its value, whatever it looks like: "--dir -h" is a directory named "-h"
     }
     CommandLine line;
     std::string directory;

@@ -94,21 +94,27 @@ struct LinkFile {
     std::string interfaceName;
 };
 
-std::optional<LinkFile> readLinkFile(const fs::path& path) {
+// The hooks' link file while the pppd it was written for runs. A dial that fails never reaches
+// ip-down, so its file stays behind; a later pppd (one started without a peer name) must not
+// take that name, and a file that names no running pppd is no link.
+std::optional<LinkFile> readLinkFile(const fs::path& path, const std::function<bool(pid_t)>& isPppd) {
     std::optional<std::string> text = path.empty() ? std::nullopt : glue::readFile(path);
     if (!text)
         return std::nullopt;
     LinkFile file;
+    std::optional<pid_t> pid;
     std::string_view rest = *text;
     while (!rest.empty()) {
         std::string_view line = rest.substr(0, rest.find('\n'));
         rest.remove_prefix(std::min(rest.size(), line.size() + 1));
         if (line.starts_with("name="))
-            file.name = winglue::trimLine(line.substr(5));
+            file.name = winglue::connectionName(winglue::trimLine(line.substr(5)));
         else if (line.starts_with("interface="))
             file.interfaceName = winglue::trimLine(line.substr(10));
+        else if (line.starts_with("pid="))
+            pid = parsePid(winglue::trimLine(line.substr(4)));
     }
-    if (file.name.empty())
+    if (file.name.empty() || !pid || !isPppd(*pid))
         return std::nullopt;
     return file;
 }
@@ -137,11 +143,12 @@ std::optional<PppLink> PppdDialup::activeLink() const {
         return std::nullopt;
     std::sort(interfaces.begin(), interfaces.end());
     PppLink link{interfaces.front(), interfaces.front(), 0};
-    std::optional<LinkFile> hooks = readLinkFile(m_options.linkFile);
+    std::optional<LinkFile> hooks = readLinkFile(m_options.linkFile, m_options.isPppd);
     const bool named = hooks && hooks->interfaceName == link.interfaceName;
     auto found = [&](PppLink result) {
         if (named)
             result.name = hooks->name;
+        result.name = winglue::connectionName(result.name);
         return result;
     };
 
@@ -177,7 +184,7 @@ DialupState PppdDialup::state() {
     std::optional<PppLink> link = activeLink();
     if (link)
         return {true, link->name};
-    std::optional<LinkFile> hooks = readLinkFile(m_options.linkFile);
+    std::optional<LinkFile> hooks = readLinkFile(m_options.linkFile, m_options.isPppd);
     if (hooks && hooks->interfaceName.empty())
         return {false, hooks->name};
     return {};

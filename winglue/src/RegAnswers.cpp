@@ -1,6 +1,7 @@
 #include "RegInternals.h"
 
 #include "SystemFiles.h"
+#include "winglue/Dialup.h"
 #include "winglue/RuntimeError.h"
 
 #include <algorithm>
@@ -52,6 +53,8 @@ std::vector<std::string> connectionNames(const RegOptions& options) {
             // A back end that cannot answer just lists nothing.
         }
     }
+    for (std::string& name : names)
+        name = connectionName(name);
     std::erase_if(names, [](const std::string& name) {
         return name.empty() || name.size() > maxNameLength ||
                name.find_first_of(std::string_view("\\\0", 2)) != std::string::npos;

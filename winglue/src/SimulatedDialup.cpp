@@ -50,7 +50,7 @@ DialupState SimulatedDialup::state() {
                 state.connected = isYes(setting->value);
                 dialling = winglue::equalsNoCase(setting->value, "dialing");
             } else if (winglue::equalsNoCase(setting->key, "name")) {
-                state.name = setting->value;
+                state.name = winglue::connectionName(setting->value);
             }
         }
     });

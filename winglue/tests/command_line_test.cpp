@@ -38,6 +38,20 @@ TEST(CommandLineTest, DirectoryGivenEitherWayOrNone) {
     EXPECT_TRUE(none.programDirectory.empty());
 }
 
+// An option's value ends the options there: "--dir -h" is the directory "-h", not a request for help.
+TEST(CommandLineTest, TheValueOfDirIsTakenWhateverItLooksLike) {
+    testsupport::TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.dir());
+    for (const char* name : {"-h", "--help", "-v", "--version"}) {
+        std::filesystem::create_directory(dir.dir() / name);
+        CommandLine line = winglue::parseCommandLine({"--dir", name}, program);
+        EXPECT_EQ(line.action, CommandLine::Action::Run) << name;
+        EXPECT_EQ(line.programDirectory, dir.dir() / name) << name;
+    }
+    std::filesystem::current_path(before);
+}
+
 TEST(CommandLineTest, BadArgumentsEndWithOneLineOnStandardErrorAndStatusTwo) {
     testsupport::TempDir dir;
     const std::string file = dir.file("Dialmeter.ini");

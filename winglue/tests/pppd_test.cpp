@@ -80,11 +80,44 @@ TEST(PppdDialupTest, FindsTheLinkAndItsName) {
         {"the hooks' link file names its interface's link",
          {{"sys/class/net/ppp0/type", pppUp},
           {"var/run/ppp-MyISP.pid", "4321\nppp0\n"},
-          {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\n"}},
+          {"proc/4321/comm", "pppd\n"},
+          {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\npid=4321\n"}},
          PppLink{"ppp0", "my-isp", 4321}},
+        {"control characters in a name become '_', whichever file gave it",
+         {{"sys/class/net/ppp0/type", pppUp}, {"var/run/ppp-My\tISP.pid", "4321\nppp0\n"}},
+         PppLink{"ppp0", "My_ISP", 4321}},
+        {"a verified pppd's peer with a CR",
+         {{"sys/class/net/ppp0/type", pppUp},
+          {"run/ppp0.pid", "4321\n"},
+          {"proc/4321/comm", "pppd\n"},
+          {"proc/4321/cmdline", "/usr/sbin/pppd\0call\0Tel\rkom\0"s}},
+         PppLink{"ppp0", "Tel_kom", 4321}},
         {"a link file of another interface is not taken",
-         {{"sys/class/net/ppp1/type", pppUp}, {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\n"}},
+         {{"sys/class/net/ppp1/type", pppUp},
+          {"proc/4321/comm", "pppd\n"},
+          {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\npid=4321\n"}},
          PppLink{"ppp1", "ppp1", 0}},
+        {"a link file whose pppd is gone is left over from a failed dial",
+         {{"sys/class/net/ppp0/type", pppUp},
+          {"run/ppp0.pid", "5000\n"},
+          {"proc/5000/comm", "pppd\n"},
+          {"proc/5000/cmdline", "/usr/sbin/pppd\0/dev/ttyS0\0"s},
+          {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\npid=4321\n"}},
+         PppLink{"ppp0", "ppp0", 5000}},
+        {"a link file naming a process that is not pppd is no link",
+         {{"sys/class/net/ppp0/type", pppUp},
+          {"proc/4321/comm", "bash\n"},
+          {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\npid=4321\n"}},
+         PppLink{"ppp0", "ppp0", 0}},
+        {"a link file without a pid is no link",
+         {{"sys/class/net/ppp0/type", pppUp}, {"run/dialmeter/link", "name=my-isp\ninterface=ppp0\n"}},
+         PppLink{"ppp0", "ppp0", 0}},
+        {"a link file's name with a CR",
+         {{"sys/class/net/ppp0/type", pppUp},
+          {"proc/4321/comm", "pppd\n"},
+          {"run/dialmeter/link",
+           "name=provider\r12-01-2026 10:00:10.00 - Disconnected.\ninterface=ppp0\npid=4321\n"}},
+         PppLink{"ppp0", "provider_12-01-2026 10:00:10.00 - Disconnected.", 0}},
     };
     for (const LinkCase& c : cases) {
         GlueFixture fixture;
@@ -101,13 +134,17 @@ TEST(PppdDialupTest, FindsTheLinkAndItsName) {
 TEST(PppdDialupTest, LinkBeingDialledIsNotUpButNamed) {
     GlueFixture fixture;
     fixture.write("sys/class/net/lo/type", "772\n");
-    fixture.write("run/dialmeter/link", "name=provider\ninterface=\n");
+    fixture.write("proc/4321/comm", "pppd\n");
+    fixture.write("run/dialmeter/link", "name=provider\ninterface=\npid=4321\n");
     PppdDialup dialup(fixtureOptions(fixture));
     DialupState dialling = dialup.state();
     EXPECT_FALSE(dialling.connected);
     EXPECT_EQ(dialling.name, "provider");
-    fixture.write("run/dialmeter/link", "name=provider\ninterface=ppp0\n");
+    fixture.write("run/dialmeter/link", "name=provider\ninterface=ppp0\npid=4321\n");
     EXPECT_EQ(dialup.state().name, "") << "a link that was up and is gone is no dial";
+    fixture.write("run/dialmeter/link", "name=provider\ninterface=\npid=4321\n");
+    std::filesystem::remove(fixture.path("proc/4321/comm"));
+    EXPECT_EQ(dialup.state().name, "") << "the dial failed and its pppd is gone";
 }
 
 TEST(PppdDialupTest, HangUpSendsSigtermToTheVerifiedPppd) {

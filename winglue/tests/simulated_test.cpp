@@ -19,6 +19,7 @@ TEST(SimulatedDialupTest, StateFollowsTheFile) {
         {"name = My ISP \r\nConnected = YES\r\n", true, "My ISP"},
         {"connected=no\nname=MyISP\n", false, ""},
         {"connected=dialing\nname=MyISP\n", false, "MyISP"},
+        {"connected=yes\nname=My\rISP\t1\n", true, "My_ISP_1"},
         {"connected=yes\n", true, ""},
         {"name=MyISP\n", false, ""},
         {"", false, ""},

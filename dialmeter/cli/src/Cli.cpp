@@ -129,17 +129,25 @@ struct Options {
     }
 };
 
-// The command word of the arguments, skipping option values; empty when there is none.
-std::string findCommand(const std::vector<std::string>& arguments) {
+// The arguments that are not the value of an option before them ("--connection -h" names a
+// connection "-h"); an option that takes a value takes the next argument, whatever it looks like.
+std::vector<std::string_view> wordsOutsideValues(const std::vector<std::string>& arguments) {
+    std::vector<std::string_view> words;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument.starts_with("--")) {
-            if (argument.find('=') == std::string::npos && takesValue(argument.substr(2)))
-                ++i;
-        } else if (!argument.starts_with("-") || argument == "-") {
-            return argument;
-        }
+        words.push_back(argument);
+        if (argument.starts_with("--") && argument.find('=') == std::string::npos &&
+            takesValue(argument.substr(2)))
+            ++i;
     }
+    return words;
+}
+
+// The command word of the arguments, skipping option values; empty when there is none.
+std::string findCommand(const std::vector<std::string>& arguments) {
+    for (std::string_view word : wordsOutsideValues(arguments))
+        if (!word.starts_with("-") || word == "-")
+            return std::string(word);
     return {};
 }
 
@@ -193,7 +201,7 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         throw UsageError{"status writes text or json, not csv"};
     if (options.has("connection")) {
         const std::string name = options.get("connection");
-        if (std::any_of(name.begin(), name.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }))
+        if (winglue::hasControlCharacter(name))
             throw UsageError{"--connection must be one line without control characters"};
     }
     if (options.has("totals") && options.get("format") != "csv")
@@ -664,7 +672,7 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         return status;
     };
     try {
-        for (const std::string& argument : arguments) {
+        for (std::string_view argument : wordsOutsideValues(arguments)) {
             if (argument == "-h" || argument == "--help" || argument == "--version") {
                 sink.text(argument == "--version" ? std::string("dialmeter-cli " DIALMETER_VERSION "\n")
                                                   : std::string(kUsage));

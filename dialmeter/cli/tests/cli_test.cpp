@@ -824,6 +824,18 @@ TEST_F(CliTest, ADialLineGetsTheConnectionItWasDialledFor) {
                   {"--connection", "My, ISP"},
                   "\"My, ISP\""},
              Case{"no connection at all", {"connected=no", "name=HomeNet"}, {}, ""},
+             Case{"a connection named as an option",
+                  {"connected=yes", "name=Other"},
+                  {"--connection", "-h"},
+                  "-h"},
+             Case{"a connection named --help",
+                  {"connected=yes", "name=Other"},
+                  {"--connection", "--help"},
+                  "--help"},
+             Case{"a connection named --version",
+                  {"connected=yes", "name=Other"},
+                  {"--connection=--version"},
+                  "--version"},
          }) {
         write("Modem.dat", {});
         write("modem.log", {"09-02-2000 11:00:00.10 - Dialing HomeNet"});
@@ -847,6 +859,26 @@ TEST_F(CliTest, ADialLineGetsTheConnectionItWasDialledFor) {
                   std::string::npos)
             << c.behaviour << "\n"
             << out.str();
+    }
+}
+
+// Whatever a back end calls the connection, its name stays on the dial line: a control character
+// (a lone CR that would start a forged line, a tab) becomes '_'.
+TEST_F(CliTest, ABackEndsConnectionNameNeverBreaksTheStoreLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"name=My\rISP", "My_ISP"},
+        {"name=HomeNet\r09-02-2000 11:05:30.10 - Hanging up the modem.",
+         "HomeNet_09-02-2000 11:05:30.10 - Hanging up the modem."},
+        {"name=Home\tNet\x7f", "Home_Net_"},
+    };
+    for (const auto& [nameLine, stored] : cases) {
+        write("Modem.dat", {});
+        write("modem.log", {"09-02-2000 11:00:00.10 - Dialing HomeNet"});
+        write("dialup-sim.state", {"connected=yes", nameLine});
+        ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", (dir / "modem.log").string()}), 0)
+            << err.str();
+        EXPECT_EQ(readFile(dir / "Modem.dat"), "09-02-2000 11:00:00.10 - Dialing HomeNet-" + stored + "\r\n")
+            << stored;
     }
 }
 

@@ -59,7 +59,7 @@ link yes other
 at 09:00:30.50
 SPEED=115200 "$ppp/dialmeter-hook" ppp-up ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
 # The link file tells the pppd back end of dialwatch the same name.
-[ "$(cat "$tmp/run/link")" = "$(printf 'name=provider\ninterface=ppp0')" ] || fail "link file: $(cat "$tmp/run/link")"
+[ "$(cat "$tmp/run/link")" = "$(printf 'name=provider\ninterface=ppp0\npid=')" ] || fail "link file: $(cat "$tmp/run/link")"
 at 09:10:30.50
 CONNECT_TIME=600 "$ppp/dialmeter-hook" ppp-down ppp0 /dev/ttyS0 115200 10.0.0.2 10.0.0.1 ""
 [ ! -e "$tmp/run/link" ] || fail "the link file outlived the link"
@@ -139,5 +139,50 @@ LC_ALL=C "$cli" search --dir "$prog" --from 2026-11-01 --to 2026-11-30 --format 
 got=$(tr -d "\r" <"$tmp/totals.csv" | sed -n 2p)
 [ "$(printf "%s\n" "$got" | cut -d, -f4,11)" = "3,9.7667" ] || fail "search totals:
 $got"
+# Each pppd below is one process named pppd, the hooks its descendants, as under the real one.
+cp /bin/sh "$tmp/pppd"
+store_has() { grep -q "^$1$(printf '\r')\$" "$prog/Modem.dat" || fail "the store has no line '$1':
+$(cat -A "$prog/Modem.dat")"; }
+
+# A dial that fails (a busy line: pppd ends before ip-up, so no ip-down runs) leaves its link
+# file behind, with the pid of its pppd.
+CALL_FILE=busy DIALMETER_LOG_TIME="11-03-2026 08:00:00.00" "$tmp/pppd" -c '"$0" sh -c "exit 1"; exit 0' \
+    "$ppp/dialmeter-connect"
+grep -q '^pid=[0-9][0-9]*$' "$tmp/run/link" || fail "the link file names no pppd: $(cat "$tmp/run/link")"
+
+# One link of a pppd, IPPARAM its sixth argument: pre-up, up and down. The link file while the
+# link is up goes to link.seen.
+ppp_link() { # IPPARAM HH:MM
+    "$tmp/pppd" -c '
+        hook=$0 minute=$2
+        set -- ppp0 /dev/ttyUSB0 0 10.5.0.2 10.5.0.1 "$1"
+        DIALMETER_LOG_TIME="11-03-2026 20:$minute:00.00" "$hook" ppp-pre-up "$@"
+        DIALMETER_LOG_TIME="11-03-2026 20:$minute:10.00" "$hook" ppp-up "$@"
+        printf "%s\n" "$(cat "$DIALMETER_STATE_DIR/link")" "$$" >"$DIALMETER_STATE_DIR/link.seen"
+        DIALMETER_LOG_TIME="11-03-2026 20:$minute:40.00" "$hook" ppp-down "$@"
+        exit 0' "$ppp/dialmeter-hook" "$1" "$2"
+}
+
+# Half a day later NetworkManager starts a pppd without a peer name (its ipparam is an object
+# path, no name): the failed dial's name is not taken, and the call gets a dial line of its own.
+ppp_link /org/freedesktop/NetworkManager/PPP/3 10
+seen_pid=$(sed -n 4p "$tmp/run/link.seen")
+[ "$(sed -n 1,3p "$tmp/run/link.seen")" = "$(printf 'name=modem\ninterface=ppp0\npid=%s' "$seen_pid")" ] ||
+    fail "link file of the second pppd: $(cat "$tmp/run/link.seen")"
+store_has "11-03-2026 20:10:00.00 - Dialing modem-modem"
+# A pppd started with "ipparam office" is named by it.
+ppp_link office 20
+store_has "11-03-2026 20:20:00.00 - Dialing office-office"
+
+# Connections named as options are captured under their names.
+nm_named() { # NAME HOUR
+    CONNECTION_ID=$1 CONNECTION_UUID=named$2 DEVICE_IFACE=cdc-wdm0 DIALMETER_LOG_TIME="11-04-2026 $2:00:00.00" \
+        "$ppp/dialmeter-hook" nm wwan0 up
+    store_has "11-04-2026 $2:00:00.00 - Dialing .*-$1"
+}
+nm_named -h 01
+nm_named --help 02
+nm_named --version 03
+
 echo "hooks end to end: passed"
 

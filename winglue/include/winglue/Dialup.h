@@ -2,8 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace winglue {
+
+// Whether a connection name holds a control character (a line feed, a lone CR, a tab, DEL): one
+// would break the line of the session store, the settings or the link file it is written to.
+bool hasControlCharacter(std::string_view name);
+
+// A connection name as every back end hands it on: each control character replaced by '_', so
+// that whatever the system calls a connection, its name stays on one line of any file.
+std::string connectionName(std::string_view name);
 
 struct DialupState {
     bool connected = false;

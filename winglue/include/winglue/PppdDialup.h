@@ -16,8 +16,9 @@ struct PppdOptions {
     // Where pppd leaves IF.pid and ppp-LINKNAME.pid; the same file found twice does no harm.
     std::vector<std::filesystem::path> runDirs = {"/run", "/var/run", "/run/pppd", "/var/run/pppd"};
     std::filesystem::path procDir = "/proc";
-    // The hooks' file of the link being dialled or up: "name=NAME" and "interface=IFNAME" (empty
-    // while dialling). Only root can write its folder.
+    // The hooks' file of the link being dialled or up: "name=NAME", "interface=IFNAME" (empty
+    // while dialling) and "pid=PID" of the pppd it was written for; it counts only while that
+    // pppd runs. Only root can write its folder.
     std::filesystem::path linkFile = "/run/dialmeter/link";
     // pppd being installed makes the back end usable even while no link is up.
     std::vector<std::filesystem::path> pppdPrograms = {"/usr/sbin/pppd", "/sbin/pppd"};

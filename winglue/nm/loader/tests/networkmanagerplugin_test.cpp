@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <future>
 #include <link.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace winglue;
@@ -47,6 +53,54 @@ TEST(NetworkManagerPluginTest, LoadsTheFirstModuleThatLoadsOnFirstUse) {
     EXPECT_FALSE(mapped(networkManagerPluginName)) << "loaded before it was asked for";
     EXPECT_NE(hooks.makeService(), nullptr);
     EXPECT_TRUE(mapped(networkManagerPluginName));
+}
+
+// A system bus that takes the connection and never answers (here a socket that nobody accepts on:
+// the kernel takes the connections) costs the back end its time limit once, not minutes: it
+// counts as unusable, the choice falls back to pppd, and the capture goes on.
+TEST(NetworkManagerPluginTest, ABusThatNeverAnswersMakesTheBackEndUnusable) {
+    ASSERT_TRUE(fs::exists(kBuiltPlugin)) << kBuiltPlugin;
+    testsupport::TempDir temp;
+    const std::string socketPath = (temp.dir() / "bus").string();
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socketPath).c_str(), 1);
+
+    DialupOptions options;
+    options.pppd.sysClassNet = temp.dir() / "sys/class/net";
+    options.pppd.runDirs = {temp.dir() / "run"};
+    options.pppd.procDir = temp.dir() / "proc";
+    options.pppd.linkFile = temp.dir() / "run/dialmeter/link";
+    options.pppd.pppdPrograms = {};
+    fs::create_directories(options.pppd.sysClassNet / "eth0");
+    options.networkManager = lazyNetworkManagerHooks({kBuiltPlugin});
+    std::future<std::vector<std::string>> asked = std::async(std::launch::async, [&] {
+        std::unique_ptr<DialupService> dialup = makeDialupService(temp.dir(), options);
+        std::vector<std::string> answers;
+        if (dialup->usable())
+            answers.push_back("usable");
+        DialupState state = dialup->state();
+        if (state.connected || !state.name.empty())
+            answers.push_back("connected as " + state.name);
+        if (dialup->hangUp())
+            answers.push_back("hung up");
+        for (const std::string& name : options.networkManager.connectionNames())
+            answers.push_back("connection " + name);
+        return answers;
+    });
+    // Far above the time limits, far below the minutes a bus without them takes.
+    if (asked.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the back end still waits for the bus after 30 s";
+        std::_Exit(1);
+    }
+    EXPECT_EQ(asked.get(), std::vector<std::string>{});
+    ::close(listener);
 }
 
 TEST(NetworkManagerPluginTest, LooksBesideTheProgramFirst) {
