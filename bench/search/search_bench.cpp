@@ -11,12 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <new>
 #include <random>
@@ -27,51 +25,7 @@ using logformat::makeDate;
 
 // Heap accounting for the peak-memory figure: while it is on, every allocation of the process is
 // counted, so the figure includes the search's buffers and settings as well as its rows.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int64_t> g_heapNow{0}, g_heapPeak{0};
-
-void countAllocation(void* block) {
-    if (!block)
-        throw std::bad_alloc();
-    if (!g_counting)
-        return;
-    int64_t now = g_heapNow += int64_t(malloc_usable_size(block));
-    int64_t peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size ? size : 1);
-    countAllocation(block);
-    return block;
-}
-void* operator new[](std::size_t size) {
-    void* block = std::malloc(size ? size : 1);
-    countAllocation(block);
-    return block;
-}
-namespace {
-void releaseBlock(void* block) noexcept {
-    if (block && g_counting)
-        g_heapNow -= int64_t(malloc_usable_size(block));
-    std::free(block);
-}
-} // namespace
-void operator delete(void* block) noexcept {
-    releaseBlock(block);
-}
-void operator delete[](void* block) noexcept {
-    releaseBlock(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    releaseBlock(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    releaseBlock(block);
-}
+#include "testsupport/HeapCount.h"
 
 namespace {
 
@@ -261,9 +215,7 @@ int main(int argc, char** argv) {
     Fixture& f = fixture();
 
     // Peak heap of one search against the text its rows hold.
-    g_heapNow = 0;
-    g_heapPeak = 0;
-    g_counting = true;
+    testsupport::heapCount.start();
     int64_t before = 0;
     std::size_t rows = 0, rowTextBytes = 0;
     int64_t peak = 0;
@@ -273,8 +225,8 @@ int main(int argc, char** argv) {
         run.run();
         rows = run.rows().size();
         // The rows live in memory mapped apart from the heap: count it too.
-        peak = g_heapPeak.load() - before + int64_t(run.rows().memoryBytes());
-        g_counting = false;
+        peak = testsupport::heapCount.peak.load() - before + int64_t(run.rows().memoryBytes());
+        testsupport::heapCount.counting = false;
         rowTextBytes = rowText(run.rows());
         if (run.passedOver().count != 0 || run.calls() == 0) {
             std::fprintf(stderr, "the generated store did not search cleanly\n");

@@ -3,6 +3,9 @@
 // the project's own fastest read and split of the same files (each file read whole into a buffer that is
 // never cleared, then cut at each line end). Then the tray's everyday capture: a modem log of a year of
 // calls over the 100,000-line store of the other benchmarks, the log one call ahead of the store.
+// Last, two shapes of log at three sizes each, against the same lines in the usual shape in the same
+// run: lines ended by CR alone with one LF at the log's end (against CR LF), and the second capture
+// of kept lines that share one date and second (against lines a second apart).
 
 #include "logformat/DateFormat.h"
 #include "sessionstore/LineReader.h"
@@ -393,6 +396,86 @@ void BM_YearCapture(benchmark::State& state) {
         [&](sessionstore::SessionStore& store) { return store.Get_Log_Contents(f.settings); });
 }
 
+// A log of `lines` kept lines of calls (dial, connect, hang-up) from kFirstDay on; `apart` seconds
+// between the lines (0: every line in the same second), each line ended by `end`, and `last`
+// after the last line.
+std::string callLines(int lines, int apart, const std::string& end, const std::string& last) {
+    const char* messages[] = {"Send: ATDT5551234<cr>", "Connection established at 33600bps.",
+                              "Hanging up the modem."};
+    logformat::DateFormat format("mm-dd-yyyy");
+    std::string log;
+    for (int i = 0; i < lines; ++i) {
+        long long second = 8 * 3600 + (long long)i * apart;
+        int s = int(second % 86400);
+        char stamp[40];
+        std::snprintf(stamp, sizeof stamp, " %02d:%02d:%02d.00 - ", s / 3600, s / 60 % 60, s % 60);
+        log += format.write(kFirstDay + std::chrono::days{second / 86400}) + stamp + messages[i % 3];
+        log += i + 1 < lines ? end : last;
+    }
+    return log;
+}
+
+// A log of one of the shapes below with `lines` lines, and a store: empty, or for the second
+// capture what a capture of the same log made (the second capture finds every line stored).
+struct Shape : Scene {
+    Shape(const std::string& shape, int lines) {
+        settings.keepLast = "0";
+        const bool second = shape == "OneSecond" || shape == "SecondsApart";
+        std::string log = shape == "CrEnds"      ? callLines(lines, 10, "\r", "\r\n")
+                          : shape == "OneSecond" ? callLines(lines, 0, "\r\n", "\r\n")
+                          : shape == "CrLfEnds"  ? callLines(lines, 10, "\r\n", "\r\n")
+                                                 : callLines(lines, 1, "\r\n", "\r\n");
+        winglue::replaceFile(settings.logFile, log, "the modem log");
+        if (second) {
+            NamedDialup dialup;
+            testsupport::FakeClock clock({today, logformat::makeTime(12, 0, 0)});
+            if (!sessionstore::SessionStore(dir, clock, dialup).Get_Log_Contents(settings).ok())
+                std::printf("CAPTURE FAILED\n");
+            store = readAll(dir / "Modem.dat");
+        }
+    }
+};
+
+// A shape of log at three sizes, each against the usual shape at the same size.
+struct ShapeFamily {
+    const char* what;
+    const char* shape;
+    const char* usual;
+    int sizes[3];
+};
+const ShapeFamily kShapeFamilies[] = {
+    {"capture of CR line ends with one LF at the end against CR LF",
+     "CrEnds",
+     "CrLfEnds",
+     {20000, 40000, 80000}},
+    {"second capture of lines in one second against lines a second apart",
+     "OneSecond",
+     "SecondsApart",
+     {5000, 10000, 20000}},
+};
+
+std::string shapeName(const char* shape, int lines) {
+    return "BM_" + std::string(shape) + "/" + std::to_string(lines);
+}
+
+void registerShape(const char* shape, int lines) {
+    benchmark::RegisterBenchmark(shapeName(shape, lines).c_str(), [shape = std::string(shape),
+                                                                   lines](benchmark::State& state) {
+        Shape scene(shape, lines);
+        timeOnFreshStore(
+            state, scene, [&] { scene.resetStore(); },
+            [&](sessionstore::SessionStore& store) { return store.Get_Log_Contents(scene.settings); });
+    })->Unit(benchmark::kMillisecond);
+}
+
+void registerShapes() {
+    for (const ShapeFamily& family : kShapeFamilies)
+        for (int lines : family.sizes) {
+            registerShape(family.shape, lines);
+            registerShape(family.usual, lines);
+        }
+}
+
 BENCHMARK(BM_BareReadStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSplitStoreAndLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond);
@@ -416,6 +499,7 @@ int main(int argc, char** argv) {
         return 1;
     files();
     yearOfCalls();
+    registerShapes();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -463,6 +547,18 @@ int main(int argc, char** argv) {
                     s["BM_SafeWriteMerged"] * 1e3, s["BM_WriteMergedUnsynced"] * 1e3);
     ratio("everyday capture (a year of calls) against one read and split of store and log", "BM_YearCapture",
           "BM_YearRawSplit", 0);
+    // Each shape against the usual one at the same size, and against itself at half the size: a
+    // capture linear in the log's size stays near 1 and near 2.
+    for (const ShapeFamily& family : kShapeFamilies)
+        for (int i = 0; i < 3; ++i) {
+            const int lines = family.sizes[i];
+            const std::string what = std::string(family.what) + ", " + std::to_string(lines) + " lines";
+            ratio(what.c_str(), shapeName(family.shape, lines).c_str(),
+                  shapeName(family.usual, lines).c_str(), 0);
+            if (i > 0)
+                ratio((what + " against half as many").c_str(), shapeName(family.shape, lines).c_str(),
+                      shapeName(family.shape, family.sizes[i - 1]).c_str(), 0);
+        }
     ratio("for reference, capture against reading both files with std::getline", "BM_Capture",
           "BM_BareReadStoreAndLog", 0);
     ratio("for reference, pruning against reading the merged store with std::getline", "BM_Prune",

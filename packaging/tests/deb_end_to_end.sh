@@ -5,7 +5,9 @@
 # ip-up and ip-down run with the arguments and environment pppd gives a "pon provider" call, and
 # the NetworkManager dispatcher runs the package's script for a mobile broadband connection. The
 # user's own dialmeter-cli search then lists both calls with their accounts and provider costs.
-# Last, prerm takes the hooks out again and leaves the ppp package's own files.
+# Then prerm takes the hooks out again and leaves the ppp package's own files; postrm keeps the
+# configuration and the log on remove and takes them away on purge, leaving the user's settings
+# and calls; and the package installs again after the purge.
 #
 #   deb_end_to_end.sh BUILD_DIR
 # Exit status 77 (skipped) when not root, without mount namespaces or overlays, or without
@@ -121,5 +123,36 @@ for event in ip-pre-up ip-up ip-down; do
     [ ! -e "/etc/ppp/$event.d/dialmeter" ] || fail "prerm left /etc/ppp/$event.d/dialmeter"
 done
 ls /etc/ppp/ip-up.d | cmp -s - "$tmp/ip-up.d.before" || fail "the ppp package's hooks changed"
+
+# Removed: the configuration and the log stay until a purge.
+sh "$tmp/control/postrm" remove || fail "postrm remove"
+[ -f /etc/dialmeter/hooks.conf ] || fail "postrm remove took /etc/dialmeter/hooks.conf"
+[ "$(tr -d '\r' <"$log")" = "$expected_log" ] || fail "postrm remove changed the log: $(cat -A "$log")"
+
+# Purged: the log's folder goes with all in it (a lock, a rotated log), the configuration too; a
+# file of the administrator's in /etc/dialmeter stays, and the user's settings and calls stay.
+: >/var/log/dialmeter/.modem.log.lock
+: >/var/log/dialmeter/modem.log.1
+echo "# the administrator's" >/etc/dialmeter/notes
+sh "$tmp/control/postrm" purge 2>"$tmp/purge.err" || fail "postrm purge: $(cat "$tmp/purge.err")"
+for gone in /var/log/dialmeter /run/dialmeter /etc/dialmeter/hooks.conf; do
+    [ ! -e "$gone" ] || fail "postrm purge left $gone"
+done
+[ -f /etc/dialmeter/notes ] || fail "postrm purge took a file that is not Dialmeter's"
+rm /etc/dialmeter/notes
+sh "$tmp/control/postrm" purge || fail "postrm purge, again"
+[ ! -e /etc/dialmeter ] || fail "postrm purge left /etc/dialmeter"
+[ -s "$settings" ] && [ -s "$home/.local/share/dialmeter/Modem.dat" ] || fail "the purge took the user's files"
+
+# Installed again: the hooks, the folders and a new log, and the next call is logged.
+sh "$tmp/control/postinst" configure || fail "postinst after the purge"
+for event in ip-pre-up ip-up ip-down; do
+    [ -x "/etc/ppp/$event.d/dialmeter" ] || fail "postinst after the purge put no hook into /etc/ppp/$event.d"
+done
+/usr/libexec/dialmeter/install-hooks "$user" >"$tmp/install.out" 2>&1 || fail "install-hooks again: $(cat "$tmp/install.out")"
+[ "$(stat -c %U:%a /var/log/dialmeter)" = root:755 ] || fail "/var/log/dialmeter again: $(stat -c %U:%a /var/log/dialmeter)"
+pppd_env 10:00:00.00 /etc/ppp/ip-pre-up $args "" || fail "ip-pre-up after the reinstall"
+[ "$(tr -d '\r' <"$log")" = "11-02-2026 10:00:00.00 - Dialing provider" ] ||
+    fail "modem log after the reinstall: $(cat -A "$log")"
 printf "%s\n" "$got"
 echo "Debian package end to end: passed"

@@ -146,7 +146,11 @@ public:
             m_table->mark(key);
             return;
         }
+        // Store lines of one date and time mark the new lines of that date and time once.
+        if (m_marked && key == m_lastKey)
+            return;
         m_lastKey = key;
+        m_marked = true;
         while (m_next < m_fresh.size() && m_fresh[m_next].key < key)
             ++m_next;
         for (std::size_t i = m_next; i < m_fresh.size() && m_fresh[i].key == key; ++i)
@@ -163,6 +167,7 @@ private:
     std::vector<NewLine>& m_fresh;
     std::optional<StampTable> m_table;
     bool m_inStep = true;
+    bool m_marked = false; // the new lines of m_lastKey are marked
     std::uint64_t m_lastKey = 0;
     std::size_t m_next = 0;
 };

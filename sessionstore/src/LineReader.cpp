@@ -36,7 +36,14 @@ bool LineReader::next(std::string_view& line) {
         m_pos = next;
         return true;
     }
-    std::size_t end = m_text.find('\n', m_pos);
+    // The LF found last still ends this line while the line starts before it: a text of lines
+    // cut at lone CRs (a log of CR line ends with one LF at its end) is searched once, not once
+    // per line.
+    if (!m_lfKnown || m_lf < m_pos) {
+        m_lf = m_text.find('\n', m_pos);
+        m_lfKnown = true;
+    }
+    std::size_t end = m_lf;
     std::size_t next = end == std::string_view::npos ? m_text.size() : end + 1;
     if (end == std::string_view::npos)
         end = m_text.size();

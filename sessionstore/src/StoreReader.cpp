@@ -64,7 +64,7 @@ bool StoreReader::fill() {
     return true;
 }
 
-bool StoreReader::laterBytesHoldLf(uint64_t from) const {
+StoreReader::LineEnd StoreReader::findLineEnd(uint64_t from, bool crEnds) const {
     constexpr std::size_t chunk = 64 * 1024;
     auto bytes = std::make_unique_for_overwrite<char[]>(chunk);
     for (;;) {
@@ -72,14 +72,21 @@ bool StoreReader::laterBytesHoldLf(uint64_t from) const {
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
-            return false;
-        if (std::memchr(bytes.get(), '\n', std::size_t(count)))
-            return true;
+            return {from, false};
+        const char* begin = bytes.get();
+        const char* end = begin + count;
+        const char* found = crEnds ? std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; })
+                                   : static_cast<const char*>(std::memchr(begin, '\n', std::size_t(count)));
+        if (found != nullptr && found != end)
+            return {from + uint64_t(found - begin), true};
         from += uint64_t(count);
     }
 }
 
 bool StoreReader::next(std::string_view& line) {
+    // A line much longer than the buffer gives its room back once it is read.
+    if (m_carry.capacity() > 4 * kBufferSize)
+        std::string().swap(m_carry);
     m_carry.clear();
     bool carried = false;
     for (;;) {
@@ -106,7 +113,8 @@ bool StoreReader::next(std::string_view& line) {
         if (!m_endsKnown) {
             m_endsKnown = true;
             std::size_t left = m_end - m_begin;
-            m_crEnds = std::memchr(start, '\n', left) == nullptr && !laterBytesHoldLf(m_consumed + left);
+            m_crEnds =
+                std::memchr(start, '\n', left) == nullptr && !findLineEnd(m_consumed + left, false).found;
         }
         std::size_t left = m_end - m_begin;
         const char* found = nullptr;
@@ -115,6 +123,12 @@ bool StoreReader::next(std::string_view& line) {
         else
             found = static_cast<const char*>(std::memchr(start, '\n', left));
         if (found == nullptr || found == start + left) {
+            // A line that goes on beyond the next buffer too: its length is found first, so that
+            // it is held once, not in a string that doubles as it grows.
+            if (carried)
+                m_carry.reserve(
+                    m_carry.size() + left +
+                    std::size_t(findLineEnd(m_consumed + left, m_crEnds).at - (m_consumed + left)));
             m_carry.append(start, left);
             m_consumed += left;
             m_begin = m_end;

@@ -57,6 +57,9 @@ TEST(StoreReader, ReadsLinesEndedByCrLfOrCrAlone) {
         {a + "x\ry\r\n" + b + "\r\n", {a + "x\ry", b}},
         {a + "\r" + std::string(300 * 1024, 'z') + "\r\n" + b, {a + "\r" + std::string(300 * 1024, 'z'), b}},
         {a + "\r" + std::string(300 * 1024, 'z') + "\r" + b, {a, std::string(300 * 1024, 'z'), b}},
+        // Lines over three buffers and more, at CR alone and at CR LF.
+        {a + "\r" + std::string(700 * 1024, 'z') + "\r" + b, {a, std::string(700 * 1024, 'z'), b}},
+        {a + "\r\n" + std::string(700 * 1024, 'z') + "\r\n" + b, {a, std::string(700 * 1024, 'z'), b}},
         {a + "\r\n\r\n" + b, {a, "", b}},
         {"\r\n" + a, {"", a}},
         {a + "\r\n" + b + "x\ry\n", {a, b + "x\ry"}}, // a store of CR LF lines keeps a CR inside a line

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sys/mman.h>
@@ -508,6 +509,11 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
     return 0;
 }
 
+// A failure with its number, as every command ends its message: "TEXT (error N)".
+std::string numbered(const std::string& text, int number) {
+    return text + " (error " + std::to_string(number) + ")";
+}
+
 // "line 3 of FILE: " or "FILE: " before a message, unless the message names them already.
 std::string failureText(const sessionstore::LogCheckResult& result) {
     std::string text = result.description;
@@ -519,7 +525,7 @@ std::string failureText(const sessionstore::LogCheckResult& result) {
         text += ": " + result.reason;
     if (text.empty())
         text = winglue::RuntimeError::standardDescription(result.error);
-    return text + " (error " + std::to_string(result.error) + ")";
+    return numbered(text, result.error);
 }
 
 std::string counted(std::size_t count, std::string_view rest) {
@@ -700,11 +706,16 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         std::string text = error.description();
         if (!error.reason().empty() && text.find(error.reason()) == std::string::npos)
             text += ": " + error.reason();
-        err << prefix << text << " (error " << error.number() << ")\n";
+        err << prefix << numbered(text, error.number()) << '\n';
         return 1;
     } catch (const winglue::RuntimeError& error) {
         sink.flush();
-        err << prefix << error.description() << " (error " << error.number() << ")\n";
+        err << prefix << numbered(error.description(), error.number()) << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // What the capture reports for it too; the memory of the work is free again by now.
+        sink.flush();
+        err << prefix << numbered(winglue::RuntimeError::standardDescription(7), 7) << '\n';
         return 1;
     } catch (const std::exception& error) {
         sink.flush();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -599,6 +600,37 @@ TEST_F(CliTest, FailuresWhileWorkingGiveStatusOneAndOneLine) {
         }
         fs::remove_all(dir);
         fs::create_directories(dir);
+    }
+}
+
+// Memory that runs out is one numbered failure in every command, as the capture has always said
+// it, and the store stays as it was.
+TEST_F(CliTest, OutOfMemoryIsErrorSevenInEveryCommand) {
+    // Every reading of this clock runs out of memory: the failure comes from within the work.
+    struct OutOfMemoryClock : logformat::Clock {
+        logformat::LocalDateTime now() const override { throw std::bad_alloc(); }
+    } outOfMemory;
+    // The capture reads the clock for its pruning.
+    winglue::Ini ini;
+    ini.setIniName((dir / "Dialmeter.ini").string());
+    ini.WriteINI("General", "KeepLast", "3");
+    write("modem.log", {"09-02-2000 10:00:30.10 - Connection established at 115200bps."});
+    const std::string before = readFile(dir / "Modem.dat");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"search", "--period", "current-month"},
+             {"search", "--period", "current-month", "--format", "json"},
+             {"report", "--period", "current-month"},
+             {"status"},
+             {"chart", "--period", "current-month", "--output", (dir / "c.svg").string()},
+             {"capture", "--log", (dir / "modem.log").string()},
+         }) {
+        std::vector<std::string> withDir = arguments;
+        withDir.insert(withDir.end(), {"--dir", dir.string()});
+        out.str("");
+        err.str("");
+        EXPECT_EQ(cli::runCli(withDir, out, err, {outOfMemory, engine::LocaleConventions::english()}), 1);
+        EXPECT_EQ(err.str(), "dialmeter-cli: " + arguments[0] + ": Out of memory (error 7)\n");
+        EXPECT_EQ(readFile(dir / "Modem.dat"), before) << arguments[0];
     }
 }
 

@@ -49,7 +49,7 @@ struct PeriodSearch::State {
     void passOver(std::string_view line) {
         if (passed.count++ == 0) {
             passed.firstLineNumber = lineNumber;
-            passed.firstLine = decodeStoreText(line);
+            passed.firstLine = decodeStoreTextStart(line, PassedOverLines::QuotedCharacters);
         }
     }
 

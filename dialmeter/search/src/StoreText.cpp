@@ -44,9 +44,9 @@ bool isUtf8(std::string_view bytes) noexcept {
     return true;
 }
 
-std::string decodeStoreText(std::string_view bytes) {
-    if (isUtf8(bytes))
-        return std::string(bytes);
+namespace {
+
+std::string decodeWindows1252(std::string_view bytes) {
     // Windows-1252 bytes 0x80 to 0x9F; the rest of its upper half is Latin-1.
     static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
@@ -69,6 +69,24 @@ std::string decodeStoreText(std::string_view bytes) {
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string decodeStoreText(std::string_view bytes) {
+    if (isUtf8(bytes))
+        return std::string(bytes);
+    return decodeWindows1252(bytes);
+}
+
+std::string decodeStoreTextStart(std::string_view bytes, std::size_t characters) {
+    if (!isUtf8(bytes))
+        return decodeWindows1252(bytes.substr(0, characters));
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < bytes.size(); ++end)
+        if ((static_cast<unsigned char>(bytes[end]) & 0xC0) != 0x80 && count++ == characters)
+            break;
+    return std::string(bytes.substr(0, end));
 }
 
 } // namespace search

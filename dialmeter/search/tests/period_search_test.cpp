@@ -4,6 +4,7 @@
 
 #include "winglue/RuntimeError.h"
 
+#include "testsupport/HeapCount.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,42 @@ TEST(PeriodSearch, PassesOverUnreadableLinesAndSaysWhere) {
     EXPECT_EQ(search.passedOver().firstLine, "garbage without a point");
     ASSERT_EQ(search.rows().size(), 1u);
     EXPECT_EQ(search.rows().cell(0, col::TimeLong), "00:00:10");
+}
+
+// A search holds a long store line once: not in a copy for the message about a line passed over,
+// nor in a string that doubles as the line is read.
+TEST(PeriodSearch, HoldsALongLineOnce) {
+    constexpr std::size_t kLong = 24u << 20;
+    struct Case {
+        const char* name;
+        std::string line, end;
+        std::size_t passedOver;
+    };
+    const Case cases[] = {
+        {"passed over", std::string(kLong, 'x'), "\r\n", 1},
+        {"passed over, CR line ends", std::string(kLong, 'x'), "\r", 1},
+        {"a dated line of no call", logLine("09-01-2000", "10:00:05", std::string(kLong, 'n')), "\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fixture;
+        fixture.write(kBase);
+        testsupport::TempDir::write(fixture.store(), connect("09-01-2000", "10:00:00") + c.end + c.line +
+                                                         c.end + hangUp("09-01-2000", "10:00:10") + c.end);
+        PeriodSearch search(fixture.settings, RefreshVar(fixture.settings, 5), fixture.store(), kSeptember,
+                            engine::LocaleConventions::english());
+        testsupport::heapCount.start();
+        search.run();
+        testsupport::heapCount.counting = false;
+        const std::int64_t held = testsupport::heapCount.peak;
+        EXPECT_LT(held, std::int64_t(kLong + kLong / 8))
+            << "held " << held << " bytes for a line of " << kLong;
+        EXPECT_EQ(search.calls(), 1);
+        ASSERT_EQ(search.passedOver().count, c.passedOver);
+        if (c.passedOver > 0) {
+            EXPECT_EQ(search.passedOver().firstLine, std::string(PassedOverLines::QuotedCharacters, 'x'));
+        }
+    }
 }
 
 // An empty line in the store is passed over like an unreadable one, and a store written with CR

@@ -49,3 +49,24 @@ TEST(StoreText, OtherBytesAreWindows1252) {
     for (const Case& c : cases)
         EXPECT_EQ(decodeStoreText(c.bytes), c.text) << c.bytes;
 }
+
+// The start of a line is decoded as the whole line is: a byte that is not UTF-8 far on makes its
+// first characters Windows-1252 too.
+TEST(StoreText, StartIsDecodedAsTheWholeText) {
+    struct Case {
+        std::string bytes;
+        std::size_t characters;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"HomeNet", 4, "Home"},
+        {"HomeNet", 40, "HomeNet"},
+        {"Caf\xc3\xa9 au lait", 4, "Caf\xc3\xa9"},
+        {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80", 1, "\xf0\x9f\x98\x80"},
+        {"\xc3\xa9 and then \xff", 1, "\xc3\x83"},
+        {"Caf\xe9 au lait", 4, "Caf\xc3\xa9"},
+        {"", 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeStoreTextStart(c.bytes, c.characters), c.text) << c.bytes;
+}

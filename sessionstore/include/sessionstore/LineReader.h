@@ -34,6 +34,8 @@ private:
     const logformat::DateFormat* m_logDates = nullptr;
     std::size_t m_pos = 0;
     std::size_t m_number = 0;
+    std::size_t m_lf = 0; // the first LF from m_pos on (npos: none), once m_lfKnown
+    bool m_lfKnown = false;
     bool m_endsKnown = false;
     bool m_crEnds = false;
 };

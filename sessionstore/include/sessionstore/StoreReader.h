@@ -30,7 +30,13 @@ public:
 
 private:
     bool fill();
-    bool laterBytesHoldLf(uint64_t from) const;
+    // The first line end of the file from the offset `from` on (LF, or LF and CR with crEnds),
+    // without moving the reading position; the file's end when there is none.
+    struct LineEnd {
+        uint64_t at;
+        bool found;
+    };
+    LineEnd findLineEnd(uint64_t from, bool crEnds) const;
 
     int m_fd = -1;
     uint64_t m_size = 0;

@@ -31,6 +31,9 @@ struct SearchTotals {
 struct PassedOverLines {
     std::size_t count = 0;
     std::size_t firstLineNumber = 0; // 1-based; 0 when none
+    // Its first QuotedCharacters characters, decoded (decodeStoreText): a line of any length
+    // is never held twice for a message.
+    static constexpr std::size_t QuotedCharacters = 200;
     std::string firstLine;
 };
 

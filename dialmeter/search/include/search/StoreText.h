@@ -15,4 +15,8 @@ bool isUtf8(std::string_view bytes) noexcept;
 // shows store text through this, so all of them show the same characters.
 std::string decodeStoreText(std::string_view bytes);
 
+// The first `characters` characters of decodeStoreText(bytes), made without decoding the rest:
+// what a message quotes of a line that may be very long.
+std::string decodeStoreTextStart(std::string_view bytes, std::size_t characters);
+
 } // namespace search
