@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     logformat::SystemClock clock;
     cli::Environment env{clock, cli::localeFromEnvironment()};
     const std::filesystem::path executableDirectory = winglue::executableDirectory();
-    env.programDirectory = cli::defaultProgramDirectory(executableDirectory);
+    // Unlike the desktop programs, nothing is created.
+    env.programDirectory = winglue::programDirectoryOf(executableDirectory);
 #ifdef DIALMETER_NETWORK_MANAGER
     // Loaded only when a dial-up query is made: a search or report never maps Qt and D-Bus.
     env.networkManager =

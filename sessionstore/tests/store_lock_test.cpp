@@ -232,8 +232,9 @@ TEST(StoreLock, TheLockFileIsTheOwnersAlone) {
     }
 }
 
-// New stores that captures killed on the way left behind (under the store's hidden name) are
-// removed by the next capture; other names are left alone.
+// New stores that captures killed on the way left behind (under the store's hidden name with the
+// programs' marker) are removed by the next capture; other names are left alone, those of the
+// same shape without the marker too (a user's backup, rsync's temporary file).
 TEST(StoreLock, LeftoversOfKilledCapturesAreRemovedByTheNext) {
     StoreFixture f;
     f.writeStore(StoreLines);
@@ -250,11 +251,21 @@ TEST(StoreLock, LeftoversOfKilledCapturesAreRemovedByTheNext) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     ASSERT_EQ(f.strayFiles().size(), 1u);
-    const std::vector<std::string> kept = {".Modem.dat.abc", ".Modem.dat.lock7", "Modem.dat.Ab12Cd",
-                                           ".ModemXdat.Ab12Cd", ".Modem.dat.Ab-2Cd"};
+    EXPECT_TRUE(f.strayFiles()[0].starts_with(".Modem.dat.dialmeter-new.")) << f.strayFiles()[0];
+    const std::vector<std::string> kept = {".Modem.dat.abc",
+                                           ".Modem.dat.lock7",
+                                           "Modem.dat.Ab12Cd",
+                                           ".ModemXdat.Ab12Cd",
+                                           ".Modem.dat.Ab-2Cd",
+                                           ".Modem.dat.backup",
+                                           ".Modem.dat.201612",
+                                           ".Modem.dat.Zz09aB",
+                                           ".Modem.dat.dialmeter-new.Ab-2Cd",
+                                           ".Modem.dat.dialmeter-new.backup1",
+                                           "Modem.dat.dialmeter-new.Ab12Cd"};
     for (const std::string& name : kept)
         StoreFixture::write(f.dir() / name, "");
-    StoreFixture::write(f.dir() / ".Modem.dat.Zz09aB", "an older one");
+    StoreFixture::write(f.dir() / ".Modem.dat.dialmeter-new.Zz09aB", "an older one");
 
     EXPECT_TRUE(f.sessionStore.checkLog(f.settings).ok());
     std::vector<std::string> stray = f.strayFiles();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -16,9 +17,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace winglue {
 
@@ -241,32 +244,28 @@ std::optional<FileBytes> readFileBytesIfExists(const std::filesystem::path& path
 
 namespace {
 
+// The marker of the programs' new files, between the file's name and mkostemp's unique ending.
+constexpr std::string_view NewFileMarker = ".dialmeter-new.";
+
 // The new files of the replacements under way, for the signal handler: a slot holds the name of
-// one while it is not yet renamed. Slots are taken and given back without a lock, so that the
+// one while it is not yet renamed, with the process that made it (a child forked meanwhile has a
+// copy of the slots, not the files). Slots are taken and given back without a lock, so that the
 // handler may read them at any moment; a replacement that finds none free goes unlisted (its file,
 // if the process is killed, is removed by the next writer).
 constexpr int ReplacementSlots = 32;
-std::atomic<const char*> g_replacements[ReplacementSlots];
+struct Slot {
+    std::atomic<const char*> name;
+    std::atomic<pid_t> owner;
+};
+Slot g_replacements[ReplacementSlots];
 
-int listReplacement(const char* name) {
-    for (int slot = 0; slot < ReplacementSlots; ++slot) {
-        const char* none = nullptr;
-        if (g_replacements[slot].compare_exchange_strong(none, name))
-            return slot;
-    }
-    return -1;
-}
-
-void unlistReplacement(int& slot) {
-    if (slot >= 0)
-        g_replacements[slot].store(nullptr);
-    slot = -1;
-}
+constexpr int CleanedSignals[] = {SIGTERM, SIGINT};
 
 extern "C" void removeReplacementsAndEnd(int signal) {
     int saved = errno;
-    for (auto& slot : g_replacements)
-        if (const char* name = slot.load())
+    const pid_t self = ::getpid();
+    for (Slot& slot : g_replacements)
+        if (const char* name = slot.name.load(); name && slot.owner.load() == self)
             ::unlink(name);
     errno = saved;
     // The handler was reset to the default on entry (SA_RESETHAND): the signal, held back until
@@ -274,10 +273,92 @@ extern "C" void removeReplacementsAndEnd(int signal) {
     ::raise(signal);
 }
 
-constexpr int CleanedSignals[] = {SIGTERM, SIGINT};
+// The handlers are in place while a replacement is under way, and only for a signal that would
+// have ended the process: one it ignores or handles itself is left as it is.
+std::mutex g_handlersMutex;
+int g_underWay = 0;
+struct sigaction g_before[std::size(CleanedSignals)] = {};
+bool g_installed[std::size(CleanedSignals)] = {};
 
-// A new file of a writer: the file's name, a dot and the six letters or digits of mkostemp's
-// unique ending (a lock file's "lock" has four).
+bool isDefault(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+bool isOurs(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == removeReplacementsAndEnd;
+}
+
+void installHandlers() {
+    struct sigaction action {};
+    action.sa_handler = removeReplacementsAndEnd;
+    action.sa_flags = int(SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(CleanedSignals); ++i)
+        g_installed[i] = ::sigaction(CleanedSignals[i], nullptr, &g_before[i]) == 0 &&
+                         isDefault(g_before[i]) && ::sigaction(CleanedSignals[i], &action, nullptr) == 0;
+}
+
+void removeHandlers() {
+    for (std::size_t i = 0; i < std::size(CleanedSignals); ++i) {
+        struct sigaction now {};
+        // A handler the program put in meanwhile stays.
+        if (g_installed[i] && ::sigaction(CleanedSignals[i], nullptr, &now) == 0 && isOurs(now))
+            ::sigaction(CleanedSignals[i], &g_before[i], nullptr);
+        g_installed[i] = false;
+    }
+}
+
+// SIGTERM and SIGINT held back from this thread while it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : CleanedSignals)
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+// Lists a new file for the handler: its slot, or ReplacementSlots when none was free.
+int listReplacement(const char* name) {
+    {
+        std::lock_guard lock(g_handlersMutex);
+        if (g_underWay++ == 0)
+            installHandlers();
+    }
+    for (int slot = 0; slot < ReplacementSlots; ++slot) {
+        const char* none = nullptr;
+        if (g_replacements[slot].name.compare_exchange_strong(none, name)) {
+            g_replacements[slot].owner.store(::getpid());
+            return slot;
+        }
+    }
+    return ReplacementSlots;
+}
+
+// Takes a new file off the list, once: slot -1 is one taken off already.
+void unlistReplacement(int& slot) {
+    if (slot < 0)
+        return;
+    if (slot < ReplacementSlots) {
+        g_replacements[slot].owner.store(0);
+        g_replacements[slot].name.store(nullptr);
+    }
+    slot = -1;
+    std::lock_guard lock(g_handlersMutex);
+    if (--g_underWay == 0)
+        removeHandlers();
+}
+
+// A new file of a writer: the file's name, the marker and the six letters or figures of
+// mkostemp's unique ending.
 bool isLeftoverOfWriter(std::string_view entry, std::string_view prefix) {
     if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix))
         return false;
@@ -287,12 +368,40 @@ bool isLeftoverOfWriter(std::string_view entry, std::string_view prefix) {
     return true;
 }
 
+std::string userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+[[noreturn]] void refuseAsRoot(const std::filesystem::path& path, std::string_view what,
+                               const std::filesystem::path& owned, uid_t owner) {
+    std::string user = userName(owner);
+    std::string reason = "\"" + owned.string() + "\" belongs to " + user + "; run it as " + user;
+    throw FileError(70,
+                    RuntimeError::standardDescription(70) + ": cannot write " + std::string(what) + " \"" +
+                        path.string() + "\" as root: " + reason,
+                    path, reason);
+}
+
+// Puts the names of `path` ahead of those still to walk, "" and "." left out.
+void pushNames(std::deque<std::filesystem::path>& names, const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> ahead;
+    for (const std::filesystem::path& name : path.relative_path())
+        if (!name.empty() && name != ".")
+            ahead.push_back(name);
+    names.insert(names.begin(), ahead.begin(), ahead.end());
+}
+
 } // namespace
 
 void removeLeftoverReplacements(const std::filesystem::path& file) {
     std::filesystem::path target = writeTarget(file);
     std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-    std::string prefix = "." + target.filename().string() + ".";
+    std::string prefix = "." + target.filename().string() + std::string(NewFileMarker);
     DIR* entries = ::opendir(dir.c_str());
     if (!entries)
         return;
@@ -302,28 +411,48 @@ void removeLeftoverReplacements(const std::filesystem::path& file) {
     ::closedir(entries);
 }
 
-struct RemoveReplacementsOnSignals::Saved {
-    struct sigaction before[std::size(CleanedSignals)] = {};
-    bool installed[std::size(CleanedSignals)] = {};
-};
-
-RemoveReplacementsOnSignals::RemoveReplacementsOnSignals() : m_saved(std::make_unique<Saved>()) {
-    struct sigaction action {};
-    action.sa_handler = removeReplacementsAndEnd;
-    action.sa_flags = int(SA_RESETHAND);
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(CleanedSignals); ++i) {
-        if (::sigaction(CleanedSignals[i], nullptr, &m_saved->before[i]) != 0 ||
-            m_saved->before[i].sa_handler == SIG_IGN)
+void refuseOtherUsersWay(const std::filesystem::path& path, std::string_view what) {
+    if (::geteuid() != 0)
+        return;
+    std::error_code error;
+    std::filesystem::path start = path.is_absolute() ? path : std::filesystem::current_path(error) / path;
+    if (error)
+        return;
+    // The way as the system walks it: from "/" one name at a time, a link's target in its place.
+    std::filesystem::path at = "/";
+    struct stat info {};
+    if (::lstat("/", &info) == 0 && info.st_uid != 0)
+        refuseAsRoot(path, what, at, info.st_uid);
+    std::deque<std::filesystem::path> names;
+    pushNames(names, start);
+    for (int links = 0; !names.empty();) {
+        std::filesystem::path name = std::move(names.front());
+        names.pop_front();
+        if (name == "..") {
+            at = at.parent_path();
             continue;
-        m_saved->installed[i] = ::sigaction(CleanedSignals[i], &action, nullptr) == 0;
+        }
+        std::filesystem::path next = at / name;
+        if (::lstat(next.c_str(), &info) != 0)
+            return; // made by root in a folder of root's, or a write that fails on its own
+        if (S_ISLNK(info.st_mode)) {
+            if (info.st_uid != 0)
+                refuseAsRoot(path, what, next, info.st_uid);
+            std::filesystem::path target = std::filesystem::read_symlink(next, error);
+            if (error || ++links > 40)
+                return; // the write fails on its own
+            if (target.is_absolute())
+                at = "/";
+            pushNames(names, target);
+            continue;
+        }
+        const bool last = names.empty();
+        if ((last ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode)) && info.st_uid != 0)
+            refuseAsRoot(path, what, next, info.st_uid);
+        if (!S_ISDIR(info.st_mode))
+            return;
+        at = next;
     }
-}
-
-RemoveReplacementsOnSignals::~RemoveReplacementsOnSignals() {
-    for (std::size_t i = 0; i < std::size(CleanedSignals); ++i)
-        if (m_saved->installed[i])
-            ::sigaction(CleanedSignals[i], &m_saved->before[i], nullptr);
 }
 
 FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_view what, WriteSteps* steps)
@@ -331,12 +460,17 @@ FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_
     m_dir = m_path.parent_path().empty() ? "." : m_path.parent_path();
     std::string name = ".";
     name += m_path.filename().string();
-    name += ".XXXXXX";
+    name += NewFileMarker;
+    name += "XXXXXX";
     m_temp = (m_dir / name).string();
-    m_fd = Descriptor(::mkostemp(m_temp.data(), O_CLOEXEC));
-    if (m_fd.get() < 0)
-        winglue::fail(errno, m_doing, m_path);
-    m_slot = listReplacement(m_temp.c_str());
+    {
+        // A signal that comes while the new file is made waits until the handler knows it.
+        SignalsHeld held;
+        m_fd = Descriptor(::mkostemp(m_temp.data(), O_CLOEXEC));
+        if (m_fd.get() < 0)
+            winglue::fail(errno, m_doing, m_path);
+        m_slot = listReplacement(m_temp.c_str());
+    }
     try {
         step(WriteStep::Created);
         struct stat old {};
@@ -344,16 +478,16 @@ FileReplacement::FileReplacement(const std::filesystem::path& link, std::string_
         if (::fchmod(m_fd.get(), mode) != 0)
             fail(errno);
     } catch (...) {
-        unlistReplacement(m_slot);
         ::unlink(m_temp.c_str());
+        unlistReplacement(m_slot);
         throw;
     }
 }
 
 FileReplacement::~FileReplacement() {
-    unlistReplacement(m_slot);
     if (!m_placed)
         ::unlink(m_temp.c_str());
+    unlistReplacement(m_slot);
 }
 
 void FileReplacement::step(WriteStep reached) {
@@ -433,11 +567,13 @@ void replaceFile(const std::filesystem::path& link, std::span<const std::string_
     replacement.commit();
 }
 
-void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what) {
+void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what,
+                     WriteSteps* steps) {
+    refuseOtherUsersWay(path, what);
     struct stat info {};
     // What the name leads to, links followed: a name that leads nowhere yet is made.
     if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
-        replaceFile(path, content, what);
+        replaceFile(path, content, what, steps);
         return;
     }
     const std::string doing = "write " + std::string(what);

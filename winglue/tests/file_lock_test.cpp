@@ -187,25 +187,42 @@ TEST(FileLock, LockPathIsBesideTheFileTheLinksEndAt) {
 }
 
 // SIGTERM or SIGINT while a replacement is under way: the process removes its new file and then
-// ends by the signal, leaving the old file whole.
+// ends by the signal, leaving the old file whole. A signal the process ignores stays ignored, and
+// once the replacement is done each signal does what it did before.
 TEST(FileReplace, ASignalWhileWritingRemovesTheNewFile) {
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        const char* name;
+        int signal;
+        bool ignored; // by the process before the replacement
+        bool raised;  // while the new file is written
+        bool ended;   // by the signal
+    };
+    for (const Case& c :
+         {Case{"SIGTERM", SIGTERM, false, true, true}, Case{"SIGINT", SIGINT, false, true, true},
+          Case{"SIGTERM ignored", SIGTERM, true, true, false},
+          Case{"no signal", SIGINT, false, false, false}}) {
+        SCOPED_TRACE(c.name);
         TempDir tmp;
         fs::path file = tmp.dir() / "Modem.dat";
         TempDir::write(file, "old");
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            testsupport::SignalAtStep steps(signal, winglue::WriteStep::WroteChunk);
-            winglue::RemoveReplacementsOnSignals removeOnSignals;
-            winglue::replaceFile(file, "new", "the session store", &steps);
-            ::_exit(0);
+            if (c.ignored)
+                ::signal(c.signal, SIG_IGN);
+            testsupport::SignalAtStep steps(c.signal, winglue::WriteStep::WroteChunk);
+            winglue::replaceFile(file, "new", "the session store", c.raised ? &steps : nullptr);
+            struct sigaction after {};
+            ::sigaction(c.signal, nullptr, &after);
+            ::_exit(after.sa_handler == (c.ignored ? SIG_IGN : SIG_DFL) ? 0 : 2);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(TempDir::read(file), "old");
+        if (c.ended)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(TempDir::read(file), c.ended ? "old" : "new");
         EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir()), fs::directory_iterator()), 1);
     }
 }

@@ -31,7 +31,8 @@ std::optional<chart::FileKind> chartFileKind(std::string_view fileName) {
 }
 
 void writeChart(search::PeriodSearch& run, const search::Budget& budget, const std::filesystem::path& output,
-                const chart::ChartFileWriter& draw, const engine::LocaleConventions& locale) {
+                const chart::ChartFileWriter& draw, const engine::LocaleConventions& locale,
+                winglue::WriteSteps* steps) {
     std::optional<chart::FileKind> kind = chartFileKind(output.string());
     if (!kind)
         throw std::invalid_argument(output.string() + ": a chart is written as .svg or .png");
@@ -55,7 +56,7 @@ void writeChart(search::PeriodSearch& run, const search::Budget& budget, const s
     chart::ChartFileAnswer answer = draw.write({&picture, *kind, kWidth, kHeight});
     if (!answer.error.empty())
         throw std::runtime_error(answer.error);
-    winglue::writeOutputFile(output, answer.bytes, "the chart");
+    winglue::writeOutputFile(output, answer.bytes, "the chart", steps);
 }
 
 } // namespace cli

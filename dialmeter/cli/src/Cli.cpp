@@ -451,7 +451,8 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
                       engine::formatShortDate(period->to, env.locale), input.decNumber};
 
     if (options.command == "chart") {
-        writeChart(run, search::readBudget(settings), options.get("output"), env.chartFile, env.locale);
+        writeChart(run, search::readBudget(settings), options.get("output"), env.chartFile, env.locale,
+                   env.outputWriteSteps);
     } else if (search && format == "text") {
         // The rows are all kept for the column widths, which are taken while each row is fresh.
         TextTable table(run.rows());
@@ -499,7 +500,7 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
             if (options.has("save")) {
                 // Shown first, then saved, when both go to one place (/dev/stdout).
                 out.flush();
-                engine::SaveReport(options.get("save"), values, env.locale);
+                engine::SaveReport(options.get("save"), values, env.locale, env.outputWriteSteps);
             }
         }
     }
@@ -577,8 +578,7 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     sessions.setLockWait(wait);
     sessions.setWriteSteps(env.storeWriteSteps);
     // Capture and pruning in one pass over the store, as one write. Stopped by SIGTERM (the
-    // hooks' time limit) or SIGINT, it leaves no half-written store behind.
-    winglue::RemoveReplacementsOnSignals removeOnSignals;
+    // hooks' time limit) or SIGINT, it leaves no half-written store behind (winglue::FileReplacement).
     sessionstore::LogCheckResult captured = sessions.checkLog(snapshot);
     if (!captured.notice.empty())
         err << "dialmeter-cli: capture: warning: " << captured.notice << '\n';
@@ -636,19 +636,6 @@ std::string quoteLine(std::string_view line) {
         text += c < 0x20 || c == 0x7F ? '?' : char(c);
     }
     return text;
-}
-
-fs::path defaultProgramDirectory(const fs::path& executableDirectory) {
-    if (!executableDirectory.empty() && ::access(executableDirectory.c_str(), W_OK) == 0)
-        return executableDirectory;
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".local" / "share";
-    else
-        base = fs::temp_directory_path();
-    return base / "dialmeter";
 }
 
 winglue::MsgResult ConsoleDesktop::messageBox(const winglue::Message& message) {

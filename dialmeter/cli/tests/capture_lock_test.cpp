@@ -108,6 +108,42 @@ TEST_F(CaptureLockTest, ASignalDuringTheCaptureLeavesNoNewStoreBehind) {
     }
 }
 
+// SIGTERM or SIGINT while a saved report or a chart is written: the command removes its new file
+// and ends by the signal, as the capture does; an old file is left as it was, nothing else behind.
+TEST_F(CaptureLockTest, ASignalWhileAnOutputIsWrittenLeavesNoNewFileBehind) {
+    struct Case {
+        const char* command;
+        const char* option;
+        const char* file;
+    };
+    for (const Case& c : {Case{"report", "--save", "r.txt"}, Case{"chart", "--output", "c.svg"}})
+        for (int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(c.command) + " " + std::to_string(signal));
+            testsupport::TempDir::write(dir / c.file, "old");
+            std::set<std::string> before = files();
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                testsupport::SignalAtStep steps(signal, winglue::WriteStep::WroteChunk);
+                cli::Environment env{clock, engine::LocaleConventions::english()};
+                env.outputWriteSteps = &steps;
+                env.chartFile.write = [](const chart::ChartFileRequest&) {
+                    return chart::ChartFileAnswer{"<svg/>", ""};
+                };
+                ::_exit(cli::runCli({c.command, "--dir", dir.string(), "--period", "all-months",
+                                     std::string(c.option) + "=" + (dir / c.file).string()},
+                                    out, err, env) == 0
+                            ? 0
+                            : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_EQ(testsupport::TempDir::read(dir / c.file), "old");
+            EXPECT_EQ(files(), before);
+        }
+}
+
 // Run as root on another user's program directory, the capture refuses and says whom to run it as.
 TEST_F(CaptureLockTest, RootIsToldToRunTheCaptureAsTheUserWhoseStoreItIs) {
     if (::geteuid() != 0)

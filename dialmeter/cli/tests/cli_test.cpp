@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <pwd.h>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -360,6 +361,48 @@ TEST_F(CliTest, SaveReplacesOnlyRegularFilesAndWritesIntoPipesAndDevices) {
     ::close(ends[0]);
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(std::string(buffer, n > 0 ? std::size_t(n) : 0), expected);
+}
+
+// As root, neither a saved report nor a chart goes into another user's folder or through their
+// link: their link to a file only root may read leaves that file as it was.
+TEST_F(CliTest, RootWritesNoOutputThroughAnotherUsersFolderOrLink) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder of another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const fs::path theirs = dir / "theirs", secret = dir / "root-only";
+    fs::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    std::ofstream(secret) << "secret";
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    cli::Environment env{clock, engine::LocaleConventions::english()};
+    env.chartFile.write = [](const chart::ChartFileRequest&) { return chart::ChartFileAnswer{"<svg/>", ""}; };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string file, message;
+    };
+    const std::string reason = "\"" + theirs.string() + "\" belongs to nobody; run it as nobody";
+    for (const Case& c : {
+             Case{{"report", "--period", "today", "--save"},
+                  "r.txt",
+                  "dialmeter-cli: report: Path/File access error: " + (theirs / "r.txt").string() + " (" +
+                      reason + ") (error 75)\n"},
+             Case{{"chart", "--period", "today", "--output"},
+                  "c.svg",
+                  "dialmeter-cli: chart: Permission denied: cannot write the chart \"" +
+                      (theirs / "c.svg").string() + "\" as root: " + reason + " (error 70)\n"},
+         }) {
+        fs::create_symlink(secret, theirs / c.file);
+        ASSERT_EQ(::lchown((theirs / c.file).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {(theirs / c.file).string(), "--dir", dir.string()});
+        out.str("");
+        err.str("");
+        EXPECT_EQ(cli::runCli(arguments, out, err, env), 1) << c.file;
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(readFile(secret), "secret");
+        EXPECT_TRUE(fs::is_symlink(theirs / c.file));
+    }
 }
 
 // A call whose account is not in the provider list costs 0 at the provider, and the search and

@@ -98,15 +98,17 @@ std::string reportFileText(const ReportFigures& figures, const LocaleConventions
     return bytes;
 }
 
-void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale) {
+void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale,
+                winglue::WriteSteps* steps) {
     if (fileName.empty())
         throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
     // Every amount is read before the file is touched, so an unreadable label leaves no
     // half-written report behind.
-    SaveReport(fileName, reportFigures(values, locale, ReportForm::File), locale);
+    SaveReport(fileName, reportFigures(values, locale, ReportForm::File), locale, steps);
 }
 
-void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale) {
+void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale,
+                winglue::WriteSteps* steps) {
     if (fileName.empty())
         throw winglue::RuntimeError(52, winglue::RuntimeError::standardDescription(52) + ": \"\"");
 
@@ -115,9 +117,10 @@ void SaveReport(const std::string& fileName, const ReportFigures& figures, const
     if (std::error_code ec; std::filesystem::is_directory(winglue::writeTarget(fileName), ec))
         fail(EISDIR, fileName);
     try {
-        winglue::writeOutputFile(fileName, bytes, "the report");
+        winglue::writeOutputFile(fileName, bytes, "the report", steps);
     } catch (const winglue::FileError& error) {
-        if (error.systemError() == 0) // not a file that can be written: a socket, a block device
+        // Not a file that can be written (a socket, a block device), or root refused another user's way.
+        if (error.systemError() == 0)
             throw winglue::RuntimeError(75, winglue::RuntimeError::standardDescription(75) + ": " + fileName +
                                                 " (" + error.reason() + ")");
         fail(error.systemError(), fileName);

@@ -15,10 +15,10 @@ inline constexpr std::chrono::milliseconds DefaultLockWait = std::chrono::second
 std::filesystem::path storeLockPath(const std::filesystem::path& programDir);
 
 // The store's lock, held from the read of the store to its rewrite. Taking it:
-// - as root, refuses (error 70) a store that another user owns: a program directory, a link on
-//   the way to the store, the store's directory or the store itself that is not root's. Root never
-//   writes through a user's link nor leaves a user's store to root; the message names the user to
-//   run as;
+// - as root, refuses (error 70) a store that another user owns: a folder on the way to the store
+//   (the program directory among them), a link on the way or the store itself that is not root's
+//   (winglue::refuseOtherUsersWay). Root never writes through a user's link nor leaves a user's
+//   store to root; the message names the user to run as;
 // - a lock file that cannot be opened is error 70 or 75 with the lock file's name: nothing is
 //   rewritten without the lock;
 // - waits at most `wait` for another holder, then fails with error 55 (StoreInUse) naming the lock

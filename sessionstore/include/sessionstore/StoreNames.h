@@ -6,8 +6,8 @@
 namespace sessionstore {
 
 // The session store, and the report file the main program writes beside it. Both live in the
-// program directory (winglue::programDirectory: the executables' own directory when it is
-// writable, else $XDG_DATA_HOME/dialmeter).
+// program directory (winglue::programDirectory: the executables' own directory for a portable
+// install, else $XDG_DATA_HOME/dialmeter).
 inline constexpr std::string_view StoreFileName = "Modem.dat";
 inline constexpr std::string_view ReportFileName = "~Dm.tmp";
 // The lock file every rewrite of a store that is no link holds (storeLockPath: a store that is a

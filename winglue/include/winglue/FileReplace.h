@@ -15,15 +15,19 @@
 //   old content or the new.
 // - Errors are the classic numbers of fileErrorNumber, with a description that names the file
 //   and, where they say more, the system's own words.
-// - The new file of a process that died before its rename stays behind under its hidden name
-//   (".<name>.XXXXXX"); the next writer that holds the file's lock removes it
-//   (removeLeftoverReplacements). A process that ends by SIGTERM or SIGINT while a
-//   RemoveReplacementsOnSignals lives removes its new files first.
+// - The new file is named ".<name>.dialmeter-new.XXXXXX" (six letters or figures): the marker
+//   tells the programs' new files apart from anything else beside the file, which is never
+//   touched. The new file of a process that died before its rename stays behind; the next writer
+//   that holds the file's lock removes it (removeLeftoverReplacements).
+// - A process that ends by SIGTERM or SIGINT while a replacement is under way removes its new
+//   files first, then ends by the signal as it would have. A signal the process ignores or
+//   handles itself is left to it.
+// - As root, an output the user names and the session store are written only along root's own
+//   folders and links (refuseOtherUsersWay).
 
 #include "winglue/RuntimeError.h"
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -165,7 +169,7 @@ private:
     FileDescriptor m_fd;
     WriteSteps* m_steps;
     bool m_placed = false;
-    int m_slot = -1; // where the signal handler of RemoveReplacementsOnSignals finds m_temp
+    int m_slot = -1; // where the signal handler finds m_temp
 };
 
 // Replaces the file's content under the policy above. The content is given as pieces written one
@@ -182,28 +186,26 @@ inline void replaceFile(const std::filesystem::path& path, std::string_view cont
 // Writes an output the user named (a saved report): a regular file, or a name that does not exist
 // yet, is replaced as replaceFile does; a FIFO (waiting for its reader, as a shell's redirection
 // does), a terminal or another character device is written straight into. A directory, a block
-// device or a socket is refused (error 75, the reason "Not a regular file" for the last two).
-// Throws winglue::FileError.
-void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what);
+// device or a socket is refused (error 75, the reason "Not a regular file" for the last two), and
+// so is, as root, a way through another user's folder or link (refuseOtherUsersWay).
+// Throws winglue::FileError; `steps` lets a test stop the replacement.
+void writeOutputFile(const std::filesystem::path& path, std::string_view content, std::string_view what,
+                     WriteSteps* steps = nullptr);
+
+// As root, refuses to write `path` unless every folder on the way to it, every link on the way and
+// the file itself, when it is a regular file that a write would replace, are root's: another user
+// could turn their folder or link into a way to any file, and a file of theirs that root replaced
+// would be root's afterwards, out of their reach. A character device or a FIFO at the end (the
+// terminal of the user who ran sudo) is written into, never replaced, and may be anyone's.
+// The refusal is FileError 70 "cannot write <what> "<path>" as root: "<owned>" belongs to <user>;
+// run it as <user>" (its reason is the part after the colon; no system error). For any other user
+// it does nothing.
+void refuseOtherUsersWay(const std::filesystem::path& path, std::string_view what);
 
 // Removes the new files that replacements of `file` (of its writeTarget) left behind when their
-// process died before the rename. Only for a caller that holds the file's lock (lockPathFor), so
+// process died before the rename: only names with the marker, never another program's or the
+// user's files of a like shape. Only for a caller that holds the file's lock (lockPathFor), so
 // that no living writer's new file is taken for one.
 void removeLeftoverReplacements(const std::filesystem::path& file);
-
-// While one lives, SIGTERM and SIGINT remove the new files of this process's replacements under
-// way before the process ends by the signal (as it would have without it). A signal the process
-// ignores stays ignored; the handlers that were there come back when it goes.
-class RemoveReplacementsOnSignals {
-public:
-    RemoveReplacementsOnSignals();
-    ~RemoveReplacementsOnSignals();
-    RemoveReplacementsOnSignals(const RemoveReplacementsOnSignals&) = delete;
-    RemoveReplacementsOnSignals& operator=(const RemoveReplacementsOnSignals&) = delete;
-
-private:
-    struct Saved;
-    std::unique_ptr<Saved> m_saved;
-};
 
 } // namespace winglue

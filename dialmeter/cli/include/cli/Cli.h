@@ -20,19 +20,16 @@ struct Environment {
     engine::LocaleConventions locale;
     // The NetworkManager back end, when the program links it.
     winglue::NetworkManagerHooks networkManager = {};
-    // The program directory when --dir is not given (see defaultProgramDirectory).
+    // The program directory when --dir is not given (winglue::programDirectoryOf).
     std::filesystem::path programDirectory = {};
     // Test seam: the steps of the capture's rewrite of the store.
     winglue::WriteSteps* storeWriteSteps = nullptr;
+    // Test seam: the steps of the write of a saved report or a chart.
+    winglue::WriteSteps* outputWriteSteps = nullptr;
     // The drawing of `chart`, a plug-in started when `chart` begins (chart::lazyChartFileWriter); empty,
     // `chart` fails.
     chart::ChartFileWriter chartFile = {};
 };
-
-// The program directory of the desktop programs' rule: the executable's directory when the user
-// may write to it, else $XDG_DATA_HOME/dialmeter (an absolute XDG_DATA_HOME), else
-// ~/.local/share/dialmeter. Unlike the desktop programs, nothing is created.
-std::filesystem::path defaultProgramDirectory(const std::filesystem::path& executableDirectory);
 
 // A line of a file as a message quotes it: control characters as "?", cut after 60 characters
 // with "..." after it.

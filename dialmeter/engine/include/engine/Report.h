@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace winglue {
+class WriteSteps;
+}
+
 namespace engine {
 
 // What the usage report is made of, as the Cost page shows it after a search.
@@ -66,9 +70,12 @@ std::string reportFileText(const ReportFigures& figures, const LocaleConventions
 // leaves any old file as it was, the file keeps its mode, a link to it stays a link; a FIFO or a
 // character device (a terminal, /dev/null) is written straight into and never replaced. A failure is thrown
 // as winglue::RuntimeError (75 access error, 76 path not found, 61 disk full, 52 empty name, 13 unreadable
-// amount) naming the file.
-void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale);
+// amount) naming the file; as root, a way through another user's folder or link is 75 with its reason.
+// `steps` lets a test stop the write.
+void SaveReport(const std::string& fileName, const ReportValues& values, const LocaleConventions& locale,
+                winglue::WriteSteps* steps = nullptr);
 // The same from values; only the file can fail.
-void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale);
+void SaveReport(const std::string& fileName, const ReportFigures& figures, const LocaleConventions& locale,
+                winglue::WriteSteps* steps = nullptr);
 
 } // namespace engine
