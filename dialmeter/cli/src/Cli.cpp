@@ -505,7 +505,8 @@ int searchOrReport(const Options& options, const fs::path& dir, OutputSink& out,
         }
     }
     warnPassedOver(err, options.command, run.passedOver(), work.store);
-    if (std::string unknown = search::unknownAccountsText(run.unknownAccounts()); !unknown.empty())
+    if (std::string unknown = search::unknownAccountsText(run.unknownAccounts(), env.locale);
+        !unknown.empty())
         err << "dialmeter-cli: " << options.command << ": warning: " << unknown << '\n';
     return 0;
 }

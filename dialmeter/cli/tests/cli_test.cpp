@@ -406,10 +406,12 @@ TEST_F(CliTest, RootWritesNoOutputThroughAnotherUsersFolderOrLink) {
 }
 
 // A call whose account is not in the provider list costs 0 at the provider, and the search and
-// the report say so once, with the names.
+// the report say so once, with the names and the days of the calls. A connect line before any dial
+// line has no account to look up and is not counted.
 TEST_F(CliTest, CallsOfAccountsNotInTheProviderListAreNamedOnce) {
     write("Modem.dat",
-          {"09-01-2000 10:00:00.10 - Dialing.-ppp0",
+          {"08-31-2000 23:00:30.10 - Connection established at 115200bps.",
+           "08-31-2000 23:10:30.10 - Hanging up the modem.", "09-01-2000 10:00:00.10 - Dialing.-ppp0",
            "09-01-2000 10:00:30.10 - Connection established at 115200bps.",
            "09-01-2000 10:30:30.10 - Hanging up the modem.", "09-02-2000 10:00:00.10 - Dialing.-",
            "09-02-2000 10:00:30.10 - Connection established at 115200bps.",
@@ -420,7 +422,7 @@ TEST_F(CliTest, CallsOfAccountsNotInTheProviderListAreNamedOnce) {
            "09-04-2000 10:30:30.10 - Hanging up the modem."});
     const std::string warning =
         "warning: 3 calls were priced with provider cost 0 because their account is not "
-        "in the provider list: \"ppp0\", \"\".\n";
+        "in the provider list: \"ppp0\" (9/1/2000, 9/3/2000), (no name) (9/2/2000).\n";
     for (const char* command : {"search", "report"}) {
         ASSERT_EQ(run({command, "--dir", dir.string(), "--period", "current-month"}), 0) << err.str();
         EXPECT_EQ(err.str(), "dialmeter-cli: " + std::string(command) + ": " + warning);

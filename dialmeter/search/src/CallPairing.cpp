@@ -178,11 +178,27 @@ void CallPairing::connectLine(std::string_view line, const CutLine& cut) {
         }
     }
     m_rows.appendSession(cut.date, cut.time, m_accountText, speedText, speedValue);
-    if (!m_accountFound && m_snapshot.accounts.Count() > 0) {
-        ++m_unknown.calls;
-        if (m_unknownNames.insert(m_account).second)
-            m_unknown.names.push_back(decodeStoreText(m_account));
+    if (m_accountUsed && !m_accountFound && m_snapshot.accounts.Count() > 0)
+        countUnknownAccount(cut.date);
+}
+
+void CallPairing::countUnknownAccount(logformat::Date day) {
+    ++m_unknown.calls;
+    auto [known, added] = m_unknownIndex.try_emplace(m_account, m_unknown.accounts.size());
+    if (added) {
+        m_unknown.accounts.push_back({decodeStoreText(m_account), {day}, 0});
+        m_unknownLastDay.push_back(day);
+        return;
     }
+    // Calls come in the store's order, by date: a day already counted is the last one counted.
+    if (m_unknownLastDay[known->second] == day)
+        return;
+    m_unknownLastDay[known->second] = day;
+    UnknownAccounts::Account& account = m_unknown.accounts[known->second];
+    if (account.days.size() < UnknownAccounts::kDaysKept)
+        account.days.push_back(day);
+    else
+        ++account.moreDays;
 }
 
 ClosedCall priceClosedCall(engine::CostCalculator& calculator, logformat::TimeOfDay connect,

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace search {
@@ -97,6 +97,7 @@ public:
 private:
     void dialLine(std::string_view line, const CutLine& cut);
     void connectLine(std::string_view line, const CutLine& cut);
+    void countUnknownAccount(logformat::Date day);
     void closeSession(const CutLine& cut);
     // The change of month after a line: the monthly fees, with what they charged kept.
     void changeMonth(const CutLine& cut);
@@ -136,7 +137,8 @@ private:
     uint32_t m_accountText = 0;
     bool m_accountFound = false; // the provider list holds the current account
     UnknownAccounts m_unknown;
-    std::unordered_set<std::string> m_unknownNames;
+    std::unordered_map<std::string, std::size_t> m_unknownIndex; // account name: its place in m_unknown
+    std::vector<logformat::Date> m_unknownLastDay;               // of each account of m_unknown
     std::vector<MonthlyCharge> m_monthlyCharges;
 };
 

@@ -2,6 +2,7 @@
 
 #include "CallPairing.h"
 #include "LineCutter.h"
+#include "engine/DateText.h"
 #include "engine/DayCategory.h"
 #include "search/StoreText.h"
 #include "sessionstore/StoreReader.h"
@@ -215,7 +216,7 @@ const engine::AmountWriter& PeriodSearch::amounts() const {
     return m_state->calculator.writer();
 }
 
-std::string unknownAccountsText(const UnknownAccounts& unknown) {
+std::string unknownAccountsText(const UnknownAccounts& unknown, const engine::LocaleConventions& locale) {
     if (unknown.calls == 0)
         return {};
     constexpr std::size_t kShown = 10;
@@ -224,16 +225,28 @@ std::string unknownAccountsText(const UnknownAccounts& unknown) {
                            : std::to_string(unknown.calls) +
                                  " calls were priced with provider cost 0 because their account is";
     text += " not in the provider list: ";
-    for (std::size_t i = 0; i < unknown.names.size() && i < kShown; ++i) {
+    for (std::size_t i = 0; i < unknown.accounts.size() && i < kShown; ++i) {
+        const UnknownAccounts::Account& account = unknown.accounts[i];
         if (i > 0)
             text += ", ";
-        text += '"';
-        for (char c : unknown.names[i])
-            text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-        text += '"';
+        if (account.name.empty()) {
+            text += "(no name)";
+        } else {
+            text += '"';
+            for (char c : account.name)
+                text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+            text += '"';
+        }
+        text += " (";
+        for (std::size_t day = 0; day < account.days.size(); ++day)
+            text += (day > 0 ? ", " : "") + engine::formatShortDate(account.days[day], locale);
+        if (account.moreDays > 0)
+            text += " and " + std::to_string(account.moreDays) +
+                    (account.moreDays == 1 ? " more day" : " more days");
+        text += ")";
     }
-    if (unknown.names.size() > kShown)
-        text += " and " + std::to_string(unknown.names.size() - kShown) + " more";
+    if (unknown.accounts.size() > kShown)
+        text += " and " + std::to_string(unknown.accounts.size() - kShown) + " more";
     return text + ".";
 }
 

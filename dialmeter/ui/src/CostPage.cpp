@@ -324,14 +324,18 @@ void CostPage::finishSearch() {
     set("lblTotal", totals.total);
     m_model->endSearch();
     setBusy(false);
-    if (m_keep)
+    // A refresh follows the store while the user looks on: what the user's own search said, it
+    // does not say again in a box that takes the focus.
+    const bool refresh = m_keep.has_value();
+    if (refresh)
         restorePlace();
     // What the search passed over or priced without a provider account, in one box.
     std::string notice =
         m_last->passedOver().count > 0 ? passedOverText(m_last->passedOver()) : std::string();
-    if (std::string unknown = search::unknownAccountsText(m_last->unknownAccounts()); !unknown.empty())
+    if (std::string unknown = search::unknownAccountsText(m_last->unknownAccounts(), m_context.locale);
+        !unknown.empty())
         notice += (notice.empty() ? "" : "\r\n") + unknown;
-    if (!notice.empty())
+    if (!notice.empty() && !refresh)
         m_context.desktop.messageBox(infoMessage(notice));
     emit searchFinished();
 }

@@ -163,7 +163,7 @@ TEST_F(FailuresTest, CallsOfAccountsNotInTheProviderListAreReportedOncePerSearch
     openWindow();
     const std::string unknown =
         "3 calls were priced with provider cost 0 because their account is not in the "
-        "provider list: \"ppp0\", \"\".";
+        "provider list: \"ppp0\" (9/13/2000), (no name) (9/13/2000).";
     for (std::size_t searches = 1; searches <= 2; ++searches) {
         search();
         ASSERT_EQ(desktop.messages().size(), searches);
@@ -180,6 +180,18 @@ TEST_F(FailuresTest, CallsOfAccountsNotInTheProviderListAreReportedOncePerSearch
     expectLastBox("1 line of the session store could not be read and was passed over (first: line 2).\r\n" +
                       unknown,
                   MsgIcon::Information);
+
+    // The window follows the store without a box that takes the focus at every change.
+    const std::size_t boxes = desktop.messages().size();
+    for (const char* line : {"09-13-2000 12:00:00.10 - Dialing.-ppp0",
+                             "09-13-2000 12:00:10.10 - Connection established at 33600bps.",
+                             "09-13-2000 12:30:10.10 - Hanging up the modem."})
+        lines.push_back(line);
+    writeStore(lines);
+    window->storeChanged();
+    testsupport::waitUntil([this] { return !window->searching(); }, "the refresh to end");
+    EXPECT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(desktop.messages().size(), boxes);
 }
 
 } // namespace

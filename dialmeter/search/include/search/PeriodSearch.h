@@ -62,16 +62,24 @@ struct MonthlyCharge {
     settings::Money phone, isp;
 };
 
-// Calls whose account is not in the provider list. They are priced with provider cost 0, as the
-// rules say, but a front end says so once per search.
+// Calls whose account was looked up and is not in the provider list. They are priced with provider
+// cost 0, as the rules say, but a front end says so once per search. A call before any dial line
+// has no account to look up and is not one of them.
 struct UnknownAccounts {
+    static constexpr std::size_t kDaysKept = 3;
+    struct Account {
+        std::string name;                  // "" for a dial line without one
+        std::vector<logformat::Date> days; // the first days with such a call, each once
+        std::size_t moreDays = 0;          // further days with one
+    };
     std::size_t calls = 0;
-    std::vector<std::string> names; // each once, in the order the calls came; "" for a call without one
+    std::vector<Account> accounts; // each once, in the order the calls came
 };
 
-// The one message about them: the number of calls and the names (at most ten, then how many more),
-// each in double quotes with control characters shown as "?". Empty when there are none.
-std::string unknownAccountsText(const UnknownAccounts& unknown);
+// The one message about them: the number of calls and the accounts (at most ten, then how many
+// more), each in double quotes with control characters shown as "?", or "(no name)", with the days
+// of their calls in the locale's short form. Empty when there are none.
+std::string unknownAccountsText(const UnknownAccounts& unknown, const engine::LocaleConventions& locale);
 
 // One search of the session store over a period: pairs dial, connect and disconnect lines into
 // calls, prices them and fills the rows and the totals. It runs in steps so that a window can
