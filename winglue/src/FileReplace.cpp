@@ -1,5 +1,6 @@
 #include "winglue/FileReplace.h"
 
+#include "winglue/FileLock.h"
 #include "winglue/RuntimeError.h"
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -366,15 +366,6 @@ bool isLeftoverOfWriter(std::string_view entry, std::string_view prefix) {
         if (!std::isalnum(static_cast<unsigned char>(c)))
             return false;
     return true;
-}
-
-std::string userName(uid_t uid) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_name;
-    return "user " + std::to_string(uid);
 }
 
 [[noreturn]] void refuseAsRoot(const std::filesystem::path& path, std::string_view what,
