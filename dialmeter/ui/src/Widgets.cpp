@@ -190,22 +190,14 @@ winglue::Message infoMessage(const std::string& text) {
 }
 
 winglue::Message currentFailureMessage() {
-    NumberedFailure failure = currentFailure();
+    qtdesktop::NumberedFailure failure = qtdesktop::currentFailure();
     return errorNumberMessage(failure.number, failure.description);
 }
 
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept {
-    try {
-        work();
-        return true;
-    } catch (...) {
-        try {
-            desktop.messageBox(currentFailureMessage());
-        } catch (...) {
-            // The box itself failed (no memory left): the window goes on without it.
-        }
-        return false;
-    }
+    return qtdesktop::runHandler(desktop, work, [](const qtdesktop::NumberedFailure& failure) {
+        return errorNumberMessage(failure.number, failure.description);
+    });
 }
 
 } // namespace ui

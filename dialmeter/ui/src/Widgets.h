@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/NumberedFailure.h"
+#include "qtdesktop/Guard.h"
 
 #include "settings/NumberBox.h"
 #include "settings/Settings.h"
@@ -132,8 +132,8 @@ winglue::Message infoMessage(const std::string& text);
 // currentFailure numbers it.
 winglue::Message currentFailureMessage();
 
-// Runs the work of an event handler so that no failure leaves it for the event loop: a failure
-// is shown as its numbered error box, and the window goes on. Answers whether the work finished.
+// The window's guard (qtdesktop::runHandler) around the work of an event handler: a failure is
+// shown as its "Error number" box, and the window goes on. Answers whether the work finished.
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept;
 
 // A slot for connect(): the handler run under runHandler.
