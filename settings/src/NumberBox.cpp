@@ -1,6 +1,8 @@
 #include "settings/NumberBox.h"
+#include "settings/Settings.h"
 
 #include "winglue/Numbers.h"
+#include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
 namespace settings {
@@ -20,6 +22,22 @@ std::optional<BoxNumber> storedNumber(std::string_view text) {
         return std::nullopt;
     const double value = winglue::leadingNumber(text).value_or(0);
     return BoxNumber{value, winglue::roundedWhole(value)};
+}
+
+std::optional<BoxNumber> typedAmount(std::string_view text) {
+    try {
+        const double value = double(Settings::feeAmount(text, {}).units()) / double(Money::Scale);
+        return BoxNumber{value, winglue::roundedWhole(value)};
+    } catch (const winglue::RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<BoxNumber> storedWhole(std::string_view text) {
+    std::optional<BoxNumber> number = storedNumber(text);
+    if (number && !(number->value >= INT32_MIN && number->value <= INT32_MAX))
+        return std::nullopt;
+    return number;
 }
 
 int BoxRange::replacement(double value) const {
@@ -70,11 +88,11 @@ BoxRule freeTimeRule() {
 }
 
 BoxRule amountRule() {
-    return {typedNumber, BoxRule::Empty::Zero, BoxRule::Keeps::Text, std::nullopt};
+    return {typedAmount, BoxRule::Empty::Zero, BoxRule::Keeps::Text, std::nullopt};
 }
 
 BoxRule usageFeeRule() {
-    return {typedNumber, BoxRule::Empty::Kept, BoxRule::Keeps::Text, std::nullopt};
+    return {typedAmount, BoxRule::Empty::Kept, BoxRule::Keeps::Text, std::nullopt};
 }
 
 BoxRule checkEveryRule() {
@@ -86,7 +104,7 @@ BoxRule keepLastRule() {
 }
 
 BoxRule connTimerRule() {
-    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, std::nullopt};
+    return {storedWhole, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, std::nullopt};
 }
 
 } // namespace settings

@@ -20,9 +20,33 @@ int32_t defaultInteger(SettingKey k) {
     return value;
 }
 
-// Whether the integer read finds a number in the text: spaces and tabs, then a whole number.
-bool beginsWithWholeNumber(std::string_view text) {
-    return winglue::leadingWholeNumber(winglue::trimStart(text, winglue::Blanks)).has_value();
+// The whole number the integer read finds in the text: spaces and tabs, then a whole number.
+std::optional<winglue::WholeNumber> integerRead(std::string_view text) {
+    return winglue::leadingWholeNumber(winglue::trimStart(text, winglue::Blanks));
+}
+
+// What `parse` reads of a setting's text; an amount beyond the range of amounts is RuntimeError 6
+// naming the key and the text.
+template <class Parse> auto amountOf(SettingKey k, std::string_view text, Parse parse) {
+    try {
+        return parse(text);
+    } catch (const winglue::RuntimeError& error) {
+        if (error.number() != 6)
+            throw;
+        throwAmountOverflow(k, text);
+    }
+}
+
+// The whole text as a number rounded halves to even; nothing when it is empty or no number,
+// RuntimeError 6 beyond 32 bits.
+std::optional<int32_t> strictWhole(SettingKey k, std::string_view text) {
+    const std::optional<Money> value = amountOf(k, text, Money::parse);
+    if (!value)
+        return std::nullopt;
+    const int64_t whole = value->roundHalfEven(0).units() / Money::Scale;
+    if (whole < INT32_MIN || whole > INT32_MAX)
+        throwAmountOverflow(k, text, whole < 0 ? "-2147483648" : "2147483647");
+    return int32_t(whole);
 }
 
 } // namespace
@@ -50,12 +74,32 @@ std::string Settings::text(Key<form::Text> k) {
 }
 
 int32_t Settings::integer(Key<form::Integer> k) {
-    // The profile store reads a present but non-numeric value as 0; every reader of this file
-    // expects its default then (CheckConnection "abc" must not mean a refresh every 0 minutes).
-    const int32_t fallback = defaultInteger(k);
-    if (!beginsWithWholeNumber(stored(k)))
-        return fallback;
-    return m_ini->ReadINIint(k.section, k.key, fallback);
+    // The profile store reads a present but non-numeric value as 0, and wraps a number beyond 32
+    // bits around; every reader of this file expects its default for the first (CheckConnection
+    // "abc" must not mean a refresh every 0 minutes) and a number that is not smaller than the one
+    // written for the second (WarnAt 4294967346 must not mean 50).
+    const std::optional<winglue::WholeNumber> number = integerRead(stored(k));
+    if (!number)
+        return defaultInteger(k);
+    if (const std::optional<int64_t> value = number->fitting(32))
+        return int32_t(*value);
+    return number->negative ? INT32_MIN : INT32_MAX;
+}
+
+void Settings::check(Key<form::Integer> k, std::string_view value) {
+    const std::optional<winglue::WholeNumber> number = integerRead(value);
+    if (number && !number->fitting(32))
+        throwAmountOverflow(k, value, number->negative ? "-2147483648" : "2147483647");
+}
+
+void Settings::check(Key<form::Rounded> k, std::string_view value) {
+    amountOf(k, value, Money::parseLenient);
+}
+
+void Settings::check(Key<form::Strict> k, std::string_view value) {
+    if (!strictWhole(k, value))
+        throw winglue::RuntimeError(13, "Type mismatch: " + k.name() + " is \"" + std::string(value) +
+                                            "\", not a number");
 }
 
 double Settings::lenientNumber(Key<form::Number> k) {
@@ -68,14 +112,7 @@ int32_t Settings::rounded(Key<form::Rounded> k) {
 }
 
 std::optional<int32_t> Settings::integerStrict(Key<form::Strict> k) {
-    const std::string text = stored(k);
-    std::optional<Money> value = Money::parse(text);
-    if (!value)
-        return std::nullopt;
-    int64_t whole = value->roundHalfEven(0).units() / Money::Scale;
-    if (whole < INT32_MIN || whole > INT32_MAX)
-        throwAmountOverflow(k, text, whole < 0 ? "-2147483648" : "2147483647");
-    return int32_t(whole);
+    return strictWhole(k, stored(k));
 }
 
 void throwAmountOverflow(SettingKey k, std::string_view stored, std::string_view range) {
@@ -83,31 +120,17 @@ void throwAmountOverflow(SettingKey k, std::string_view stored, std::string_view
                                        std::string(range));
 }
 
-Money Settings::money(Key<form::Amount> k) {
-    std::string text = stored(k);
-    try {
-        return Money::parseLenient(text);
-    } catch (const winglue::RuntimeError& error) {
-        if (error.number() != 6)
-            throw;
-        throwAmountOverflow(k, text);
-    }
+Money Settings::fee(Key<form::Fee> k) {
+    return feeAmount(stored(k), k);
 }
 
-Money Settings::fee(Key<form::Fee> k) {
-    std::string text = stored(k);
+Money Settings::feeAmount(std::string_view text, SettingKey k) {
     if (text.empty())
         return Money();
-    std::optional<Money> value;
-    try {
-        value = Money::parse(text);
-    } catch (const winglue::RuntimeError& error) {
-        if (error.number() != 6)
-            throw;
-        throwAmountOverflow(k, text);
-    }
+    const std::optional<Money> value = amountOf(k, text, Money::parse);
     if (!value)
-        throw winglue::RuntimeError(13, "Type mismatch: " + k.name() + " is \"" + text + "\", not an amount");
+        throw winglue::RuntimeError(13, "Type mismatch: " + k.name() + " is \"" + std::string(text) +
+                                            "\", not an amount");
     return *value;
 }
 

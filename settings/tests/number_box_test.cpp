@@ -45,9 +45,13 @@ TEST(NumberBoxTest, EachRuleTakesRefusesAndReplacesTypedTexts) {
         {"amount", amountRule, "15", "12a", "15", true, "15"},
         {"amount", amountRule, "15", "17.5", "17.5", false, "17.5"},
         {"amount", amountRule, nullptr, "12a", "0", true, "0"}, // nothing to put back: "0"
+        {"amount", amountRule, "15", "1e20", "15", true, "15"}, // beyond the range of amounts
+        {"amount", amountRule, "15", "1000000000000000", "15", true, "15"},
+        {"amount", amountRule, "15", "922337203685477", "922337203685477", false, "922337203685477"},
         {"usage fee", usageFeeRule, "0.5", "0.5a", "0.5", true, "0.5"},
         {"usage fee", usageFeeRule, "0.5", "", "", false, "0.5"}, // may stay empty
         {"usage fee", usageFeeRule, nullptr, "a", "", true, ""},
+        {"usage fee", usageFeeRule, "0.5", "1e20", "0.5", true, "0.5"}, // beyond the range of amounts
         {"check every", checkEveryRule, "3", "25", "10", false, "10"},
         {"check every", checkEveryRule, "3", "-2", "0", false, "0"},
         {"check every", checkEveryRule, "3", "1e999", "10", false, "10"}, // the tray's test takes any value
@@ -58,7 +62,8 @@ TEST(NumberBoxTest, EachRuleTakesRefusesAndReplacesTypedTexts) {
         {"keep last", keepLastRule, "3", "a", "3", true, "3"},
         {"keep last", keepLastRule, "3", "", "3", true, "3"},
         {"conn timer", connTimerRule, "5", "7.5", "7.5", false, "8"},
-        {"conn timer", connTimerRule, "5", "99999999999", "99999999999", false, "2147483647"},
+        {"conn timer", connTimerRule, "5", "99999999999", "5", true, "5"}, // no integer read holds it
+        {"conn timer", connTimerRule, "5", "2147483647", "2147483647", false, "2147483647"},
         {"conn timer", connTimerRule, "5", "x", "5", true, "5"},
     };
     for (const Case& c : cases) {

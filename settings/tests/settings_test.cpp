@@ -45,7 +45,7 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyReadsItsDefault) {
         EXPECT_EQ(settings.text(k), "") << k.key;
     EXPECT_TRUE(settings.fee(keys::IspPreConnectFee).isZero());
     EXPECT_TRUE(settings.fee(keys::PhonePreConnectFee).isZero());
-    EXPECT_TRUE(settings.money(keys::BudgetMonthly).isZero());
+    EXPECT_TRUE(settings.fee(keys::BudgetMonthly).isZero());
     EXPECT_EQ(settings.lenientNumber(keys::OldUser), 0);
     EXPECT_EQ(settings.rounded(keys::HollydayIndex), 0);
     EXPECT_EQ(settings.integerStrict(keys::DllVersion), std::nullopt);
@@ -63,7 +63,6 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyReadsItsDefault) {
 
 TEST_F(SettingsTest, EachFormReadsTheSameTextItsOwnWay) {
     constexpr Key<form::Integer> integerKey{"Test", "Integer", "3"};
-    constexpr Key<form::Amount> amountKey{"Test", "Amount"};
     constexpr Key<form::Fee> feeKey{"Test", "Fee"};
     constexpr Key<form::Strict> strictKey{"Test", "Strict"};
     constexpr Key<form::Rounded> roundedKey{"Test", "Rounded"};
@@ -72,7 +71,7 @@ TEST_F(SettingsTest, EachFormReadsTheSameTextItsOwnWay) {
     struct Case {
         const char* stored;
         int32_t integer;                    // default 3
-        int64_t amount;                     // ten-thousandths
+        int64_t amount;                     // the leading number, ten-thousandths
         int64_t fee;                        // ten-thousandths, or kMismatch
         std::optional<int32_t> strictWhole; // rounded halves to even
         int32_t rounded;                    // leading number rounded halves to even
@@ -89,11 +88,10 @@ TEST_F(SettingsTest, EachFormReadsTheSameTextItsOwnWay) {
         {"", 3, 0, 0, std::nullopt, 0}, // an empty fee is no fee
     };
     for (const auto& c : cases) {
-        for (SettingKey k : {SettingKey(integerKey), SettingKey(amountKey), SettingKey(feeKey),
-                             SettingKey(strictKey), SettingKey(roundedKey), SettingKey(numberKey)})
+        for (SettingKey k : {SettingKey(integerKey), SettingKey(feeKey), SettingKey(strictKey),
+                             SettingKey(roundedKey), SettingKey(numberKey)})
             settings.write(k, c.stored);
         EXPECT_EQ(settings.integer(integerKey), c.integer) << c.stored;
-        EXPECT_EQ(settings.money(amountKey).units(), c.amount) << c.stored;
         EXPECT_DOUBLE_EQ(settings.lenientNumber(numberKey), double(c.amount) / 10000) << c.stored;
         if (c.fee == kMismatch)
             EXPECT_EQ(errorNumber([&] { settings.fee(feeKey); }), 13) << c.stored;
@@ -102,7 +100,7 @@ TEST_F(SettingsTest, EachFormReadsTheSameTextItsOwnWay) {
         EXPECT_EQ(settings.integerStrict(strictKey), c.strictWhole) << c.stored;
         EXPECT_EQ(settings.rounded(roundedKey), c.rounded) << c.stored;
     }
-    settings.write(feeKey, "1.5x");
+    settings.write(SettingKey(feeKey), "1.5x");
     try {
         settings.fee(feeKey);
         ADD_FAILURE() << "a fee that is not an amount was read";
@@ -120,7 +118,7 @@ TEST_F(SettingsTest, EachFormReadsTheSameTextItsOwnWay) {
         settings.write(numberKey, p.stored);
         EXPECT_EQ(settings.lenientNumber(numberKey), p.value) << p.stored;
     }
-    settings.write(strictKey, "99999999999");
+    settings.write(SettingKey(strictKey), "99999999999");
     EXPECT_EQ(errorNumber([&] { settings.integerStrict(strictKey); }), 6);
 }
 
@@ -297,4 +295,69 @@ TEST_F(SettingsTest, HugeListCountsCostNoMoreThanTheFileHolds) {
     EXPECT_EQ(settings.addFeeEntry({"Sunday", "00:00:00", "23:59:59", "1"}), int(lines) + 1);
     settings.replaceFeeEntries({{"Default", "00:00:00", "23:59:59", "2"}});
     EXPECT_EQ(settings.feeEntries(), (std::vector<FeeEntry>{{"Default", "00:00:00", "23:59:59", "2"}}));
+}
+
+// A whole number beyond 32 bits is read as the nearer end of that range, never wrapped around
+// into a small one: a warning level of 4294967346 is no 50%.
+TEST_F(SettingsTest, IntegerReadNeverWraps) {
+    struct Case {
+        const char* stored;
+        int32_t value;
+    };
+    for (auto c : {Case{"4294967346", INT32_MAX}, Case{"2147483648", INT32_MAX},
+                   Case{"-4294967297", INT32_MIN}, Case{"99999999999999999999999", INT32_MAX},
+                   Case{"2147483647", INT32_MAX}, Case{"-2147483648", INT32_MIN}, Case{" 50abc", 50}}) {
+        settings.write(SettingKey(keys::BudgetWarnAt), c.stored);
+        EXPECT_EQ(settings.integer(keys::BudgetWarnAt), c.value) << c.stored;
+    }
+}
+
+// A typed write stores a value only when every reader of its key takes it as written; otherwise
+// it fails as the reader would, naming the key, and the value stored before stays.
+TEST_F(SettingsTest, TypedWritesStoreOnlyWhatEveryReaderTakes) {
+    struct Case {
+        std::function<void()> write;
+        SettingKey key;
+        const char* value;
+        int error; // 0: written
+        std::string description = {};
+    };
+    auto writer = [&](auto key, const char* value) {
+        return [this, key, value] { settings.write(key, value); };
+    };
+    const Case cases[] = {
+        {writer(keys::BudgetMonthly, "250.5"), keys::BudgetMonthly, "250.5", 0},
+        {writer(keys::BudgetMonthly, ""), keys::BudgetMonthly, "", 0},
+        {writer(keys::BudgetMonthly, "1e20"), keys::BudgetMonthly, "1e20", 6,
+         "Overflow: [Budget] Monthly is \"1e20\", beyond the range of amounts"},
+        {writer(keys::BudgetMonthly, "1000000000000000"), keys::BudgetMonthly, "1000000000000000", 6},
+        {writer(keys::BudgetMonthly, "abc"), keys::BudgetMonthly, "abc", 13,
+         "Type mismatch: [Budget] Monthly is \"abc\", not an amount"},
+        {writer(keys::IspPreConnectFee, "12,5"), keys::IspPreConnectFee, "12,5", 13},
+        {writer(keys::DisconnectAfter, "99999999999"), keys::DisconnectAfter, "99999999999", 6,
+         "Overflow: [General] DisconnectAfter is \"99999999999\", beyond 2147483647"},
+        {writer(keys::BudgetWarnAt, "-4294967246"), keys::BudgetWarnAt, "-4294967246", 6},
+        {writer(keys::CheckConnection, "abc"), keys::CheckConnection, "abc", 0}, // reads as its default
+        {writer(keys::DisconnectAfter, "2147483647"), keys::DisconnectAfter, "2147483647", 0},
+        {writer(keys::HollydayIndex, "1e20"), keys::HollydayIndex, "1e20", 6},
+        {writer(keys::DllVersion, "x"), keys::DllVersion, "x", 13,
+         "Type mismatch: [General] DllVersion is \"x\", not a number"},
+        {writer(keys::DllVersion, "3000000000"), keys::DllVersion, "3000000000", 6},
+        {writer(keys::Timer, "1e20"), keys::Timer, "1e20", 0}, // a text as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.name() + " = " + c.value);
+        settings.write(c.key, "before");
+        try {
+            c.write();
+            EXPECT_EQ(c.error, 0);
+            EXPECT_EQ(settings.stored(c.key), c.value);
+        } catch (const winglue::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+            if (!c.description.empty()) {
+                EXPECT_EQ(e.description(), c.description);
+            }
+            EXPECT_EQ(settings.stored(c.key), "before");
+        }
+    }
 }

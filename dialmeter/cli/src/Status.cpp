@@ -72,6 +72,8 @@ int printStatus(const StatusInput& input, OutputSink& out) {
         else
             b +=
                 "null,\n  \"warn_at_percent\": " + std::to_string(budget.warnPercent) + ",\n  \"left\": null";
+        if (!budget.unreadable.empty())
+            b += ",\n  \"budget_error\": " + jsonText(budget.unreadable);
         b += ",\n  \"level\": \"" + levelName(level) +
              "\",\n  \"connected\": " + (input.connected ? "true" : "false") + ",\n  \"call\": ";
         if (reading.call) {
@@ -97,6 +99,8 @@ int printStatus(const StatusInput& input, OutputSink& out) {
                  (level == search::BudgetLevel::UsedUp    ? "  used up\n"
                   : level == search::BudgetLevel::Warning ? "  warning\n"
                                                           : "\n");
+        } else if (!budget.unreadable.empty()) {
+            b += "Budget:       cannot be read: " + budget.unreadable + "\n";
         } else {
             b += "Budget:       none\n";
         }
@@ -113,6 +117,8 @@ int printStatus(const StatusInput& input, OutputSink& out) {
         }
     }
     out.spill();
+    if (!budget.unreadable.empty())
+        return 1;
     return level == search::BudgetLevel::UsedUp ? 3 : 0;
 }
 

@@ -24,7 +24,8 @@ struct StatusInput {
 };
 
 // The month so far, the budget and what is left of it, and the call in progress with its running
-// cost. Answers the exit status: 3 once the budget is used up, else 0.
+// cost. Answers the exit status: 1 when the budget cannot be read (the output says why), 3 once
+// the budget is used up, else 0.
 int printStatus(const StatusInput& input, OutputSink& out);
 
 } // namespace cli

@@ -973,7 +973,7 @@ TEST_F(CliTest, CaptureReadsDllVersionAsTheSearchDoes) {
         {
             winglue::Ini ini;
             ini.setIniName((dir / "Dialmeter.ini").string());
-            settings::Settings(ini).write(settings::keys::DllVersion, c.stored);
+            settings::Settings(ini).write(settings::SettingKey(settings::keys::DllVersion), c.stored);
         }
         write("Modem.dat", {});
         write("modem.log", {"09-02-2000 11:00:00.10 - Dialing."});
@@ -1077,6 +1077,13 @@ TEST_F(CliTest, StatusTellsTheMonthTheBudgetAndTheCallInProgress) {
          "Call:         none\n"},
         {"4500", false, 0, "Left:         $890.00  warning\n"},
         {"3610", false, 3, "Left:         $0.00  used up\n"},
+        // A budget that cannot be read is said to be so, as a failure; the month is still shown.
+        {"abc", false, 1,
+         "So far:       $3,610.00\nBudget:       cannot be read: Type mismatch: [Budget] Monthly is \"abc\", "
+         "not an amount\nCall:         none\n"},
+        {"1e20", false, 1,
+         "Budget:       cannot be read: Overflow: [Budget] Monthly is \"1e20\", beyond the range of "
+         "amounts\n"},
         // The open call from 11:00:00 is up for an hour at 12:00:00: 3600 + 3600.
         {"5000", true, 3,
          "So far:       $10,810.00\nBudget:       $5,000.00 (warning at 80%)\nLeft:         ($5,810.00)  "
@@ -1108,4 +1115,19 @@ TEST_F(CliTest, StatusTellsTheMonthTheBudgetAndTheCallInProgress) {
         << out.str();
     EXPECT_EQ(run({"status", "--dir", dir.string(), "--format", "csv"}), 2);
     EXPECT_EQ(run({"status", "--dir", dir.string(), "--period", "today"}), 2);
+
+    // A warning level beyond 32 bits is no level of 1 to 100: the warning stays at 80%.
+    winglue::Ini ini;
+    ini.setIniName((dir / "Dialmeter.ini").string());
+    ini.WriteINI("Budget", "Monthly", "abc");
+    EXPECT_EQ(run({"status", "--dir", dir.string(), "--format", "json"}), 1);
+    EXPECT_NE(out.str().find(
+                  "\"budget\": null,\n  \"warn_at_percent\": 80,\n  \"left\": null,\n"
+                  "  \"budget_error\": \"Type mismatch: [Budget] Monthly is \\\"abc\\\", not an amount\""),
+              std::string::npos)
+        << out.str();
+    ini.WriteINI("Budget", "Monthly", "100000");
+    ini.WriteINI("Budget", "WarnAt", "4294967346");
+    EXPECT_EQ(run({"status", "--dir", dir.string()}), 0);
+    EXPECT_NE(out.str().find("(warning at 80%)"), std::string::npos) << out.str();
 }

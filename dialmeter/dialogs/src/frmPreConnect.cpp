@@ -4,6 +4,7 @@
 
 #include "engine/NumberFormat.h"
 #include "qtdesktop/Controls.h"
+#include "winglue/RuntimeError.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace dialogs {
 
@@ -96,6 +99,19 @@ bool frmPreConnect::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmPreConnect::cmdSave_Click() {
+    // Nothing is stored while a fee would not be read as it stands: the message names it, and the
+    // dialog stays open on its box.
+    for (auto [box, key] : {std::pair{m_txtPreConnectFeeI, settings::keys::IspPreConnectFee},
+                            std::pair{m_txtPreConnectFeeP, settings::keys::PhonePreConnectFee}}) {
+        try {
+            settings::Settings::check(key, box->text().toStdString());
+        } catch (const winglue::RuntimeError& error) {
+            m_desktop.messageBox(
+                {"Dialmeter", error.description(), winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok});
+            box->setFocus();
+            return;
+        }
+    }
     m_settings.write(settings::keys::PreConnect, m_txtPreConnectStr->text().toStdString());
     m_settings.write(settings::keys::IspPreConnectFee, m_txtPreConnectFeeI->text().toStdString());
     m_settings.write(settings::keys::PhonePreConnectFee, m_txtPreConnectFeeP->text().toStdString());

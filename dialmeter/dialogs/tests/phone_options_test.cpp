@@ -50,6 +50,8 @@ TEST_F(DialOptionDialog, APriceThatStopsBeingANumberBeepsAndComesBack) {
         {"txtPreConnectFeeI", "a", "250", 1},
         {"txtPreConnectFeeP", ".5", "150.5", 0},
         {"txtPreConnectFeeP", "x.5", "150.5", 1},
+        // figures beyond the range of amounts are refused as a letter is
+        {"txtPreConnectFeeP", "99999999999999999999", "150999999999999", 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.typed);

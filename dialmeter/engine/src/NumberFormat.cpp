@@ -1,5 +1,6 @@
 #include "engine/NumberFormat.h"
 
+#include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
 #include <algorithm>
@@ -250,7 +251,13 @@ std::optional<Money> readNumber(std::string_view text, const LocaleConventions& 
 }
 
 std::optional<BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale) {
-    const std::optional<Money> amount = readNumber(text, locale);
+    std::optional<Money> amount;
+    try {
+        amount = readNumber(text, locale);
+    } catch (const winglue::RuntimeError&) {
+        // Beyond the range of amounts no reader could take it: no number for the box either.
+        return std::nullopt;
+    }
     if (!amount)
         return std::nullopt;
     BoxNumber number{double(amount->units()) / double(Money::Scale), std::nullopt};

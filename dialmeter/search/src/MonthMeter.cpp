@@ -1,14 +1,20 @@
 #include "search/MonthMeter.h"
 
+#include "winglue/RuntimeError.h"
+
 namespace search {
 
 using settings::Money;
 
 Budget readBudget(settings::Settings& settings) {
     Budget budget;
-    Money monthly = settings.money(settings::keys::BudgetMonthly);
-    if (monthly > Money())
-        budget.monthly = monthly;
+    try {
+        Money monthly = settings.fee(settings::keys::BudgetMonthly);
+        if (monthly > Money())
+            budget.monthly = monthly;
+    } catch (const winglue::RuntimeError& error) {
+        budget.unreadable = error.description();
+    }
     int percent = settings.integer(settings::keys::BudgetWarnAt);
     budget.warnPercent = percent >= 1 && percent <= 100 ? percent : 80;
     budget.hangUp = settings.flag(settings::keys::BudgetHangUp);

@@ -176,16 +176,34 @@ struct LevelCase {
     std::string budget, warnAt;
     int64_t spent;
     BudgetLevel level;
+    std::string unreadable = {}; // why the budget cannot be read
 };
 
 TEST(Budget, LevelsFromTheSettings) {
     const std::vector<LevelCase> table = {
-        {"", "", 1'000'000, BudgetLevel::None},    {"0", "", 5, BudgetLevel::None},
-        {"-5", "", 5, BudgetLevel::None},          {"100", "", 79, BudgetLevel::Under},
-        {"100", "", 80, BudgetLevel::Warning},     {"100", "", 100, BudgetLevel::UsedUp},
-        {"100", "50", 50, BudgetLevel::Warning},   {"100", "0", 79, BudgetLevel::Under},
-        {"100", "abc", 80, BudgetLevel::Warning},  {"100", "150", 80, BudgetLevel::Warning},
+        {"", "", 1'000'000, BudgetLevel::None},
+        {"0", "", 5, BudgetLevel::None},
+        {"-5", "", 5, BudgetLevel::None},
+        {"100", "", 79, BudgetLevel::Under},
+        {"100", "", 80, BudgetLevel::Warning},
+        {"100", "", 100, BudgetLevel::UsedUp},
+        {"100", "50", 50, BudgetLevel::Warning},
+        {"100", "0", 79, BudgetLevel::Under},
+        {"100", "abc", 80, BudgetLevel::Warning},
+        {"100", "150", 80, BudgetLevel::Warning},
         {"100.5", "100", 100, BudgetLevel::Under},
+        // A level beyond 32 bits is no level, not the small number it wraps around to.
+        {"100", "4294967346", 50, BudgetLevel::Under},
+        {"100", "4294967346", 80, BudgetLevel::Warning},
+        // A budget that is no amount, or beyond the range of amounts, is read as no budget and says so.
+        {"abc", "", 1'000'000, BudgetLevel::None,
+         "Type mismatch: [Budget] Monthly is \"abc\", not an amount"},
+        {"12,50", "", 1'000'000, BudgetLevel::None,
+         "Type mismatch: [Budget] Monthly is \"12,50\", not an amount"},
+        {"1e20", "", 1'000'000, BudgetLevel::None,
+         "Overflow: [Budget] Monthly is \"1e20\", beyond the range of amounts"},
+        {"1000000000000000", "", 5, BudgetLevel::None,
+         "Overflow: [Budget] Monthly is \"1000000000000000\", beyond the range of amounts"},
     };
     for (const LevelCase& c : table) {
         StoreFixture fixture;
@@ -196,6 +214,7 @@ TEST(Budget, LevelsFromTheSettings) {
         EXPECT_EQ(budgetLevel(budget, Money::whole(c.spent)), c.level)
             << "budget " << c.budget << " warn at " << c.warnAt << " spent " << c.spent;
         EXPECT_FALSE(budget.hangUp);
+        EXPECT_EQ(budget.unreadable, c.unreadable);
     }
 }
 

@@ -36,7 +36,7 @@ void SearchRun::work(int sortColumn, Qt::SortOrder sortOrder, const std::functio
         if (sortColumn >= 0)
             order = DailyCostModel::sortedOrder(search->rows(), sortColumn, sortOrder);
     } catch (...) {
-        failure = currentFailure();
+        failure = qtdesktop::currentFailure();
     }
     ended();
 }

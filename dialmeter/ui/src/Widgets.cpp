@@ -163,23 +163,6 @@ bool anyStored(settings::Settings& settings, std::span<const settings::Key<setti
     return false;
 }
 
-void writeChanged(settings::Settings& settings, settings::SettingKey key, const std::string& value) {
-    if (settings.stored(key) != value)
-        settings.write(key, value);
-}
-
-QString storeSettled(settings::NumberBox& rule, const QString& text, settings::SettingKey key,
-                     settings::Settings& settings, winglue::DesktopServices& desktop) {
-    const settings::BoxChange change = qtdesktop::settle(rule, text, desktop);
-    writeChanged(settings, key, change.text);
-    return qs(change.text);
-}
-
-void storeSettled(settings::NumberBox& rule, QLineEdit* box, settings::SettingKey key,
-                  settings::Settings& settings, winglue::DesktopServices& desktop) {
-    writeChanged(settings, key, qtdesktop::settle(rule, box, desktop).text);
-}
-
 winglue::Message errorNumberMessage(int number, const std::string& description) {
     return {"Dialmeter", "Error number: " + std::to_string(number) + "\r\n" + description,
             winglue::MsgIcon::Critical, winglue::MsgButtons::Ok};
@@ -190,22 +173,14 @@ winglue::Message infoMessage(const std::string& text) {
 }
 
 winglue::Message currentFailureMessage() {
-    NumberedFailure failure = currentFailure();
+    qtdesktop::NumberedFailure failure = qtdesktop::currentFailure();
     return errorNumberMessage(failure.number, failure.description);
 }
 
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept {
-    try {
-        work();
-        return true;
-    } catch (...) {
-        try {
-            desktop.messageBox(currentFailureMessage());
-        } catch (...) {
-            // The box itself failed (no memory left): the window goes on without it.
-        }
-        return false;
-    }
+    return qtdesktop::runHandler(desktop, work, [](const qtdesktop::NumberedFailure& failure) {
+        return errorNumberMessage(failure.number, failure.description);
+    });
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/NumberedFailure.h"
+#include "qtdesktop/Controls.h"
+#include "qtdesktop/Guard.h"
 
 #include "settings/NumberBox.h"
 #include "settings/Settings.h"
@@ -42,13 +43,30 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, const ch
 QPushButton* makeButton(QWidget* parent, const QString& text, const char* name, QRect geometry);
 QLineEdit* makeEdit(QWidget* parent, const char* name, QRect geometry, const QString& toolTip = {});
 
+// Writes a key only when the file does not already hold that value, so that filling the boxes
+// at load and a search's reload leave the file alone. A key with a form is written through it.
+template <class SomeKey>
+void writeChanged(settings::Settings& settings, SomeKey key, const std::string& value) {
+    if (settings.stored(key) != value)
+        settings.write(key, value);
+}
+
 // A change of a number box that stores its text under one key (a free time, the monthly fee): the
-// box's rule settles the text, which is then stored. The first form is for a box kept while its
-// page is not built and returns the settled text; the second for the box on the screen.
-QString storeSettled(settings::NumberBox& rule, const QString& text, settings::SettingKey key,
-                     settings::Settings& settings, winglue::DesktopServices& desktop);
-void storeSettled(settings::NumberBox& rule, QLineEdit* box, settings::SettingKey key,
-                  settings::Settings& settings, winglue::DesktopServices& desktop);
+// box's rule settles the text, which is then stored through the key's form. The first form is for
+// a box kept while its page is not built and returns the settled text; the second for the box on
+// the screen.
+template <class SomeKey>
+QString storeSettled(settings::NumberBox& rule, const QString& text, SomeKey key,
+                     settings::Settings& settings, winglue::DesktopServices& desktop) {
+    const settings::BoxChange change = qtdesktop::settle(rule, text, desktop);
+    writeChanged(settings, key, change.text);
+    return qs(change.text);
+}
+template <class SomeKey>
+void storeSettled(settings::NumberBox& rule, QLineEdit* box, SomeKey key, settings::Settings& settings,
+                  winglue::DesktopServices& desktop) {
+    writeChanged(settings, key, qtdesktop::settle(rule, box, desktop).text);
+}
 
 // A text box's assignment while its page is not built: the box keeps at most 32767 characters
 // and its change handler runs only when the text changes.
@@ -65,9 +83,9 @@ void assignField(Context& context, Fields& fields, QString Fields::*box, const Q
 
 // The same for a number box that stores its text under `key` (a free time, the monthly fee): a
 // changed text is settled by the box's rule and stored.
-template <class Context, class Fields>
+template <class Context, class Fields, class SomeKey>
 void assignStored(Context& context, Fields& fields, QString Fields::*box, settings::NumberBox Fields::*rule,
-                  settings::SettingKey key, const QString& text) {
+                  SomeKey key, const QString& text) {
     const QString kept = text.left(32767);
     if (fields.*box != kept)
         fields.*box = storeSettled(fields.*rule, kept, key, context.settings, context.desktop);
@@ -121,9 +139,6 @@ void fitColumns(QTreeView* list, const QStringList& samples);
 // Whether any of `keys` holds a stored value.
 bool anyStored(settings::Settings& settings, std::span<const settings::Key<settings::form::Integer>> keys);
 
-// Writes a key only when the file does not already hold that value, so that filling the boxes
-// at load and a search's reload leave the file alone.
-void writeChanged(settings::Settings& settings, settings::SettingKey key, const std::string& value);
 // "Error number: " + number + CR LF + description, critical, titled "Dialmeter".
 winglue::Message errorNumberMessage(int number, const std::string& description);
 winglue::Message infoMessage(const std::string& text);
@@ -132,8 +147,8 @@ winglue::Message infoMessage(const std::string& text);
 // currentFailure numbers it.
 winglue::Message currentFailureMessage();
 
-// Runs the work of an event handler so that no failure leaves it for the event loop: a failure
-// is shown as its numbered error box, and the window goes on. Answers whether the work finished.
+// The window's guard (qtdesktop::runHandler) around the work of an event handler: a failure is
+// shown as its "Error number" box, and the window goes on. Answers whether the work finished.
 bool runHandler(winglue::DesktopServices& desktop, const std::function<void()>& work) noexcept;
 
 // A slot for connect(): the handler run under runHandler.

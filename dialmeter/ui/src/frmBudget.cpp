@@ -56,9 +56,11 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     m_chkHangUp->setChecked(budget.hangUp);
     m_chkShowCallCost->setChecked(budget.showCallCost);
 
-    connect(m_txtBudget, &QLineEdit::textChanged, this, &frmBudget::txtBudget_Change);
-    connect(m_txtWarnAt, &QLineEdit::textChanged, this, &frmBudget::txtWarnAt_Change);
-    connect(ok, &QPushButton::clicked, this, &frmBudget::cmdOk_Click);
+    connect(m_txtBudget, &QLineEdit::textChanged, this,
+            guarded(context.desktop, this, &frmBudget::txtBudget_Change));
+    connect(m_txtWarnAt, &QLineEdit::textChanged, this,
+            guarded(context.desktop, this, &frmBudget::txtWarnAt_Change));
+    connect(ok, &QPushButton::clicked, this, guarded(context.desktop, this, &frmBudget::cmdOk_Click));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     selectAllOnClick(m_txtBudget);
     selectAllOnClick(m_txtWarnAt);

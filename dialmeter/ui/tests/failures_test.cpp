@@ -1,6 +1,6 @@
 #include "support/UiFixture.h"
 
-#include "ui/NumberedFailure.h"
+#include "qtdesktop/NumberedFailure.h"
 #include "ui/Startup.h"
 
 #include "winglue/RuntimeError.h"
@@ -121,7 +121,7 @@ TEST(CurrentFailure, NumbersEachKindOfFailure) {
             c.fail();
             FAIL() << "nothing thrown";
         } catch (...) {
-            ui::NumberedFailure failure = ui::currentFailure();
+            qtdesktop::NumberedFailure failure = qtdesktop::currentFailure();
             EXPECT_EQ(failure.number, c.number) << c.description;
             EXPECT_EQ(failure.description, c.description);
         }

@@ -360,8 +360,16 @@ TEST_F(UiFixture, BudgetDialogEditsTheBudgetWithTheFeeFieldsRule) {
         QLineEdit* box;
         QString typed, shown;
         int beeps;
-    } cases[] = {{amount, "12a", "50", 1}, {amount, "", "0", 0},     {amount, "75.25", "75.25", 0},
-                 {warnAt, "0", "80", 1},   {warnAt, "101", "80", 1}, {warnAt, "x", "80", 1},
+    } cases[] = {{amount, "12a", "50", 1},
+                 {amount, "", "0", 0},
+                 // what no reader of the budget could read is refused as the box refuses a letter
+                 {amount, "1e20", "0", 1},
+                 {amount, "1000000000000000", "0", 1},
+                 {amount, "75.25", "75.25", 0},
+                 {warnAt, "0", "80", 1},
+                 {warnAt, "101", "80", 1},
+                 {warnAt, "x", "80", 1},
+                 {warnAt, "4294967346", "80", 1},
                  {warnAt, "90", "90", 0}};
     for (const auto& c : cases) {
         int before = desktop.beeps();

@@ -6,9 +6,8 @@
 #include "winglue/RuntimeError.h"
 #include "winglue/Text.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <optional>
-#include <system_error>
 
 namespace tray {
 
@@ -26,15 +25,11 @@ constexpr std::int32_t BudgetCountdown = 60;
 // Where the Internet library would lie; only its file name matters to the version reader.
 constexpr const char* SystemFolder = "/usr/lib";
 
-// A failure inside the tick as the user reads it: the run-time error number and its text.
-winglue::RuntimeError fileFailure(const fs::filesystem_error& error) {
-    int number = error.code() == std::errc::no_such_file_or_directory ? 53
-                 : error.code() == std::errc::permission_denied       ? 70
-                                                                      : 75;
-    std::string description = winglue::RuntimeError::standardDescription(number);
-    if (!error.path1().empty())
-        description += " (\"" + error.path1().string() + "\")";
-    return winglue::RuntimeError(number, description);
+// A countdown's seconds: `minutes` (a setting, any whole number) less `less` seconds, kept within
+// 2^30 seconds (34 years) either way, so that no sum of the countdown overflows.
+std::int32_t countdownSeconds(std::int64_t minutes, std::int64_t less) {
+    constexpr std::int64_t Longest = std::int64_t(1) << 30;
+    return std::int32_t(std::clamp(minutes * 60 - less, -Longest, Longest));
 }
 
 } // namespace
@@ -75,46 +70,83 @@ void TrayMonitor::LoadSettings() {
     readBudget();
     // A countdown that runs goes on from the same start with the new length.
     if (m_countdown.DisconnectCountdown() > 0)
-        m_countdown.setLength(m_settings.integer(DisconnectAfter) * 60 - 20);
+        m_countdown.setLength(countdownSeconds(m_settings.integer(DisconnectAfter), 20));
+}
+
+bool TrayMonitor::guarded(const std::string& title, const std::function<void()>& work) {
+    try {
+        std::unique_ptr<qtdesktop::HandlerGuard>& guard = m_guards[title];
+        if (!guard)
+            guard = std::make_unique<qtdesktop::HandlerGuard>(
+                m_env.desktop, [title](const qtdesktop::NumberedFailure& failure) {
+                    return Message{
+                        title, "Error '" + std::to_string(failure.number) + "', \r\n" + failure.description,
+                        MsgIcon::Critical, MsgButtons::Ok};
+                });
+        return guard->run(work);
+    } catch (...) {
+        // No guard could be made (no memory left): the work is not done, the tray goes on.
+        return false;
+    }
 }
 
 void TrayMonitor::Form_Load() {
-    m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
-    GetWininetVersion();
-    m_settings.write(settings::keys::DllVersion, std::int64_t(m_snapshot.internetMajorVersion));
-    LoadSettings();
-    if (m_snapshot.logFile.empty()) {
-        m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
-        m_settings.write(settings::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
-    }
-    m_countdown.reset();
-    m_env.Tray.AddIcon();
-    if (m_snapshot.keepLast.empty())
-        m_env.windows.showOptions();
-    if (m_snapshot.connectString.empty() || m_snapshot.dateFormat.empty() ||
-        m_snapshot.disconnectString.empty())
-        m_env.desktop.messageBox({"Dialmeter",
-                                  "Please complete your preference in the Dialmeter main program.\r\n"
-                                  "Then restart this program.",
-                                  MsgIcon::Information, MsgButtons::OkCancel});
-    std::error_code error;
-    bool logExists = !m_snapshot.logFile.empty() && fs::exists(m_snapshot.logFile, error);
-    if (!logExists)
-        m_env.desktop.messageBox({"Dialmeter",
-                                  "Modem log file could not be found! Please recheck the file...",
-                                  MsgIcon::Critical, MsgButtons::Ok});
-    try {
-        sessionstore::createStoreIfMissing(m_env.programDir, m_env.storeLockWait);
-    } catch (const winglue::RuntimeError&) {
-        // A store that cannot be made now is made by the first capture, which says what fails.
-    }
-    if (m_snapshot.internetMajorVersion >= 5 && logExists)
-        m_lastSeen.recover(m_snapshot.logFile);
-    if (m_budget.monthly) {
-        refreshMeter();
-        if (m_meter)
-            checkBudget(m_meter->total(), m_env.clock.today());
-    }
+    auto step = [this](const std::function<void()>& work) { guarded("Dialmeter - Form_Load", work); };
+    step([this] {
+        m_env.ini.setIniName((m_env.programDir / "Dialmeter.ini").string());
+        GetWininetVersion();
+        m_settings.write(settings::keys::DllVersion, std::int64_t(m_snapshot.internetMajorVersion));
+    });
+    step([this] { LoadSettings(); });
+    step([this] {
+        if (m_snapshot.logFile.empty()) {
+            m_snapshot.logFile = m_env.windows.chooseModemLog("Select modem name:");
+            m_settings.write(settings::keys::LogFile, std::string(winglue::trimBlanks(m_snapshot.logFile)));
+        }
+    });
+    step([this] {
+        m_countdown.reset();
+        m_env.Tray.AddIcon();
+    });
+    step([this] {
+        if (m_snapshot.keepLast.empty())
+            m_env.windows.showOptions();
+    });
+    step([this] {
+        if (m_snapshot.connectString.empty() || m_snapshot.dateFormat.empty() ||
+            m_snapshot.disconnectString.empty())
+            m_env.desktop.messageBox({"Dialmeter",
+                                      "Please complete your preference in the Dialmeter main program.\r\n"
+                                      "Then restart this program.",
+                                      MsgIcon::Information, MsgButtons::OkCancel});
+    });
+    bool logExists = false;
+    step([this, &logExists] {
+        std::error_code error;
+        logExists = !m_snapshot.logFile.empty() && fs::exists(m_snapshot.logFile, error);
+        if (!logExists)
+            m_env.desktop.messageBox({"Dialmeter",
+                                      "Modem log file could not be found! Please recheck the file...",
+                                      MsgIcon::Critical, MsgButtons::Ok});
+    });
+    step([this] {
+        try {
+            sessionstore::createStoreIfMissing(m_env.programDir, m_env.storeLockWait);
+        } catch (const winglue::RuntimeError&) {
+            // A store that cannot be made now is made by the first capture, which says what fails.
+        }
+    });
+    step([this, logExists] {
+        if (m_snapshot.internetMajorVersion >= 5 && logExists)
+            m_lastSeen.recover(m_snapshot.logFile);
+    });
+    step([this] {
+        if (m_budget.monthly) {
+            refreshMeter();
+            if (m_meter)
+                checkBudget(m_meter->total(), m_env.clock.today());
+        }
+    });
 }
 
 void TrayMonitor::Form_Unload() {
@@ -122,21 +154,7 @@ void TrayMonitor::Form_Unload() {
 }
 
 void TrayMonitor::Timer_Timer() {
-    auto show = [this](int number, const std::string& description) {
-        m_env.desktop.messageBox({"Dialmeter - Timer.",
-                                  "Error '" + std::to_string(number) + "', \r\n" + description,
-                                  MsgIcon::Critical, MsgButtons::Ok});
-    };
-    try {
-        tick();
-    } catch (const winglue::RuntimeError& error) {
-        show(error.number(), error.description());
-    } catch (const fs::filesystem_error& error) {
-        winglue::RuntimeError failure = fileFailure(error);
-        show(failure.number(), failure.description());
-    } catch (const std::exception& error) {
-        show(51, std::string("Internal error: ") + error.what());
-    }
+    guarded("Dialmeter - Timer.", [this] { tick(); });
 }
 
 void TrayMonitor::tick() {
@@ -172,7 +190,8 @@ void TrayMonitor::watchConnection() {
     if ((m_countdown.startedByBudget() || m_settings.integer(LimitConnection) == 1) && m_tick.Connected &&
         !m_countdown.CountdownCancelled()) {
         if (m_countdown.DisconnectCountdown() == 0)
-            m_countdown.start(m_settings.integer(DisconnectAfter) * 60, m_snapshot.timer + 2);
+            m_countdown.start(countdownSeconds(m_settings.integer(DisconnectAfter), 0),
+                              countdownSeconds(0, -std::int64_t(m_snapshot.timer) - 2));
         const Countdown::Step step = m_countdown.step();
         setTip1(QString::fromStdString(stopTip(step.remaining)));
         refreshToolTip();
@@ -194,36 +213,42 @@ void TrayMonitor::writeLastSeen() {
 }
 
 void TrayMonitor::tmrLastConnect_Timer() {
-    if (m_lastSeen.minutePassed(m_snapshot.checkConnection)) {
-        std::string name;
-        if (m_env.dialup.IADConnectState(name)) {
-            try {
-                writeLastSeen();
-            } catch (const winglue::RuntimeError&) {
-                // The next minute tries again; the connection watch goes on meanwhile.
+    guarded("Dialmeter - tmrLastConnect", [this] {
+        if (m_lastSeen.minutePassed(m_snapshot.checkConnection)) {
+            std::string name;
+            if (m_env.dialup.IADConnectState(name)) {
+                try {
+                    writeLastSeen();
+                } catch (const winglue::RuntimeError&) {
+                    // The next minute tries again; the connection watch goes on meanwhile.
+                }
             }
         }
-    }
+    });
 }
 
 void TrayMonitor::checkStarting() {
-    m_keptTip = tip1();
-    m_lastSeen.remove();
-    m_env.windows.closeOptions();
-    setAnimation(true);
-    m_env.windows.setMenuEnabled(false);
-    setBothTips(QString::fromLatin1(CaptureTip));
-    refreshToolTip();
+    guarded("Dialmeter - Get_Log_Contents", [this] {
+        m_keptTip = tip1();
+        m_lastSeen.remove();
+        m_env.windows.closeOptions();
+        setAnimation(true);
+        m_env.windows.setMenuEnabled(false);
+        setBothTips(QString::fromLatin1(CaptureTip));
+        refreshToolTip();
+    });
 }
 
 void TrayMonitor::captureEnded(const LogCheckResult& result, bool pruning) {
-    if (!result.ok())
-        showFailure(LogCheckHalf::Capture, result);
-    m_env.windows.closeOptions();
-    if (pruning) {
-        setBothTips(QString::fromLatin1(PruneTip));
-        refreshToolTip();
-    }
+    guarded("Dialmeter - Get_Log_Contents", [&] {
+        if (!result.ok())
+            showFailure(LogCheckHalf::Capture, result);
+        m_env.windows.closeOptions();
+        if (pruning) {
+            setBothTips(QString::fromLatin1(PruneTip));
+            refreshToolTip();
+        }
+    });
 }
 
 void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
@@ -232,6 +257,10 @@ void TrayMonitor::showFailure(LogCheckHalf half, const LogCheckResult& result) {
 }
 
 void TrayMonitor::pruneEnded(const LogCheckResult& result) {
+    guarded("Dialmeter - Keep_The_Last_Months", [&] { pruneShown(result); });
+}
+
+void TrayMonitor::pruneShown(const LogCheckResult& result) {
     if (!result.notice.empty() && result.notice != m_shownNotice)
         m_env.desktop.messageBox(
             {"Dialmeter - Keep_The_Last_Months", result.notice, MsgIcon::Exclamation, MsgButtons::Ok});
@@ -252,18 +281,30 @@ void TrayMonitor::pruneEnded(const LogCheckResult& result) {
 }
 
 void TrayMonitor::checkDone() {
-    readBudget();
-    if ((m_tick.Connected && showsCallCost()) || m_budget.monthly) {
-        refreshMeter();
-        if (m_meter && !m_tick.Connected)
-            checkBudget(m_meter->total(), m_env.clock.today());
-    }
+    guarded("Dialmeter - checkDone", [this] {
+        readBudget();
+        if ((m_tick.Connected && showsCallCost()) || m_budget.monthly) {
+            refreshMeter();
+            if (m_meter && !m_tick.Connected)
+                checkBudget(m_meter->total(), m_env.clock.today());
+        }
+    });
 }
 
+// A budget that cannot be read is no budget: metering goes on, the user is told once why, and the
+// tooltip's second line says so while no cost shows there.
 void TrayMonitor::readBudget() {
     m_budget = search::readBudget(m_settings);
     m_warnedMonth = m_settings.text(settings::keys::BudgetWarnedMonth);
     m_usedUpMonth = m_settings.text(settings::keys::BudgetUsedUpMonth);
+    if (m_budget.unreadable == m_noticedUnreadable)
+        return;
+    m_noticedUnreadable = m_budget.unreadable;
+    if (!m_budget.unreadable.empty())
+        notice(QStringLiteral("The monthly budget cannot be read, so it is not watched: %1. "
+                              "Metering goes on.")
+                   .arg(QString::fromStdString(m_budget.unreadable)));
+    showExtraLine();
 }
 
 void TrayMonitor::refreshMeter() {
@@ -314,12 +355,18 @@ void TrayMonitor::showCost(const std::optional<ShownCost>& cost) {
     if (cost == m_shownCost)
         return;
     m_shownCost = cost;
+    showExtraLine();
+}
+
+void TrayMonitor::showExtraLine() {
     m_costText.clear();
-    if (cost) {
+    if (m_shownCost) {
         m_costText += "Call ";
-        engine::appendCurrency(m_costText, cost->call, m_decimals, m_env.locale);
+        engine::appendCurrency(m_costText, m_shownCost->call, m_decimals, m_env.locale);
         m_costText += ", month ";
-        engine::appendCurrency(m_costText, cost->month, m_decimals, m_env.locale);
+        engine::appendCurrency(m_costText, m_shownCost->month, m_decimals, m_env.locale);
+    } else if (!m_budget.unreadable.empty()) {
+        m_costText = BudgetUnreadableTip;
     }
     m_env.Tray.setToolTipExtra(QString::fromStdString(m_costText));
     refreshToolTip();
@@ -382,36 +429,44 @@ void TrayMonitor::startMainProgram() {
 }
 
 void TrayMonitor::Tray_Click(std::int16_t Button) {
-    // During a log check the item stays off with the others.
-    m_env.windows.setRunEnabled(mainProgramExists() && !logCheckRunning());
-    if (Button == 2)
-        m_env.windows.showPopupMenu();
+    guarded("Dialmeter - Tray_Click", [this, Button] {
+        // During a log check the item stays off with the others.
+        m_env.windows.setRunEnabled(mainProgramExists() && !logCheckRunning());
+        if (Button == 2)
+            m_env.windows.showPopupMenu();
+    });
 }
 
 void TrayMonitor::Tray_DblClick(std::int16_t Button) {
-    if (Button == 1 && mainProgramExists() && !logCheckRunning())
-        startMainProgram();
+    guarded("Dialmeter - Tray_DblClick", [this, Button] {
+        if (Button == 1 && mainProgramExists() && !logCheckRunning())
+            startMainProgram();
+    });
 }
 
 void TrayMonitor::mnuDialmeter_Click() {
-    startMainProgram();
+    guarded("Dialmeter - mnuDialmeter_Click", [this] { startMainProgram(); });
 }
 
 void TrayMonitor::mnuOption_Click() {
-    m_shared.OptionsOpen = true;
-    m_env.windows.showOptions();
+    guarded("Dialmeter - mnuOption_Click", [this] {
+        m_shared.OptionsOpen = true;
+        m_env.windows.showOptions();
+    });
 }
 
 void TrayMonitor::mnuRefresh_Click() {
-    LoadSettings();
+    guarded("Dialmeter - mnuRefresh_Click", [this] { LoadSettings(); });
 }
 
 void TrayMonitor::mnuExit_Click() {
-    if (m_env.desktop.messageBox({"Dialmeter", "Do you really want to exit from this program?",
-                                  MsgIcon::Question, MsgButtons::YesNo}) != winglue::MsgResult::Yes)
-        return;
-    Form_Unload();
-    m_env.windows.close();
+    guarded("Dialmeter - mnuExit_Click", [this] {
+        if (m_env.desktop.messageBox({"Dialmeter", "Do you really want to exit from this program?",
+                                      MsgIcon::Question, MsgButtons::YesNo}) != winglue::MsgResult::Yes)
+            return;
+        Form_Unload();
+        m_env.windows.close();
+    });
 }
 
 void TrayMonitor::infosOk() {
@@ -419,14 +474,18 @@ void TrayMonitor::infosOk() {
 }
 
 void TrayMonitor::infosDisconnect() {
-    m_countdown.disconnectNow();
-    m_env.dialup.IADDisconnect();
+    guarded("Dialmeter - frmInfos", [this] {
+        m_countdown.disconnectNow();
+        m_env.dialup.IADDisconnect();
+    });
 }
 
 void TrayMonitor::infosCancel() {
-    setBothTips(QString::fromLatin1(IdleTip));
-    refreshToolTip();
-    m_countdown.cancel();
+    guarded("Dialmeter - frmInfos", [this] {
+        setBothTips(QString::fromLatin1(IdleTip));
+        refreshToolTip();
+        m_countdown.cancel();
+    });
 }
 
 } // namespace tray

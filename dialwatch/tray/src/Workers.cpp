@@ -1,5 +1,7 @@
 #include "tray/Workers.h"
 
+#include "qtdesktop/NumberedFailure.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -31,9 +33,11 @@ void ThreadedLogCheckRunner::run(std::function<LogCheckResult()> job, Done done)
         LogCheckResult result;
         try {
             result = job();
-        } catch (const std::exception& error) {
-            result.error = 51;
-            result.description = std::string("Internal error: ") + error.what();
+        } catch (...) {
+            // Nothing leaves the worker's event loop: the failure is the half's result.
+            const qtdesktop::NumberedFailure failure = qtdesktop::currentFailure();
+            result.error = failure.number;
+            result.description = failure.description;
         }
         if (self)
             QMetaObject::invokeMethod(
@@ -64,10 +68,12 @@ void ThreadedDialup::refresh() {
     if (m_asking.exchange(true))
         return;
     m_thread->post([this] {
-        winglue::DialupState state = m_service->state();
-        {
+        try {
+            winglue::DialupState state = m_service->state();
             std::lock_guard lock(m_mutex);
             m_last = std::move(state);
+        } catch (...) {
+            // A back end that fails gives no answer: the last one stands until the next question.
         }
         m_asking = false;
     });
@@ -89,7 +95,11 @@ bool ThreadedDialup::IADConnectState(std::string& strConnection) {
 void ThreadedDialup::IADDisconnect() {
     if (!m_hangingUp.exchange(true))
         m_thread->post([this] {
-            m_service->hangUp();
+            try {
+                m_service->hangUp();
+            } catch (...) {
+                // The tick asks again at its next second while the link stays up.
+            }
             m_hangingUp = false;
         });
     refresh();

@@ -3,6 +3,7 @@
 #include "qtdesktop/Controls.h"
 #include "tray/TrayMonitor.h"
 #include "winglue/Numbers.h"
+#include "winglue/RuntimeError.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace tray {
 
@@ -131,12 +134,18 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_txtTimer, &QLineEdit::textChanged, this, &frmTimer::txtTimer_Change);
-    connect(m_txtKeepLastMonths, &QLineEdit::textChanged, this, &frmTimer::txtKeepLastMonths_Change);
-    connect(m_txtConnTimer, &QLineEdit::textChanged, this, &frmTimer::txtConnTimer_Change);
-    connect(m_txtLastConnect, &QLineEdit::textChanged, this, &frmTimer::txtLastConnect_Change);
-    connect(m_chkConnTimer, &QCheckBox::toggled, this, &frmTimer::chkConnTimer_Click);
-    connect(m_Command1, &QPushButton::clicked, this, &frmTimer::Command1_Click);
+    // Each handler under the tray's guard: a failure is shown once and the dialog stays usable.
+    auto guarded = [this](void (frmTimer::*handler)()) {
+        return [this, handler] {
+            m_monitor.guarded("Dialmeter - frmTimer", [this, handler] { (this->*handler)(); });
+        };
+    };
+    connect(m_txtTimer, &QLineEdit::textChanged, this, guarded(&frmTimer::txtTimer_Change));
+    connect(m_txtKeepLastMonths, &QLineEdit::textChanged, this, guarded(&frmTimer::txtKeepLastMonths_Change));
+    connect(m_txtConnTimer, &QLineEdit::textChanged, this, guarded(&frmTimer::txtConnTimer_Change));
+    connect(m_txtLastConnect, &QLineEdit::textChanged, this, guarded(&frmTimer::txtLastConnect_Change));
+    connect(m_chkConnTimer, &QCheckBox::toggled, this, guarded(&frmTimer::chkConnTimer_Click));
+    connect(m_Command1, &QPushButton::clicked, this, guarded(&frmTimer::Command1_Click));
 
     Form_Load();
 }
@@ -197,6 +206,25 @@ void frmTimer::chkConnTimer_Click() {
 
 void frmTimer::Command1_Click() {
     if (m_dirty) {
+        // Nothing is written while one of the values would not be read as it stands: the box that
+        // holds it is named and takes the focus, and the dialog stays open.
+        const std::pair<QLineEdit*, std::function<void(std::string_view)>> checks[] = {
+            {m_txtKeepLastMonths, [](std::string_view text) { settings::Settings::check(KeepLast, text); }},
+            {m_txtTimer, [](std::string_view text) { settings::Settings::check(Timer, text); }},
+            {m_txtLastConnect,
+             [](std::string_view text) { settings::Settings::check(CheckConnection, text); }},
+            {m_txtConnTimer, [](std::string_view text) { settings::Settings::check(DisconnectAfter, text); }},
+        };
+        for (const auto& [box, check] : checks) {
+            try {
+                check(box->text().toStdString());
+            } catch (const winglue::RuntimeError& error) {
+                m_monitor.desktop().messageBox(
+                    {"Option", error.description(), winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok});
+                box->setFocus();
+                return;
+            }
+        }
         settings::Settings& settings = m_monitor.settings();
         settings.write(KeepLast, m_txtKeepLastMonths->text().toStdString());
         m_monitor.snapshot().keepLast = settings.text(KeepLast);

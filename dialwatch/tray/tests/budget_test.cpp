@@ -150,3 +150,74 @@ TEST_F(GermanBudget, AmountsFollowTheUsersLocale) {
 }
 
 } // namespace
+
+namespace {
+
+struct UnreadableCase {
+    const char* stored;
+    std::string why;
+};
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << '"' << c.stored << '"';
+}
+
+class UnreadableBudget : public Budget, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// A budget that cannot be read is no budget: start-up and every log check go on, the user is told
+// once why, the tooltip says so, and the tray meters as ever; found at start-up or saved while the
+// tray runs.
+TEST_P(UnreadableBudget, IsSaidOnceAndMeteringGoesOn) {
+    const std::string told =
+        "Dialmeter: The monthly budget cannot be read, so it is not watched: " + GetParam().why +
+        ". Metering goes on.";
+    set("Budget", "Monthly", GetParam().stored);
+    startTray();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(messages(), std::vector<QString>{QString::fromStdString(told)});
+    EXPECT_EQ(tip(), "Dialmeter\nBudget cannot be read");
+    tick(10);
+    ASSERT_EQ(logCheck.waiting, "capture");
+    logCheck.finishBoth();
+    EXPECT_EQ(messages().size(), 1u); // once, not at every check
+
+    // Read again once it is mended; saved again while the tray runs, its next check says so.
+    set("Budget", "Monthly", "100");
+    appendLog("12-17-2026 09:10:00.12 - Dialing.\r\n");
+    tick(10);
+    logCheck.finishBoth();
+    EXPECT_EQ(tip(), "Dialmeter");
+    set("Budget", "Monthly", GetParam().stored);
+    appendLog("12-17-2026 09:20:00.12 - Dialing.\r\n");
+    tick(10);
+    logCheck.finishBoth();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(tip(), "Dialmeter\nBudget cannot be read");
+    EXPECT_TRUE(desktop.messages.empty());
+    appendLog("12-17-2026 09:30:00.12 - Dialing.\r\n");
+    tick(10);
+    EXPECT_EQ(logCheck.waiting, "capture"); // metering goes on
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableBudget,
+    ::testing::Values(
+        UnreadableCase{"abc", "Type mismatch: [Budget] Monthly is \"abc\", not an amount"},
+        UnreadableCase{"1e20", "Overflow: [Budget] Monthly is \"1e20\", beyond the range of amounts"},
+        UnreadableCase{"1000000000000000", "Overflow: [Budget] Monthly is \"1000000000000000\", "
+                                           "beyond the range of amounts"}));
+
+// A warning level beyond 32 bits is no level of 1 to 100 and counts as 80, not as the 50 it would
+// wrap around to.
+TEST_F(Budget, AWarningLevelBeyond32BitsCountsAs80) {
+    set("Budget", "Monthly", "100");
+    set("Budget", "WarnAt", "4294967346");
+    startWithCall("12-17-2026", "09:59:30"); // 30 s at the first tick
+    tick(45);                                // up to 74 s
+    EXPECT_TRUE(messages().empty());
+    tick(10);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              "Dialmeter: This month's cost has reached 80% of the budget: $80.00 of $100.00.");
+}
+
+} // namespace

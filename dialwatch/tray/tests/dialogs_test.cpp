@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal,
                                            RefusalCase{"txtKeepLastMonths", "x", "3", 1},
                                            RefusalCase{"txtKeepLastMonths", "", "3", 1},
                                            RefusalCase{"txtConnTimer", "five", "5", 1},
+                                           // no integer read of DisconnectAfter holds it
+                                           RefusalCase{"txtConnTimer", "99999999999", "5", 1},
                                            RefusalCase{"txtLastConnect", "5x", "5x", 0},
                                            RefusalCase{"txtKeepLastMonths", " 1e1 ", " 1e1 ", 0}));
 
@@ -106,6 +108,28 @@ TEST_F(Options, OkStoresTheTextsAsTheyStand) {
     EXPECT_EQ(monitor.snapshot().keepLast, "4");
     EXPECT_EQ(monitor.snapshot().timer, 2);
     EXPECT_EQ(monitor.snapshot().checkConnection, 5); // an integer read takes the leading figures
+}
+
+// A text that the box keeps as it stands but no reader of its key could read as written is named
+// at OK, and nothing is stored: the dialog stays open on that box.
+TEST_F(Options, OkRefusesWhatNoReaderCouldReadAndStoresNothing) {
+    tray::frmTimer form(monitor);
+    box(form, "txtKeepLastMonths")->setText("4");
+    box(form, "txtLastConnect")->setText("4294967299");
+    const std::string before = readFile(dir.dir() / "Dialmeter.ini");
+    ok(form);
+    EXPECT_EQ(readFile(dir.dir() / "Dialmeter.ini"), before);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0],
+              (winglue::Message{"Option",
+                                "Overflow: [General] CheckConnection is \"4294967299\", beyond 2147483647",
+                                winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok}));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    box(form, "txtLastConnect")->setText("4");
+    ok(form);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(setting("General", "CheckConnection"), "4");
+    EXPECT_EQ(setting("General", "KeepLast"), "4");
 }
 
 TEST_F(Options, FirstRunStoresTimerAndKeepLast) {

@@ -38,6 +38,22 @@ TEST_F(StartUp, FirstRunWithoutSettings) {
     EXPECT_EQ(desktop.messages.size(), 2u);
 }
 
+// A step of the start-up that fails shows its box and the start-up goes on: the icon is shown,
+// the store made, and the tick meters once the log is set.
+TEST_F(StartUp, AFailingStepIsShownAndTheOthersRun) {
+    writeCompleteSettings();
+    remove("General", "LogFile");
+    windows.chooserFails = true;
+    monitor.Form_Load();
+    ASSERT_FALSE(desktop.messages.empty());
+    EXPECT_EQ(desktop.messages[0],
+              (Message{"Dialmeter - Form_Load", "Error '75', \r\nPath/File access error: the chooser",
+                       MsgIcon::Critical, MsgButtons::Ok}));
+    EXPECT_EQ(setting("General", "DllVersion"), "5");
+    EXPECT_TRUE(host.shown);
+    EXPECT_TRUE(std::filesystem::exists(monitor.storePath()));
+}
+
 TEST_F(StartUp, CompleteSettingsShowNothing) {
     startTray();
     EXPECT_TRUE(windows.prompts.empty());

@@ -393,6 +393,28 @@ TEST_F(Tick, KeptTooltipComesBackAfterTheCheck) {
     EXPECT_EQ(tip(), "Dialmeter [Stop in 4 minutes]");
 }
 
+// A failure that comes back at every tick is shown once, not once a second; the tick goes on,
+// and once it works again a new failure is shown again.
+TEST_F(Tick, AFailureThatComesBackIsShownOnce) {
+    startTray();
+    std::filesystem::remove(logPath);
+    std::filesystem::create_directory(logPath); // a log whose length cannot be read
+    tick(5);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].title, "Dialmeter - Timer.");
+    EXPECT_EQ(desktop.messages[0].text.rfind("Error '75', \r\nPath/File access error", 0), 0u)
+        << desktop.messages[0].text;
+    std::filesystem::remove(logPath);
+    appendLog("12-17-2026 09:00:00.12 - Dialing.\r\n");
+    tick(10);
+    EXPECT_EQ(logCheck.waiting, "capture");
+    logCheck.finishBoth();
+    std::filesystem::remove(logPath);
+    std::filesystem::create_directory(logPath);
+    tick();
+    EXPECT_EQ(desktop.messages.size(), 2u);
+}
+
 TEST_F(Tick, FailureInsideTheTickIsShownAndTheNextTickRuns) {
     startTray();
     std::filesystem::remove(monitor.lastSeenPath());

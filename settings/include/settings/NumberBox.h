@@ -28,6 +28,14 @@ std::optional<BoxNumber> typedNumber(std::string_view text);
 // limit) and the leading number rounded within 32 bits, as the tray reads its stored settings.
 std::optional<BoxNumber> storedNumber(std::string_view text);
 
+// An amount box's: the text read as every reader of a fee or budget key reads it
+// (Settings::feeAmount), so that a box takes only what can be stored; an amount beyond the range
+// of amounts is no number here.
+std::optional<BoxNumber> typedAmount(std::string_view text);
+// The tray's test for a whole number kept in 32 bits: storedNumber, without the values beyond
+// that range.
+std::optional<BoxNumber> storedWhole(std::string_view text);
+
 // The range of a box's spin buttons and what a value beyond it becomes: the limit it passed, or 0.
 struct BoxRange {
     enum class Beyond { Limit, Zero };
@@ -90,11 +98,11 @@ private:
 // The boxes of the main window's option pages.
 BoxRule decimalsRule(); // number of decimals: refused when empty, 0 to 4, remembers the whole number
 BoxRule freeTimeRule(); // free time: refused when empty, 0 to 10080 (0 beyond), the whole number
-BoxRule amountRule();   // monthly fee, budget: "0" when empty, remembers the text
-BoxRule usageFeeRule(); // a fee entry's usage fee: may stay empty, remembers the text
+BoxRule amountRule();   // monthly fee, budget: an amount, "0" when empty, remembers the text
+BoxRule usageFeeRule(); // a fee entry's usage fee: an amount, may stay empty, remembers the text
 // The tray's options dialog.
 BoxRule checkEveryRule(); // Timer: refused when empty, 0 to 10, remembers the text
 BoxRule keepLastRule();   // KeepLast: refused when empty, remembers the text
-BoxRule connTimerRule();  // DisconnectAfter: refused when empty, remembers the whole number
+BoxRule connTimerRule();  // DisconnectAfter: refused when empty or beyond 32 bits, the whole number
 
 } // namespace settings

@@ -26,10 +26,10 @@ struct SettingKey {
 // How the text of a key is read; each key has one form, and Settings reads a key only through it.
 namespace form {
 struct Text {};    // the text as stored
-struct Integer {}; // integer read: the whole number the text begins with, else the default
+struct Integer {}; // integer read: the whole number the text begins with, else the default;
+                   // beyond 32 bits the nearer end of that range
 struct Number {};  // the leading decimal number, 0 when there is none
 struct Rounded {}; // the leading decimal number rounded halves to even
-struct Amount {};  // the leading amount, 0 when there is none
 struct Fee {};     // empty is 0; anything else must be an amount
 struct Flag {};    // True or False in any letter case, else the default
 struct Strict {};  // a number and nothing else, rounded halves to even
@@ -80,10 +80,11 @@ inline constexpr Key<form::Fee> IspPreConnectFee{"ISP", "PreConnectFee"};
 inline constexpr Key<form::Integer> PhoneFreeTime{"Phone", "FreeTime", "0"}; // seconds per call
 inline constexpr Key<form::Fee> PhonePreConnectFee{"Phone", "PreConnectFee"};
 
-// [Budget]: the monthly budget in the tariff's currency (empty or 0: none), the warning level in
+// [Budget]: the monthly budget in the tariff's currency (empty, 0 or negative: none; read like a
+// fee, so a text that is no amount cannot be read as a budget), the warning level in
 // percent of it, whether the tray hangs up once it is used up, and the months ("yyyy-mm") whose
 // warning and used-up notices were given.
-inline constexpr Key<form::Amount> BudgetMonthly{"Budget", "Monthly"};
+inline constexpr Key<form::Fee> BudgetMonthly{"Budget", "Monthly"};
 inline constexpr Key<form::Integer> BudgetWarnAt{"Budget", "WarnAt", "80"};
 inline constexpr Key<form::Flag> BudgetHangUp{"Budget", "HangUp", "False"};
 // The tray's tooltip shows the running cost of a call also without a budget.
@@ -152,19 +153,21 @@ public:
 
     // Each key is read through its form (see keys). A read goes to the file at once.
     std::string text(Key<form::Text> k);
-    // Missing or not beginning with a whole number: the key's default; "12.50" gives 12.
+    // Missing or not beginning with a whole number: the key's default; "12.50" gives 12. A whole
+    // number beyond 32 bits gives the nearer end of that range; it never wraps.
     int32_t integer(Key<form::Integer> k);
     // The leading decimal number of the text as a plain number, 0 when it has none ("1e2" is 100).
     double lenientNumber(Key<form::Number> k);
     // The leading decimal number rounded halves to even, 0 when there is none; RuntimeError 6 for
     // a number beyond the range of amounts, the integer range's ends for one beyond that.
     int32_t rounded(Key<form::Rounded> k);
-    // The leading amount, 0 when there is none; beyond the range of amounts RuntimeError 6 naming
-    // the key.
-    Money money(Key<form::Amount> k);
     // An empty text is 0; anything else must be an amount (blanks around it allowed), else
-    // RuntimeError 13 "Type mismatch: [ISP] PreConnectFee is \"x\", not an amount".
+    // RuntimeError 13 "Type mismatch: [ISP] PreConnectFee is \"x\", not an amount"; beyond the
+    // range of amounts RuntimeError 6 naming the key.
     Money fee(Key<form::Fee> k);
+    // The same reading of a text that is not stored yet (a box's text), naming `where` in the
+    // error.
+    static Money feeAmount(std::string_view text, SettingKey where);
     // "True"/"False" (any letter case, blanks around ignored); anything else is the key's default.
     bool flag(Key<form::Flag> k);
     // The same, but nothing when the text is neither.
@@ -183,6 +186,26 @@ public:
     // never wraps.
     static int32_t wholeAmount(std::string_view stored, SettingKey where);
 
+    // A key is written through its form: a value is written only when every reader of the key
+    // takes it as written. Otherwise nothing is written and the write fails as a reader would:
+    // RuntimeError 13 for a text that is not of the key's form (a fee that is no amount), 6 for a
+    // number beyond what the key's readers hold (an amount beyond the range of amounts, a whole
+    // number beyond 32 bits), naming the key and the text.
+    template <class Form> void write(Key<Form> k, std::string_view value) {
+        check(k, value);
+        write(SettingKey(k), value);
+    }
+    // The test of a typed write alone, for a box that refuses what could not be written.
+    static void check(Key<form::Text>, std::string_view) {}
+    static void check(Key<form::Integer> k, std::string_view value);
+    static void check(Key<form::Number>, std::string_view) {}
+    static void check(Key<form::Rounded> k, std::string_view value);
+    static void check(Key<form::Fee> k, std::string_view value) { feeAmount(value, k); }
+    static void check(Key<form::Flag>, std::string_view) {}
+    static void check(Key<form::Strict> k, std::string_view value);
+
+    // Writes the text as it stands, whatever it holds: for keys without a form (list entries)
+    // and for what the programs write themselves.
     void write(SettingKey k, std::string_view value);
     void write(SettingKey k, int64_t value);
     void writeFlag(SettingKey k, bool value);

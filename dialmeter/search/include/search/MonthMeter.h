@@ -23,7 +23,11 @@ struct Budget {
     int warnPercent = 80;                   // 1 to 100; any other stored value reads as 80
     bool hangUp = false;
     bool showCallCost = false;
+    // Why the budget cannot be read (Monthly no amount, or beyond the range of amounts), as the
+    // failure's description names it; empty when it was read. There is no budget then.
+    std::string unreadable;
 };
+// Never fails: a Monthly that cannot be read leaves no budget and says why in `unreadable`.
 Budget readBudget(settings::Settings& settings);
 
 enum class BudgetLevel { None, Under, Warning, UsedUp };

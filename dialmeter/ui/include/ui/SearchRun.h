@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/NumberedFailure.h"
+#include "qtdesktop/NumberedFailure.h"
 
 #include "search/PeriodSearch.h"
 
@@ -42,7 +42,7 @@ struct SearchRun {
     int orderColumn = -1;
     Qt::SortOrder orderSort = Qt::AscendingOrder;
     std::vector<uint32_t> order; // the rows sorted by orderColumn; empty when unsorted
-    std::optional<NumberedFailure> failure;
+    std::optional<qtdesktop::NumberedFailure> failure;
 };
 
 } // namespace ui

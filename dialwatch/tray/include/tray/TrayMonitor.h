@@ -3,6 +3,7 @@
 #include "engine/LocaleConventions.h"
 #include "iconbar/Iconbar.h"
 #include "logformat/Calendar.h"
+#include "qtdesktop/Guard.h"
 #include "qtdesktop/QtLocale.h"
 #include "search/MonthMeter.h"
 #include "sessionstore/StoreLock.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,15 +75,27 @@ struct TickState {
 // the automatic disconnection (Countdown), the log check (LogCheckScheduler) and the last-seen
 // file (LastSeenFile), the running cost in the tooltip, the icon's mouse and its menu. It has no
 // window; the windows around it are behind TrayWindows.
+//
+// No failure leaves a handler for the event loop: every handler, each step of the start-up and
+// each event of the log check runs under the guard of its routine (guarded), which shows the
+// failure once in a box titled after the routine, and the tray goes on metering with what it can
+// read.
 class TrayMonitor : private LogCheckEvents {
 public:
     static constexpr const char* IdleTip = "Dialmeter";
     static constexpr const char* CaptureTip = "Get log Contents is in progress...";
     static constexpr const char* PruneTip = "Erase old entries is in progress...";
+    // The tooltip's second line while the budget cannot be read and no call's cost shows.
+    static constexpr const char* BudgetUnreadableTip = "Budget cannot be read";
 
     explicit TrayMonitor(TrayEnvironment env);
 
-    // Start-up; the single-instance test comes before it.
+    // Runs `work` under the guard of the routine the box's title names ("Dialmeter - Timer."):
+    // a failure shows "Error '" number "', " CR LF and the description, once (see
+    // qtdesktop::HandlerGuard). Answers whether the work finished.
+    bool guarded(const std::string& title, const std::function<void()>& work);
+
+    // Start-up; the single-instance test comes before it. Each step runs on after one that failed.
     void Form_Load();
     void Form_Unload();
     void LoadSettings();
@@ -127,6 +141,7 @@ private:
     void checkStarting() override;
     void captureEnded(const LogCheckResult& result, bool pruning) override;
     void pruneEnded(const LogCheckResult& result) override;
+    void pruneShown(const LogCheckResult& result);
     void checkDone() override;
     // Shows the box of a failed half of the log check, if it has one.
     void showFailure(LogCheckHalf half, const LogCheckResult& result);
@@ -135,6 +150,7 @@ private:
     void checkBudget(settings::Money spent, logformat::Date today);
     void readBudget();
     void notice(const QString& text);
+    void showExtraLine();
     bool showsCallCost() const { return m_budget.monthly || m_budget.showCallCost; }
     QString money(settings::Money value) const;
     void startMainProgram();
@@ -173,6 +189,8 @@ private:
     std::string m_costText; // the line's text as it is put together, kept for its room
     search::Budget m_budget;
     std::string m_warnedMonth, m_usedUpMonth; // "yyyy-mm" of the notices given
+    std::string m_noticedUnreadable;          // why the budget could not be read, as last noticed
+    std::map<std::string, std::unique_ptr<qtdesktop::HandlerGuard>> m_guards; // by the box's title
 };
 
 } // namespace tray

@@ -9,6 +9,7 @@
 #include "tray/TrayMonitor.h"
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
+#include "winglue/RuntimeError.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,8 @@ class RecordingWindows : public tray::TrayWindows {
 public:
     std::string chooseModemLog(const std::string& prompt) override {
         prompts.push_back(prompt);
+        if (chooserFails)
+            throw winglue::RuntimeError(75, "Path/File access error: the chooser");
         return chooserAnswer;
     }
     void showOptions() override {
@@ -98,6 +101,7 @@ public:
     void close() override { closed = true; }
 
     std::string chooserAnswer;
+    bool chooserFails = false;
     std::vector<std::string> prompts;
     int optionsShown = 0, optionsClosed = 0, infosShown = 0, popups = 0;
     bool optionsOpen = false;
