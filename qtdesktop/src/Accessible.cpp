@@ -192,6 +192,11 @@ void describeFigure(QWidget* control, const QString& name, const QString& descri
 }
 
 void setFigureText(QWidget* control, const QString& figure) {
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->text() == figure)
+            return;
+        label->setText(figure);
+    }
     control->setProperty(kFigure, figure);
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(control, figure);

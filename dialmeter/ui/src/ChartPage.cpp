@@ -54,7 +54,7 @@ void ChartPage::showSearch(const search::PeriodSearch& search) {
 }
 
 void ChartPage::showFigures(int bar) {
-    m_figures->setText(bar < 0 ? m_summary : m_view->barText(bar));
+    qtdesktop::setFigureText(m_figures, bar < 0 ? m_summary : m_view->barText(bar));
 }
 
 } // namespace ui

@@ -315,7 +315,7 @@ void CostPage::finishSearch() {
     m_running.reset();
     const search::SearchTotals& totals = m_last->totals();
     auto set = [this](const char* name, const std::string& text) {
-        findChild<QLabel*>(QString::fromLatin1(name))->setText(QString::fromStdString(text));
+        qtdesktop::setFigureText(findChild<QLabel*>(QString::fromLatin1(name)), QString::fromStdString(text));
     };
     set("lblTotalHour", totals.totalHour);
     set("lblTelponMonthly", totals.telponMonthly);

@@ -57,7 +57,7 @@ QString frmInfos::shownSeconds() const {
 void frmInfos::Timer_Timer() {
     // The tray's own tick hangs up; the dialog only goes away.
     int remaining = std::max(0, m_monitor.countdownRemaining());
-    m_lblSecond->setText(QString::number(remaining));
+    qtdesktop::setFigureText(m_lblSecond, QString::number(remaining));
     if (remaining == 0) {
         m_timer.stop();
         reject();

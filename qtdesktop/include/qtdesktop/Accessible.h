@@ -11,7 +11,8 @@ namespace qtdesktop {
 // the figure is) and reads the figure as its value and its text. A label's figure is its text;
 // any other control's figure is its "figureText" property, set with setFigureText.
 void describeFigure(QWidget* control, const QString& name, const QString& description);
-// Changes the figure of a control that is no label, and tells a screen reader.
+// Changes the figure of a control (a label's text) and tells a screen reader, which does not
+// hear of a new text of a label that has a name of its own otherwise.
 void setFigureText(QWidget* control, const QString& figure);
 
 // The up and down arrows beside a number box, named with the box's name ("Free time up").
