@@ -5,8 +5,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QUrl>
 #include <QVariant>
 #include <QWhatsThis>
 #include <QWidget>
@@ -111,6 +114,31 @@ int helpTopicOf(const QWidget* control) {
 
 void setHelpOpener(std::function<void(QWidget* asking, int topic)> open) {
     opener() = std::move(open);
+}
+
+QString helpPageUrl(const QString& helpDirectory, int topic) {
+    QUrl url = QUrl::fromLocalFile(QDir(helpDirectory).filePath(QStringLiteral("index.html")));
+    if (topic > 0)
+        url.setFragment(QStringLiteral("topic%1").arg(topic));
+    return url.toString();
+}
+
+QStringList helpDirectoryCandidates(const std::filesystem::path& executableDirectory) {
+    const QString exeDir = QString::fromStdString(executableDirectory.string());
+    QStringList candidates{QDir::cleanPath(exeDir + QStringLiteral("/help")),
+                           QDir::cleanPath(exeDir + QStringLiteral("/../share/dialmeter/help")),
+                           QStringLiteral(DIALMETER_INSTALLED_HELP),
+                           QStringLiteral("/usr/share/dialmeter/help"),
+                           QStringLiteral(DIALMETER_SOURCE_HELP)};
+    candidates.removeDuplicates();
+    return candidates;
+}
+
+QString findHelpDirectory(const QStringList& candidates) {
+    for (const QString& directory : candidates)
+        if (QFileInfo(QDir(directory).filePath(QStringLiteral("index.html"))).isFile())
+            return directory;
+    return candidates.isEmpty() ? QString() : candidates.first();
 }
 
 } // namespace qtdesktop

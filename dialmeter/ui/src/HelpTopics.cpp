@@ -1,9 +1,5 @@
 #include "ui/HelpTopics.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-
 namespace ui {
 
 QString helpTopicText(int topic) {
@@ -53,7 +49,7 @@ QString helpTopicText(int topic) {
     case 20:
         return QStringLiteral("Chart: the costs of the period searched, a bar a day or a bar a month, split "
                               "into phone and ISP, with the budget's share as a dashed line. Point at a "
-                              "bar for its figures.");
+                              "bar, or step through the bars with Left and Right, for its figures.");
     case 21:
         return QStringLiteral(
             "Cost: choose a period with From and To (type a date, or F4 for the calendar) or "
@@ -85,31 +81,6 @@ QString helpTopicText(int topic) {
     default:
         return {};
     }
-}
-
-QString helpPageUrl(const QString& helpDirectory, int topic) {
-    QUrl url = QUrl::fromLocalFile(QDir(helpDirectory).filePath(QStringLiteral("index.html")));
-    if (topic > 0)
-        url.setFragment(QStringLiteral("topic%1").arg(topic));
-    return url.toString();
-}
-
-QStringList helpDirectoryCandidates(const std::filesystem::path& executableDirectory) {
-    const QString exeDir = QString::fromStdString(executableDirectory.string());
-    QStringList candidates{QDir::cleanPath(exeDir + QStringLiteral("/help")),
-                           QDir::cleanPath(exeDir + QStringLiteral("/../share/dialmeter/help")),
-                           QStringLiteral(DIALMETER_INSTALLED_HELP),
-                           QStringLiteral("/usr/share/dialmeter/help"),
-                           QStringLiteral(DIALMETER_SOURCE_HELP)};
-    candidates.removeDuplicates();
-    return candidates;
-}
-
-QString findHelpDirectory(const QStringList& candidates) {
-    for (const QString& directory : candidates)
-        if (QFileInfo(QDir(directory).filePath(QStringLiteral("index.html"))).isFile())
-            return directory;
-    return candidates.isEmpty() ? QString() : candidates.first();
 }
 
 } // namespace ui

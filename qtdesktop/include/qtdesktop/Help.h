@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
 #include <functional>
 
 class QWidget;
@@ -22,5 +26,15 @@ int helpTopicOf(const QWidget* control);
 // How F1 opens the help: the program's help window on a topic, asked from a window. Without one
 // (or after it is reset with an empty function) F1 shows the control's "What's This?" text.
 void setHelpOpener(std::function<void(QWidget* asking, int topic)> opener);
+
+// The help page of a topic: the contents page, or the topic's anchor on it.
+QString helpPageUrl(const QString& helpDirectory, int topic = 0);
+
+// Where the help pages may lie, in the order they are looked for: beside the program, in the
+// share folder beside its bin folder (the build tree and any installation), in the system's share
+// folder, and in the source tree the program was built from.
+QStringList helpDirectoryCandidates(const std::filesystem::path& executableDirectory);
+// The first candidate that holds the contents page; the first candidate when none does.
+QString findHelpDirectory(const QStringList& candidates);
 
 } // namespace qtdesktop
