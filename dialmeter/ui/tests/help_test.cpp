@@ -11,6 +11,7 @@
 #include "ui/frmBudget.h"
 #include "winglue/Reg.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -116,6 +117,13 @@ TEST_F(HelpTest, F1InEveryDialogOpensItsTopic) {
         EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("topic%1").arg(c.topic));
         QTest::keyClick(control, Qt::Key_F1, Qt::ShiftModifier);
         EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        // A click on a button then answers with its text in a pop-up.
+        auto* button = dialog->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* answer = QApplication::activePopupWidget();
+        ASSERT_NE(answer, nullptr);
+        answer->close();
         QWhatsThis::leaveWhatsThisMode();
     }
 }
