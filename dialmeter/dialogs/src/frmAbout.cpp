@@ -5,6 +5,7 @@
 
 #include "dialogs/ProgramInfo.h"
 #include "qtdesktop/Controls.h"
+#include "qtdesktop/Help.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -128,6 +129,7 @@ frmAbout::frmAbout(settings::Settings& settings, UrlOpener& urlOpener, QWidget* 
     layout->addLayout(buttons);
     resize(480, 460);
     m_cmdOK->setFocus();
+    qtdesktop::giveHelp(this, 15);
 }
 
 void frmAbout::cmdCredits_Click() {

@@ -1,6 +1,7 @@
 #include "dialogs/frmAddAccount.h"
 
 #include "ButtonBox.h"
+#include "qtdesktop/Help.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,6 +31,7 @@ frmAddAccount::frmAddAccount(settings::Settings& settings, winglue::DesktopServi
     connect(buttons, &QDialogButtonBox::accepted, this, &frmAddAccount::OKButton_Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(apply, &QPushButton::clicked, this, &frmAddAccount::ApplyButton_Click);
+    qtdesktop::giveHelp(this, 23);
 }
 
 void frmAddAccount::ApplyButton_Click() {

@@ -1,6 +1,7 @@
 #include "dialogs/frmAdvPhoneOpt.h"
 
 #include "ButtonBox.h"
+#include "qtdesktop/Help.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -59,6 +60,7 @@ frmAdvPhoneOpt::frmAdvPhoneOpt(settings::Settings& settings, QWidget* parent)
     showChoice(m_optSpcDay, kSpcDay);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { cmdAdvPhoneOpt_Click(0); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { cmdAdvPhoneOpt_Click(1); });
+    qtdesktop::giveHelp(this, 14);
 }
 
 void frmAdvPhoneOpt::showChoice(QRadioButton* (&buttons)[2], const FlagKey (&keys)[2]) {

@@ -3,6 +3,7 @@
 #include "winglue/RuntimeError.h"
 
 #include "ButtonBox.h"
+#include "qtdesktop/Help.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,6 +31,7 @@ frmEditAccount::frmEditAccount(settings::Settings& settings, winglue::DesktopSer
     connect(buttons, &QDialogButtonBox::accepted, this, &frmEditAccount::OKButton_Click);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_fields.show(current);
+    qtdesktop::giveHelp(this, 23);
 }
 
 void frmEditAccount::OKButton_Click() {

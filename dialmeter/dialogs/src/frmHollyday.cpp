@@ -2,6 +2,7 @@
 
 #include "engine/DayCategory.h"
 #include "qtdesktop/Controls.h"
+#include "qtdesktop/Help.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -48,6 +49,7 @@ frmHollyday::frmHollyday(settings::Settings& settings, const engine::LocaleConve
       m_settings(settings), m_locale(locale), m_valDate(static_cast<QDateEdit*>(picker())) {
     m_valDate->setDate(toQDate(clock.today()));
     showEntries(m_settings.holidays());
+    qtdesktop::giveHelp(this, 7);
 }
 
 std::string frmHollyday::pickedEntry() const {

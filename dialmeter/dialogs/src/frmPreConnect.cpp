@@ -4,6 +4,7 @@
 
 #include "engine/NumberFormat.h"
 #include "qtdesktop/Controls.h"
+#include "qtdesktop/Help.h"
 #include "winglue/RuntimeError.h"
 
 #include <QGridLayout>
@@ -86,6 +87,7 @@ frmPreConnect::frmPreConnect(settings::Settings& settings, winglue::DesktopServi
     m_txtPreConnectStr->installEventFilter(this);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmPreConnect::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    qtdesktop::giveHelp(this, 13);
 }
 
 bool frmPreConnect::eventFilter(QObject* watched, QEvent* event) {

@@ -2,9 +2,12 @@
 
 #include "engine/DayCategory.h"
 #include "qtdesktop/Controls.h"
+#include "qtdesktop/Help.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 
 namespace dialogs {
 
@@ -34,6 +37,14 @@ frmSpcDay::frmSpcDay(settings::Settings& settings, engine::UiLanguage language, 
         m_cmbDays->addItem(QString::fromUtf8(engine::weekdayText(text, language)));
     m_cmbDays->setCurrentIndex(-1); // nothing chosen until the user picks a day
     showEntries(m_settings.specialDays());
+    // The weekday box has a caption of its own, which a screen reader names it by (a box that
+    // chooses from a list is otherwise named by the choice it shows).
+    auto* caption = new QLabel("&Weekday:", m_cmbDays->parentWidget());
+    caption->setObjectName("lblDays");
+    caption->setBuddy(m_cmbDays);
+    if (auto* frame = qobject_cast<QBoxLayout*>(m_cmbDays->parentWidget()->layout()))
+        frame->insertWidget(0, caption);
+    qtdesktop::giveHelp(this, 19);
 }
 
 std::string frmSpcDay::pickedEntry() const {

@@ -5,6 +5,7 @@
 #include "ui/MainContext.h"
 
 #include "chart/CostPicture.h"
+#include "qtdesktop/Accessible.h"
 #include "qtdesktop/Controls.h"
 #include "search/CostChart.h"
 #include "search/PeriodSearch.h"
@@ -20,17 +21,19 @@ ChartPage::ChartPage(MainContext& context, QWidget* parent) : QWidget(parent), m
     m_figures = makeLabel(m_frame, QString(), {10, 20, 309, 96}, "lblChartFigures");
     m_figures->setWordWrap(true);
     m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    qtdesktop::describe(m_figures, QStringLiteral("Chart figures"),
-                        QStringLiteral("The period's total, and the figures of the bar under the mouse"));
+    qtdesktop::describeFigure(
+        m_figures, QStringLiteral("Chart figures"),
+        QStringLiteral("The period's total, and the figures of the bar under the mouse"));
 
     m_view = new ChartView(this);
     m_view->setObjectName(QStringLiteral("ChartCost"));
     m_view->setGeometry(0, 128, 585, 217);
-    qtdesktop::describe(
+    qtdesktop::describeFigure(
         m_view, QStringLiteral("Cost chart"),
         QStringLiteral("The costs of the period searched: a bar a day for a period within one "
                        "month, else a bar a month, each split into phone and ISP; the figures "
-                       "of the bar under the mouse show above the chart"));
+                       "of the bar under the mouse, or of the bar chosen with Left and Right, show "
+                       "above the chart"));
     connect(m_view, &ChartView::hoveredChanged, this, &ChartPage::showFigures);
 }
 
@@ -51,7 +54,7 @@ void ChartPage::showSearch(const search::PeriodSearch& search) {
 }
 
 void ChartPage::showFigures(int bar) {
-    m_figures->setText(bar < 0 ? m_summary : m_view->barText(bar));
+    qtdesktop::setFigureText(m_figures, bar < 0 ? m_summary : m_view->barText(bar));
 }
 
 } // namespace ui

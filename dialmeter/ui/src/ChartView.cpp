@@ -2,10 +2,14 @@
 
 #include "chart/ChartPainter.h"
 #include "chart/CostPicture.h"
+#include "qtdesktop/Accessible.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 namespace ui {
@@ -18,6 +22,8 @@ chart::ChartLook lookOf(const QWidget& widget, int hovered) {
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    // The keyboard's way through the bars: Left and Right step, Home and End go to the ends.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -28,6 +34,7 @@ void ChartView::setChart(search::CostChart chart, const engine::LocaleConvention
     m_picture.note.clear();
     m_chart = std::move(chart);
     m_hovered = -1;
+    qtdesktop::setFigureText(this, QString());
     emit hoveredChanged(-1);
     update();
 }
@@ -51,6 +58,46 @@ void ChartView::paintEvent(QPaintEvent*) {
         return;
     }
     chart::paintChart(painter, QRectF(rect()), m_picture, lookOf(*this, m_hovered));
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void ChartView::keyPressEvent(QKeyEvent* event) {
+    const int bars = m_chart ? int(m_chart->bars.size()) : 0;
+    if (bars == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setHovered(m_hovered <= 0 ? bars - 1 : m_hovered - 1);
+        break;
+    case Qt::Key_Right:
+        setHovered(m_hovered < 0 || m_hovered + 1 >= bars ? 0 : m_hovered + 1);
+        break;
+    case Qt::Key_Home:
+        setHovered(0);
+        break;
+    case Qt::Key_End:
+        setHovered(bars - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ChartView::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ChartView::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ChartView::setHovered(int bar) {
@@ -58,6 +105,7 @@ void ChartView::setHovered(int bar) {
         return;
     m_hovered = bar;
     update();
+    qtdesktop::setFigureText(this, barText(bar));
     emit hoveredChanged(bar);
 }
 

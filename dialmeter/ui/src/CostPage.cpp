@@ -6,6 +6,7 @@
 #include "ui/SearchRun.h"
 #include "ui/UiDesktop.h"
 
+#include "qtdesktop/Accessible.h"
 #include "qtdesktop/Controls.h"
 #include "winglue/RuntimeError.h"
 
@@ -97,12 +98,12 @@ CostPage::CostPage(MainContext& context, QWidget* parent) : QWidget(parent), m_c
                            box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
     };
     // A total is named by its row and column captions, so that a screen reader says what the
-    // figure is rather than reading the figure as its name.
+    // figure is, and reads the figure as its value and text.
     auto total = [&](const char* name, int row, int column, const QString& accessibleName,
                      const QString& description, int columnSpan = 1) {
         QLabel* label = totalLabel(m_frame1, name);
         label->setGeometry(cell(row, column, columnSpan));
-        qtdesktop::describe(label, accessibleName, description);
+        qtdesktop::describeFigure(label, accessibleName, description);
         return label;
     };
     head(QStringLiteral("Phone"), 1);
@@ -314,7 +315,7 @@ void CostPage::finishSearch() {
     m_running.reset();
     const search::SearchTotals& totals = m_last->totals();
     auto set = [this](const char* name, const std::string& text) {
-        findChild<QLabel*>(QString::fromLatin1(name))->setText(QString::fromStdString(text));
+        qtdesktop::setFigureText(findChild<QLabel*>(QString::fromLatin1(name)), QString::fromStdString(text));
     };
     set("lblTotalHour", totals.totalHour);
     set("lblTelponMonthly", totals.telponMonthly);

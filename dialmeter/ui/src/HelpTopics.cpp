@@ -1,9 +1,5 @@
 #include "ui/HelpTopics.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-
 namespace ui {
 
 QString helpTopicText(int topic) {
@@ -53,35 +49,38 @@ QString helpTopicText(int topic) {
     case 20:
         return QStringLiteral("Chart: the costs of the period searched, a bar a day or a bar a month, split "
                               "into phone and ISP, with the budget's share as a dashed line. Point at a "
-                              "bar for its figures.");
+                              "bar, or step through the bars with Left and Right, for its figures.");
+    case 21:
+        return QStringLiteral(
+            "Cost: choose a period with From and To (type a date, or F4 for the calendar) or "
+            "with Show, then Search. The list shows each call with its costs; the figures "
+            "beside it are the period's monthly fees, usage costs and total.");
+    case 22:
+        return QStringLiteral(
+            "Print report: the report of the last search, which you may edit before you save "
+            "or print it. Font chooses the report's font.");
+    case 23:
+        return QStringLiteral(
+            "ISP fee list: your providers' accounts, each with its monthly fee and its charge "
+            "per hour. Add and Edit open an account; Delete removes the selected ones.");
+    case 24:
+        return QStringLiteral("Budget: the most a month may cost, the share at which the tray warns, and "
+                              "whether the tray hangs up a call when the budget is used up.");
+    case 25:
+        return QStringLiteral(
+            "Tray monitor: dialwatch checks the modem log, keeps the store of calls, shows the "
+            "call's cost and the budget's notices, and may hang up.");
+    case 26:
+        return QStringLiteral("General option: the providers' accounts and fees, the dial option, the modem "
+                              "log's name and strings, and the number of decimals. Apply keeps the strings, "
+                              "Cancel brings back the stored ones.");
+    case 27:
+        return QStringLiteral("Phone option: the phone company's fees per category and time band. Choose a "
+                              "category and a time band, type the usage fee and Add it to the list; Apply "
+                              "keeps the changes.");
     default:
         return {};
     }
-}
-
-QString helpPageUrl(const QString& helpDirectory, int topic) {
-    QUrl url = QUrl::fromLocalFile(QDir(helpDirectory).filePath(QStringLiteral("index.html")));
-    if (topic > 0)
-        url.setFragment(QStringLiteral("topic%1").arg(topic));
-    return url.toString();
-}
-
-QStringList helpDirectoryCandidates(const std::filesystem::path& executableDirectory) {
-    const QString exeDir = QString::fromStdString(executableDirectory.string());
-    QStringList candidates{QDir::cleanPath(exeDir + QStringLiteral("/help")),
-                           QDir::cleanPath(exeDir + QStringLiteral("/../share/dialmeter/help")),
-                           QStringLiteral(DIALMETER_INSTALLED_HELP),
-                           QStringLiteral("/usr/share/dialmeter/help"),
-                           QStringLiteral(DIALMETER_SOURCE_HELP)};
-    candidates.removeDuplicates();
-    return candidates;
-}
-
-QString findHelpDirectory(const QStringList& candidates) {
-    for (const QString& directory : candidates)
-        if (QFileInfo(QDir(directory).filePath(QStringLiteral("index.html"))).isFile())
-            return directory;
-    return candidates.isEmpty() ? QString() : candidates.first();
 }
 
 } // namespace ui

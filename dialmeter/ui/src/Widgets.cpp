@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "qtdesktop/Accessible.h"
 #include "qtdesktop/Controls.h"
 
 namespace ui {
@@ -61,19 +62,20 @@ UpDown::UpDown(QWidget* parent, const char* name, QLineEdit* buddy, int minimum,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    QToolButton* arrows[2];
     for (int direction : {1, -1}) {
         auto* button = new QToolButton(this);
         button->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
         button->setObjectName(direction > 0 ? QStringLiteral("up") : QStringLiteral("down"));
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setAccessibleName(direction > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
-        button->setAccessibleDescription(direction > 0 ? QStringLiteral("One more")
-                                                       : QStringLiteral("One less"));
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, direction] { step(direction); });
+        arrows[direction > 0 ? 0 : 1] = button;
     }
+    // The arrows are named with their box, which is described before them.
+    qtdesktop::describeArrows(arrows[0], arrows[1], buddy->accessibleName());
 }
 
 void UpDown::step(int by) {

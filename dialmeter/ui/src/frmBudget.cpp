@@ -5,6 +5,7 @@
 #include "ui/UiDesktop.h"
 
 #include "qtdesktop/Controls.h"
+#include "qtdesktop/Help.h"
 #include "search/MonthMeter.h"
 #include "settings/Settings.h"
 
@@ -25,6 +26,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     budgetLabel->setBuddy(m_txtBudget);
     QLabel* warnLabel = makeLabel(this, QStringLiteral("&Warn at (%):"), {12, 46, 130, 22});
     m_txtWarnAt = makeEdit(this, "txtWarnAt", {150, 44, 56, 24});
+    m_txtWarnAt->setAccessibleName(QStringLiteral("Warn at"));
     new UpDown(this, "UDWarnAt", m_txtWarnAt, 1, 100);
     warnLabel->setBuddy(m_txtWarnAt);
     m_chkHangUp = new QCheckBox(QStringLiteral("&Hang up when the budget is used up"), this);
@@ -64,6 +66,7 @@ frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     selectAllOnClick(m_txtBudget);
     selectAllOnClick(m_txtWarnAt);
+    qtdesktop::giveHelp(this, 24);
 }
 
 void frmBudget::txtBudget_Change() {

@@ -14,6 +14,8 @@
 #include "ui/UiDesktop.h"
 
 #include "engine/DateText.h"
+#include "qtdesktop/Accessible.h"
+#include "qtdesktop/Help.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,9 +84,10 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         font.setPointSizeF(font.pointSizeF() - 0.5);
         m_tabs->setFont(font);
     }
-    m_tabs->setAccessibleName(QStringLiteral("Pages"));
-    m_tabs->setAccessibleDescription(QStringLiteral(
-        "Cost, General option, Phone option, Print report and Chart; Ctrl+Tab shows the next page"));
+    qtdesktop::describeTabStrip(
+        m_tabs, QStringLiteral("Pages"),
+        QStringLiteral("Cost, General option, Phone option, Print report and Chart; Ctrl+Tab shows the "
+                       "next page"));
 
     // The pages lie one on another at the same place; only the shown one is enabled.
     m_stack = new QStackedWidget(client);
@@ -132,12 +135,21 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
     m_cost->cmdGo()->setDefault(true);
     m_cost->dailyCost()->viewport()->installEventFilter(this);
     addShortcuts();
+    // F1 opens the help on the control's topic, else on the page's; in a dialog, on the dialog's.
+    const int pageTopics[kPageCount] = {21, 26, 27, 22, 20};
+    for (int index = 0; index < kPageCount; ++index) {
+        m_pages[index]->setProperty("helpTopic", pageTopics[index]);
+        m_tabs->setTabWhatsThis(index, helpTopicText(pageTopics[index]));
+    }
+    qtdesktop::giveHelp(this, 15);
+    qtdesktop::setHelpOpener([this](QWidget* asking, int topic) { showHelp(topic, asking); });
 
     buildMenus();
     Form_Load();
 }
 
 frmMain::~frmMain() {
+    qtdesktop::setHelpOpener({});
     m_cost->stopSearch();
 }
 
@@ -293,25 +305,75 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::assignHelpTopics(QWidget* page) {
-    static const std::pair<const char*, int> topics[] = {
-        {"txtModemlogDir", 1}, {"txtConnectStr", 4},  {"txtDisconnectStr", 5},  {"txtDateFormat", 6},
-        {"cmdHollyday", 7},    {"lblTotal", 9},       {"lblTotalHour", 10},     {"txtDecNumber", 11},
-        {"txtFreeTime", 12},   {"txtMonthlyFee", 16}, {"txtPhoneFreeTime", 17}, {"txtCallRate", 18},
-        {"cmdSpcDay", 19},     {"ChartCost", 20}};
+    // The topic of each control; the first ones answer "What's This?" with their topic's text, the
+    // others with what they are and do.
+    struct Topic {
+        const char* control;
+        int topic;
+        bool topicText;
+    };
+    static const Topic topics[] = {{"txtModemlogDir", 1, true},
+                                   {"txtConnectStr", 4, true},
+                                   {"txtDisconnectStr", 5, true},
+                                   {"txtDateFormat", 6, true},
+                                   {"cmdHollyday", 7, true},
+                                   {"lblTotal", 9, true},
+                                   {"lblTotalHour", 10, true},
+                                   {"txtDecNumber", 11, true},
+                                   {"txtFreeTime", 12, true},
+                                   {"txtMonthlyFee", 16, true},
+                                   {"txtPhoneFreeTime", 17, true},
+                                   {"txtCallRate", 18, true},
+                                   {"cmdSpcDay", 19, true},
+                                   {"ChartCost", 20, true},
+                                   {"lblChartFigures", 20, false},
+                                   {"DTFrom", 21, false},
+                                   {"DTTo", 21, false},
+                                   {"cmdGo", 21, false},
+                                   {"cmdShow", 21, false},
+                                   {"DailyCost", 21, false},
+                                   {"lblTelponMonthly", 21, false},
+                                   {"lblISPMonthly", 21, false},
+                                   {"lblTelponUsage", 21, false},
+                                   {"lblISPUsage", 21, false},
+                                   {"ISPFee", 23, false},
+                                   {"cmdISPFee", 23, false},
+                                   {"cmdPreConnect", 13, false},
+                                   {"cmdApply", 26, false},
+                                   {"cmdCancel", 26, false},
+                                   {"cmdBrowsedir", 1, false},
+                                   {"cmdBudget", 24, false},
+                                   {"Command1", 14, false},
+                                   {"cmbCategory", 27, false},
+                                   {"TimeFrom", 27, false},
+                                   {"TimeTo", 27, false},
+                                   {"chkChangeOption", 27, false},
+                                   {"FeeList", 27, false},
+                                   {"cmdAdd", 27, false},
+                                   {"cmdEdit", 27, false},
+                                   {"cmdDel", 27, false},
+                                   {"cmdApply2", 27, false},
+                                   {"cmdCancel2", 27, false},
+                                   {"txtReport", 22, false},
+                                   {"cmdSave", 22, false},
+                                   {"cmdPrint", 22, false},
+                                   {"cmdFont", 22, false}};
     // One walk over the page's controls, rather than a search of the whole window for each name.
     const QList<QWidget*> controls = page->findChildren<QWidget*>();
     for (QWidget* control : controls) {
         const QString& name = control->objectName();
         if (name.isEmpty())
             continue;
-        for (const auto& [topicName, topic] : topics)
-            if (name == QLatin1String(topicName)) {
-                control->setProperty("helpTopic", topic);
-                control->setWhatsThis(helpTopicText(topic));
+        for (const Topic& topic : topics)
+            if (name == QLatin1String(topic.control)) {
+                control->setProperty("helpTopic", topic.topic);
+                if (topic.topicText)
+                    control->setWhatsThis(helpTopicText(topic.topic));
                 control->installEventFilter(this);
                 break;
             }
     }
+    qtdesktop::explainControls(page);
 }
 
 void frmMain::tbsOptions_Click(int index) {
@@ -534,7 +596,19 @@ void frmMain::mnuContents_Click() {
     showHelp(0);
 }
 
-void frmMain::showHelp(int topic) {
+void frmMain::showHelp(int topic, QWidget* asking) {
+    // A dialog that holds the input gets a help window of its own, which it does not block and
+    // which closes with it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr && asking != nullptr && asking != this && asking->isModal())
+        modal = asking;
+    if (modal != nullptr && modal != this) {
+        auto* help = modal->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (help == nullptr)
+            help = new HelpWindow(m_context.helpDirectory, modal);
+        help->showTopic(topic);
+        return;
+    }
     if (m_help == nullptr)
         m_help = new HelpWindow(m_context.helpDirectory, this);
     m_help->showTopic(topic);

@@ -7,11 +7,17 @@
 #include "dialogs/frmHollyday.h"
 #include "dialogs/frmPreConnect.h"
 #include "dialogs/frmSpcDay.h"
+#include "qtdesktop/Help.h"
+#include "ui/HelpTopics.h"
+#include "ui/frmBudget.h"
 #include "winglue/Reg.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTabBar>
 #include <QTreeView>
@@ -20,6 +26,11 @@
 
 namespace uitest {
 namespace {
+
+class NoUrls : public qtdesktop::UrlOpener {
+public:
+    bool openUrl(const QUrl&) override { return true; }
+};
 
 QAccessibleInterface* face(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -87,6 +98,91 @@ TEST_F(UiFixture, TheCostPageNamesEveryControlAndTotalByWhatItIs) {
     // A total says its figure as its value, not as its name.
     EXPECT_EQ(controls["lblTotalHour"]->text(QAccessible::Name), QStringLiteral("Total hour"));
     EXPECT_NE(find<QLabel>("lblTotalHour")->text(), QString());
+}
+
+// A figure keeps its name and is read as its value and through the text interface, the way AT-SPI
+// reads a label; it follows the label's text.
+TEST_F(UiFixture, EveryTotalIsReadAsItsFigure) {
+    openWindow();
+    search();
+    const std::pair<const char*, const char*> totals[] = {{"lblTelponMonthly", "Phone monthly"},
+                                                          {"lblISPMonthly", "ISP monthly"},
+                                                          {"lblTelponUsage", "Phone usage"},
+                                                          {"lblISPUsage", "ISP usage"},
+                                                          {"lblTotal", "Total"},
+                                                          {"lblTotalHour", "Total hour"},
+                                                          {"lblChartFigures", "Chart figures"}};
+    for (const auto& [name, accessibleName] : totals) {
+        SCOPED_TRACE(name);
+        auto* label = find<QLabel>(name);
+        label->setText(QStringLiteral("$32.64"));
+        QAccessibleInterface* total = face(label);
+        EXPECT_EQ(total->text(QAccessible::Name), QLatin1String(accessibleName));
+        EXPECT_EQ(total->text(QAccessible::Value), QStringLiteral("$32.64"));
+        QAccessibleTextInterface* text = total->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), 6);
+        EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("$32.64"));
+        EXPECT_EQ(text->text(1, 3), QStringLiteral("32"));
+    }
+}
+
+// The arrows beside a number box are named with the box, on the pages and in the Budget dialog.
+TEST_F(UiFixture, NumberBoxArrowsAreNamedWithTheirBox) {
+    openWindow();
+    window->buildPages();
+    ui::frmBudget budget(*context, window.get());
+    const std::pair<const char*, const char*> arrows[] = {{"UDFreeTime", "ISP free time"},
+                                                          {"upDecNumber", "Number of decimals"},
+                                                          {"UDPhoneFreeTime", "Phone free time"},
+                                                          {"UDWarnAt", "Warn at"}};
+    for (const auto& [name, field] : arrows) {
+        SCOPED_TRACE(name);
+        QWidget* upDown = window->findChild<QWidget*>(QLatin1String(name));
+        if (upDown == nullptr)
+            upDown = budget.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(upDown, nullptr);
+        EXPECT_EQ(face(upDown->findChild<QWidget*>(QStringLiteral("up")))->text(QAccessible::Name),
+                  QLatin1String(field) + QStringLiteral(" up"));
+        EXPECT_EQ(face(upDown->findChild<QWidget*>(QStringLiteral("down")))->text(QAccessible::Name),
+                  QLatin1String(field) + QStringLiteral(" down"));
+    }
+}
+
+// The page tabs are known by the strip's own name on every page; each tab by its caption, the
+// shown one selected, and pressing a tab shows its page.
+TEST_F(UiFixture, ThePageTabsAreNamedByTheStripNotByThePageShown) {
+    openWindow();
+    auto* tabs = find<QTabBar>("tbsOptions");
+    const QStringList captions{"Cost", "General option", "Phone option", "Print report", "Chart"};
+    for (int shown = 0; shown < 5; ++shown) {
+        tabs->setCurrentIndex(shown);
+        QAccessibleInterface* strip = face(tabs);
+        EXPECT_EQ(strip->role(), QAccessible::PageTabList);
+        EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("Pages"));
+        ASSERT_EQ(strip->childCount(), 5);
+        for (int tab = 0; tab < 5; ++tab) {
+            QAccessibleInterface* child = strip->child(tab);
+            EXPECT_EQ(child->role(), QAccessible::PageTab);
+            EXPECT_EQ(child->text(QAccessible::Name), captions[tab]);
+            EXPECT_EQ(child->parent(), strip);
+            EXPECT_EQ(strip->indexOfChild(child), tab);
+            EXPECT_EQ(child->state().selected, tab == shown) << tab;
+        }
+    }
+    face(tabs)->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+}
+
+// The special days' weekday box is labelled by its caption, not only named by the day it shows.
+TEST_F(UiFixture, TheWeekdayBoxHasALabel) {
+    openWindow();
+    dialogs::frmSpcDay specialDays(settings, locale.language);
+    auto* days = specialDays.findChild<QComboBox*>(QStringLiteral("cmbDays"));
+    ASSERT_NE(days, nullptr);
+    days->setCurrentIndex(1);
+    EXPECT_TRUE(labelledBy(face(days)).contains(QStringLiteral("Weekday:")))
+        << labelledBy(face(days)).join(',').toStdString();
 }
 
 // The focus chain of a page, skipping the parts of compound controls.
@@ -187,31 +283,84 @@ void expectEveryControlDescribed(QWidget* root) {
     }
 }
 
-class NoUrls : public qtdesktop::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return true; }
+// Every dialog of the window, with the help topic F1 opens in it.
+struct Dialogs {
+    Dialogs(settings::Settings& settings, ScriptedDesktop& desktop, const engine::LocaleConventions& locale,
+            const logformat::Clock& clock, ui::MainContext& context, const QTemporaryDir& dir)
+        : reg{winglue::RegOptions{.storeFile = dir.filePath(QStringLiteral("registry")).toStdString(),
+                                  .peersDir = dir.filePath(QStringLiteral("peers")).toStdString(),
+                                  .moreConnectionNames = {},
+                                  .searchPath = ""}},
+          holidays(settings, locale, clock), specialDays(settings, locale.language),
+          add(settings, desktop, locale, reg, {}),
+          edit(settings, desktop, locale, reg, 1, {"Home", "1", "2"}), dialOption(settings, desktop, locale),
+          advanced(settings), about(settings, urls), budget(context, nullptr) {}
+    std::vector<std::pair<QWidget*, int>> withTopics() {
+        return {{&holidays, 7},    {&specialDays, 19}, {&add, 23},   {&edit, 23},
+                {&dialOption, 13}, {&advanced, 14},    {&about, 15}, {&budget, 24}};
+    }
+    winglue::Reg reg;
+    NoUrls urls;
+    dialogs::frmHollyday holidays;
+    dialogs::frmSpcDay specialDays;
+    dialogs::frmAddAccount add;
+    dialogs::frmEditAccount edit;
+    dialogs::frmPreConnect dialOption;
+    dialogs::frmAdvPhoneOpt advanced;
+    dialogs::frmAbout about;
+    ui::frmBudget budget;
 };
 
 TEST_F(UiFixture, EveryControlOfTheWindowAndItsDialogsHasANameAndADescription) {
     openWindow();
     window->buildPages();
     expectEveryControlDescribed(window.get());
-
-    winglue::Reg reg{winglue::RegOptions{.storeFile = dir.filePath(QStringLiteral("registry")).toStdString(),
-                                         .peersDir = dir.filePath(QStringLiteral("peers")).toStdString(),
-                                         .moreConnectionNames = {},
-                                         .searchPath = ""}};
-    NoUrls urls;
-    dialogs::frmHollyday holidays(settings, locale, clock);
-    dialogs::frmSpcDay specialDays(settings, locale.language);
-    dialogs::frmAddAccount add(settings, desktop, locale, reg, {});
-    dialogs::frmEditAccount edit(settings, desktop, locale, reg, 1, {"Home", "1", "2"});
-    dialogs::frmPreConnect dialOption(settings, desktop, locale);
-    dialogs::frmAdvPhoneOpt advanced(settings);
-    dialogs::frmAbout about(settings, urls);
-    for (QWidget* dialog : std::initializer_list<QWidget*>{&holidays, &specialDays, &add, &edit, &dialOption,
-                                                           &advanced, &about})
+    Dialogs all(settings, desktop, locale, clock, *context, dir);
+    for (const auto& [dialog, topic] : all.withTopics())
         expectEveryControlDescribed(dialog);
+}
+
+// Every control that takes input or shows a figure, on every page and in every dialog, answers
+// "What's This?" and has a help topic (its own or its page's or dialog's) with a place on the help
+// pages; a dialog's own topic is the one given.
+TEST_F(UiFixture, EveryControlOfTheWindowAndItsDialogsAnswersWhatsThis) {
+    openWindow();
+    window->buildPages();
+    Dialogs all(settings, desktop, locale, clock, *context, dir);
+    std::vector<std::pair<QWidget*, int>> roots = all.withTopics();
+    roots.emplace_back(window.get(), 15);
+    int walked = 0;
+    for (const auto& [root, topic] : roots) {
+        EXPECT_EQ(qtdesktop::helpTopicOf(root), topic) << root->objectName().toStdString();
+        for (QWidget* control : root->findChildren<QWidget*>()) {
+            const bool input =
+                control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(control);
+            if (!input && !control->property("figureText").isValid())
+                continue;
+            bool part = false;
+            for (QWidget* up = control->parentWidget(); up != nullptr && up != root; up = up->parentWidget())
+                part = part || qobject_cast<QAbstractSpinBox*>(up) || qobject_cast<QComboBox*>(up) ||
+                       qobject_cast<QAbstractScrollArea*>(up);
+            // Qt's own parts (the menu bar's overflow button) stand outside the window's design.
+            if (part || control->objectName().startsWith(QStringLiteral("qt_")))
+                continue;
+            ++walked;
+            const std::string what =
+                root->objectName().toStdString() + "/" + control->objectName().toStdString();
+            // What the "What's This?" mode asks before it lets a control be clicked (a tab strip
+            // answers for the tab at the point).
+            const QPoint at = qobject_cast<QTabBar*>(control)
+                                  ? static_cast<QTabBar*>(control)->tabRect(1).center()
+                                  : control->rect().center();
+            QHelpEvent query(QEvent::QueryWhatsThis, at, control->mapToGlobal(at));
+            QCoreApplication::sendEvent(control, &query);
+            EXPECT_TRUE(query.isAccepted()) << what;
+            EXPECT_FALSE(control->whatsThis().trimmed().isEmpty()) << what;
+            const int controlTopic = qtdesktop::helpTopicOf(control);
+            EXPECT_FALSE(ui::helpTopicText(controlTopic).isEmpty()) << what << " topic " << controlTopic;
+        }
+    }
+    EXPECT_GT(walked, 90);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "search/PeriodSearch.h"
 #include "ui/ChartView.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -39,9 +40,22 @@ const std::vector<std::string> kStore = {
     "09-13-2000 10:01:12.03 - Hanging up the modem.",
 };
 
+class ChartPageTest : public UiFixture {
+protected:
+    // Show > Current month, then Search, as a user would, to the search's end.
+    void searchTheCurrentMonth() {
+        QTest::mouseClick(find<QPushButton>("cmdShow"), Qt::LeftButton);
+        window->findChild<QMenu*>(QStringLiteral("mnuMenu"))
+            ->findChild<QAction*>(QStringLiteral("mnuCurentMonth"))
+            ->trigger();
+        QTest::mouseClick(find<QPushButton>("cmdGo"), Qt::LeftButton);
+        testsupport::waitUntil([this] { return !window->searching(); }, "the search to end");
+    }
+};
+
 // The Chart page borrows the Cost page's period chooser: a period chosen there and searched fills
 // the chart with the search's own figures, and the bar under the mouse shows its figures.
-TEST_F(UiFixture, ChoosingAPeriodOnTheChartPageChartsTheSearch) {
+TEST_F(ChartPageTest, ChoosingAPeriodOnTheChartPageChartsTheSearch) {
     writeSettings(kSettings);
     writeStore(kStore);
     openWindow();
@@ -52,12 +66,7 @@ TEST_F(UiFixture, ChoosingAPeriodOnTheChartPageChartsTheSearch) {
     EXPECT_EQ(chooser->parentWidget(), view->parentWidget());
     EXPECT_TRUE(chooser->isVisible());
 
-    QTest::mouseClick(find<QPushButton>("cmdShow"), Qt::LeftButton);
-    window->findChild<QMenu*>(QStringLiteral("mnuMenu"))
-        ->findChild<QAction*>(QStringLiteral("mnuCurentMonth"))
-        ->trigger();
-    QTest::mouseClick(find<QPushButton>("cmdGo"), Qt::LeftButton);
-    testsupport::waitUntil([this] { return !window->searching(); }, "the search to end");
+    searchTheCurrentMonth();
 
     ASSERT_TRUE(view->chart());
     const search::CostChart& chart = *view->chart();
@@ -89,6 +98,44 @@ TEST_F(UiFixture, ChoosingAPeriodOnTheChartPageChartsTheSearch) {
 
     tabs->setCurrentIndex(0);
     EXPECT_EQ(chooser->parentWidget(), find<QWidget>("DailyCost")->parentWidget());
+}
+
+// The chart takes the focus; Left and Right step through the bars (wrapping at the ends), Home
+// and End go to the ends, and a screen reader reads the chosen bar's figures as the chart's value.
+TEST_F(ChartPageTest, TheKeyboardChoosesABarThatAScreenReaderReads) {
+    writeSettings(kSettings);
+    writeStore(kStore);
+    openWindow();
+    find<QTabBar>("tbsOptions")->setCurrentIndex(4);
+    searchTheCurrentMonth();
+
+    auto* view = find<ui::ChartView>("ChartCost");
+    auto* figures = find<QLabel>("lblChartFigures");
+    ASSERT_TRUE(view->chart());
+    ASSERT_EQ(view->chart()->bars.size(), 30u);
+    EXPECT_TRUE(view->focusPolicy() & Qt::TabFocus);
+    view->setFocus();
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(figures);
+    EXPECT_EQ(chart->text(QAccessible::Name), QStringLiteral("Cost chart"));
+    struct Step {
+        Qt::Key key;
+        int bar;
+    };
+    const Step steps[] = {{Qt::Key_Right, 0}, {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 29},
+                          {Qt::Key_Right, 0}, {Qt::Key_End, 29},  {Qt::Key_Home, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(view, step.key);
+        SCOPED_TRACE(step.bar);
+        EXPECT_EQ(view->hovered(), step.bar);
+        EXPECT_EQ(chart->text(QAccessible::Value), view->barText(step.bar));
+        EXPECT_EQ(figures->text(), view->barText(step.bar));
+        EXPECT_EQ(shown->text(QAccessible::Value), figures->text());
+    }
+    // From the first bar, twelve steps on: the thirteenth, the day of the second call.
+    for (int step = 0; step < 12; ++step)
+        QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_TRUE(chart->text(QAccessible::Value).startsWith(QStringLiteral("9/13/2000: phone ")));
 }
 
 } // namespace

@@ -1,9 +1,18 @@
 #include "support/UiFixture.h"
 
+#include "dialogs/frmAddAccount.h"
+#include "dialogs/frmAdvPhoneOpt.h"
+#include "dialogs/frmHollyday.h"
+#include "dialogs/frmPreConnect.h"
+#include "dialogs/frmSpcDay.h"
 #include "ui/HelpTopics.h"
 #include "ui/HelpWindow.h"
 #include "ui/ProgramIcon.h"
+#include "ui/frmBudget.h"
+#include "winglue/Reg.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -51,9 +60,79 @@ TEST_F(HelpTest, ContentsAndWhatsThisOpenTheHelpWindowOnTheirPlace) {
     EXPECT_EQ(browser->source().fragment(), QStringLiteral("topic9"));
 }
 
+// F1 opens the help on the topic of the control with the focus, or of its page; Shift+F1 asks
+// what a control is.
+TEST_F(HelpTest, F1InTheWindowOpensTheTopicOfTheControlWithTheFocus) {
+    openWindow();
+    context->helpDirectory = bundledPages();
+    window->show();
+    const std::pair<const char*, int> controls[] = {
+        {"DTFrom", 21},    {"DailyCost", 21}, {"lblTotal", 9},   {"txtConnectStr", 4}, {"ISPFee", 23},
+        {"cmdBudget", 24}, {"FeeList", 27},   {"txtReport", 22}, {"ChartCost", 20},    {"tbsOptions", 15}};
+    for (const auto& [name, topic] : controls) {
+        SCOPED_TRACE(name);
+        auto* control = find<QWidget>(name);
+        showPageOf(control);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F1);
+        ASSERT_NE(helpWindow(), nullptr);
+        EXPECT_EQ(helpWindow()->browser()->source().fragment(), QStringLiteral("topic%1").arg(topic));
+    }
+    QTest::keyClick(find<QWidget>("DailyCost"), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+}
+
+// In a dialog that holds the input, F1 opens the help on the dialog's topic in a help window of
+// the dialog's own, which the dialog does not block; Shift+F1 asks what a control is.
+TEST_F(HelpTest, F1InEveryDialogOpensItsTopic) {
+    openWindow();
+    context->helpDirectory = bundledPages();
+    winglue::Reg reg{winglue::RegOptions{.storeFile = dir.filePath(QStringLiteral("registry")).toStdString(),
+                                         .peersDir = dir.filePath(QStringLiteral("peers")).toStdString(),
+                                         .moreConnectionNames = {},
+                                         .searchPath = ""}};
+    struct Case {
+        std::function<QDialog*()> open;
+        int topic;
+    };
+    const Case cases[] = {
+        {[&] { return new dialogs::frmHollyday(settings, locale, clock, window.get()); }, 7},
+        {[&] { return new dialogs::frmSpcDay(settings, locale.language, window.get()); }, 19},
+        {[&] { return new dialogs::frmAddAccount(settings, desktop, locale, reg, {}, window.get()); }, 23},
+        {[&] { return new dialogs::frmPreConnect(settings, desktop, locale, window.get()); }, 13},
+        {[&] { return new dialogs::frmAdvPhoneOpt(settings, window.get()); }, 14},
+        {[&] { return new ui::frmBudget(*context, window.get()); }, 24},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> dialog(c.open());
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        QWidget* control = dialog->focusWidget() ? dialog->focusWidget() : dialog.get();
+        QTest::keyClick(control, Qt::Key_F1);
+        auto* help = dialog->findChild<ui::HelpWindow*>();
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("topic%1").arg(c.topic));
+        QTest::keyClick(control, Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        // A click on a button then answers with its text in a pop-up.
+        auto* button = dialog->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* answer = QApplication::activePopupWidget();
+        ASSERT_NE(answer, nullptr);
+        answer->close();
+        QWhatsThis::leaveWhatsThisMode();
+    }
+}
+
 TEST_F(HelpTest, EveryTopicOfTheWindowHasItsPlaceOnThePages) {
     ui::HelpWindow help(bundledPages());
-    for (int topic : {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+    for (int topic :
+         {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}) {
+        EXPECT_FALSE(ui::helpTopicText(topic).isEmpty()) << topic;
         help.showTopic(topic);
         EXPECT_EQ(help.browser()->source().fragment(), QStringLiteral("topic%1").arg(topic));
         bool anchored = false;

@@ -2,7 +2,9 @@
 
 #include "iconbar/Iconbar.h"
 #include "iconbar/TrayHost.h"
+#include "qtdesktop/Help.h"
 #include "qtdesktop/ModemLogChooser.h"
+#include "qtdesktop/QtDesktop.h"
 #include "tray/TrayMonitor.h"
 #include "tray/frmInfos.h"
 #include "tray/frmTimer.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace tray {
 
@@ -35,6 +38,13 @@ TrayApp::TrayApp(iconbar::Iconbar& tray, QObject* parent) : QObject(parent), m_t
     m_Timer.setInterval(1000);
     m_tmrLastConnect.setObjectName(QStringLiteral("tmrLastConnect"));
     m_tmrLastConnect.setInterval(60000);
+    // F1 in the tray's windows opens the help pages on their topic in the browser: the tray has no
+    // help window of its own.
+    qtdesktop::setHelpOpener([](QWidget*, int topic) {
+        const QString pages = qtdesktop::findHelpDirectory(
+            qtdesktop::helpDirectoryCandidates(QCoreApplication::applicationDirPath().toStdString()));
+        qtdesktop::DesktopUrlOpener().openUrl(QUrl(qtdesktop::helpPageUrl(pages, topic)));
+    });
     // Asked only while no log is set, so there is no log in use to offer.
     m_chooser = [](const std::string& prompt) { return qtdesktop::chooseModemLog(nullptr, prompt, {}); };
 }

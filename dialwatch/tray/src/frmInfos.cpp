@@ -1,5 +1,7 @@
 #include "tray/frmInfos.h"
 
+#include "qtdesktop/Accessible.h"
+#include "qtdesktop/Help.h"
 #include "tray/TrayMonitor.h"
 
 #include <QHBoxLayout>
@@ -17,6 +19,8 @@ frmInfos::frmInfos(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     Label1->setObjectName(QStringLiteral("Label1"));
     m_lblSecond = new QLabel(QStringLiteral("0"), this);
     m_lblSecond->setObjectName(QStringLiteral("lblSecond"));
+    qtdesktop::describeFigure(m_lblSecond, QStringLiteral("Seconds left"),
+                              QStringLiteral("The seconds until the connection is hung up"));
     auto* Label3 = new QLabel(QStringLiteral("seconds."), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     auto button = [this](const char* name, const char* text, void (frmInfos::*handler)()) {
@@ -43,6 +47,7 @@ frmInfos::frmInfos(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &frmInfos::Timer_Timer);
     m_timer.start();
+    qtdesktop::giveHelp(this, 25);
 }
 
 QString frmInfos::shownSeconds() const {
@@ -52,7 +57,7 @@ QString frmInfos::shownSeconds() const {
 void frmInfos::Timer_Timer() {
     // The tray's own tick hangs up; the dialog only goes away.
     int remaining = std::max(0, m_monitor.countdownRemaining());
-    m_lblSecond->setText(QString::number(remaining));
+    qtdesktop::setFigureText(m_lblSecond, QString::number(remaining));
     if (remaining == 0) {
         m_timer.stop();
         reject();

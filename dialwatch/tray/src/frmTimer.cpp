@@ -1,6 +1,8 @@
 #include "tray/frmTimer.h"
 
+#include "qtdesktop/Accessible.h"
 #include "qtdesktop/Controls.h"
+#include "qtdesktop/Help.h"
 #include "tray/TrayMonitor.h"
 #include "winglue/Numbers.h"
 #include "winglue/RuntimeError.h"
@@ -34,6 +36,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        QToolButton* arrows[2];
         for (int step : {1, -1}) {
             auto* button = new QToolButton(this);
             button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
@@ -41,7 +44,10 @@ public:
             button->setAutoRepeat(true);
             connect(button, &QToolButton::clicked, this, [this, step] { move(step); });
             layout->addWidget(button);
+            arrows[step > 0 ? 0 : 1] = button;
         }
+        // The arrows are named with their box, which is described before them.
+        qtdesktop::describeArrows(arrows[0], arrows[1], buddy->accessibleName());
     }
     void move(int step) {
         long long value =
@@ -81,14 +87,22 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     m_txtTimer = textBox("txtTimer", Frame1);
-    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, settings::CheckEveryRange, Frame1);
     m_txtKeepLastMonths = textBox("txtKeepLastMonths", Frame1);
     m_txtLastConnect = textBox("txtLastConnect", Frame1);
+    m_txtConnTimer = textBox("txtConnTimer", Frame1);
+    qtdesktop::describe(m_txtTimer, QStringLiteral("Check modem log every"),
+                        QStringLiteral("Seconds between two checks of the modem log"));
+    qtdesktop::describe(m_txtKeepLastMonths, QStringLiteral("Keep the last months"),
+                        QStringLiteral("How many months of calls the store keeps"));
+    qtdesktop::describe(m_txtLastConnect, QStringLiteral("Check connection every"),
+                        QStringLiteral("Minutes between two looks at the connection"));
+    qtdesktop::describe(m_txtConnTimer, QStringLiteral("Auto disconnect after"),
+                        QStringLiteral("Minutes after which a call is hung up, when Auto disconnect is on"));
+    m_UpDownTimer = new UpDown(QStringLiteral("UpDownTimer"), m_txtTimer, settings::CheckEveryRange, Frame1);
     m_udLastConnect =
         new UpDown(QStringLiteral("udLastConnect"), m_txtLastConnect, settings::LastConnectRange, Frame1);
     m_chkConnTimer = new QCheckBox(QStringLiteral("Auto disconnect in"), Frame1);
     m_chkConnTimer->setObjectName(QStringLiteral("chkConnTimer"));
-    m_txtConnTimer = textBox("txtConnTimer", Frame1);
     m_Label7 = label("Label7", "minutes.", Frame1);
     m_txtConnTimer->setEnabled(false);
     m_Label7->setEnabled(false);
@@ -111,12 +125,18 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
         return rule;
     }("Line1");
     auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(label("Label1", "Check modem log every", Frame1), 0, 0);
+    // Each caption labels its box for a screen reader.
+    auto caption = [&](const char* name, const char* text, QLineEdit* box) {
+        QLabel* widget = label(name, text, Frame1);
+        widget->setBuddy(box);
+        return widget;
+    };
+    grid->addWidget(caption("Label1", "Check modem log every", m_txtTimer), 0, 0);
     grid->addLayout(row({m_txtTimer, m_UpDownTimer, label("Label2", "scnd", Frame1)}), 1, 0);
-    grid->addWidget(label("Label3", "Keep the last", Frame1), 2, 0);
+    grid->addWidget(caption("Label3", "Keep the last", m_txtKeepLastMonths), 2, 0);
     grid->addLayout(row({m_txtKeepLastMonths, label("Label4", "months", Frame1)}), 3, 0);
     grid->addWidget(line, 0, 1, 4, 1);
-    grid->addWidget(label("Label5", "Check connection", Frame1), 0, 2);
+    grid->addWidget(caption("Label5", "Check connection", m_txtLastConnect), 0, 2);
     grid->addLayout(row({m_udLastConnect, m_txtLastConnect, label("Label6", "mnt.", Frame1)}), 1, 2);
     grid->addWidget(m_chkConnTimer, 2, 2);
     grid->addLayout(row({m_txtConnTimer, m_Label7}), 3, 2);
@@ -148,6 +168,7 @@ frmTimer::frmTimer(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     connect(m_Command1, &QPushButton::clicked, this, guarded(&frmTimer::Command1_Click));
 
     Form_Load();
+    qtdesktop::giveHelp(this, 25);
 }
 
 void frmTimer::Form_Load() {

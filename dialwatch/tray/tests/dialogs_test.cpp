@@ -1,9 +1,11 @@
+#include "qtdesktop/Help.h"
 #include "support/TrayFixture.h"
 #include "tray/TrayApp.h"
 #include "tray/TrayIcons.h"
 #include "tray/frmInfos.h"
 #include "tray/frmTimer.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -187,6 +189,50 @@ TEST_F(Options, UpDownStepsWithinItsRange) {
     EXPECT_EQ(box(form, "txtTimer")->text(), "10");
     buttons[1]->click();
     EXPECT_EQ(box(form, "txtTimer")->text(), "9");
+}
+
+// A screen reader names each box, by its caption where it has one, and each arrow with its box;
+// every control answers "What's This?" and F1 finds the tray monitor's topic.
+TEST_F(Options, EveryBoxAndArrowIsNamedAndHelped) {
+    tray::frmTimer form(monitor);
+    struct Named {
+        const char* box;
+        const char* name;
+        const char* caption; // the label that labels it, "" for none
+        const char* arrows;  // its up and down arrows, "" for none
+    };
+    const Named named[] = {{"txtTimer", "Check modem log every", "Check modem log every", "UpDownTimer"},
+                           {"txtKeepLastMonths", "Keep the last months", "Keep the last", ""},
+                           {"txtLastConnect", "Check connection every", "Check connection", "udLastConnect"},
+                           {"txtConnTimer", "Auto disconnect after", "", ""}};
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.box);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box(form, n.box));
+        EXPECT_EQ(field->text(QAccessible::Name), QLatin1String(n.name));
+        EXPECT_FALSE(field->text(QAccessible::Description).isEmpty());
+        QStringList labels;
+        for (const auto& [label, relation] : field->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        if (*n.caption) {
+            EXPECT_TRUE(labels.contains(QLatin1String(n.caption))) << labels.join(',').toStdString();
+        }
+        if (!*n.arrows)
+            continue;
+        auto buttons = form.findChild<QWidget*>(QLatin1String(n.arrows))->findChildren<QAbstractButton*>();
+        ASSERT_EQ(buttons.size(), 2);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(buttons[0])->text(QAccessible::Name),
+                  QLatin1String(n.name) + QStringLiteral(" up"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(buttons[1])->text(QAccessible::Name),
+                  QLatin1String(n.name) + QStringLiteral(" down"));
+    }
+    tray::frmInfos infos(monitor);
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&form, &infos}) {
+        EXPECT_EQ(qtdesktop::helpTopicOf(dialog), 25);
+        for (QWidget* control : dialog->findChildren<QWidget*>())
+            if (control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_FALSE(control->whatsThis().isEmpty()) << control->objectName().toStdString();
+            }
+    }
 }
 
 class Infos : public TrayFixture {

@@ -10,8 +10,9 @@
 
 namespace ui {
 
-// A chart of costs drawn in the widget's palette and font; the bar under the mouse is framed and
-// its figures are the tooltip.
+// A chart of costs drawn in the widget's palette and font; the bar under the mouse, or the one
+// chosen with Left and Right, is framed, its figures are the tooltip and what a screen reader
+// reads as the chart's value.
 class ChartView : public QWidget {
     Q_OBJECT
 public:
@@ -27,13 +28,16 @@ public:
     QString barText(int bar) const;
 
 signals:
-    // The bar under the mouse changed (-1: none).
+    // The bar under the mouse or the keyboard's choice changed (-1: none).
     void hoveredChanged(int bar);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

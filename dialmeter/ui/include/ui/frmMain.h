@@ -58,7 +58,7 @@ public:
     void mnuFontSize_Click();
     void mnuContents_Click();
     // The help window on the contents (0) or on a topic's place.
-    void showHelp(int topic);
+    void showHelp(int topic, QWidget* asking = nullptr);
     // "Modem.dat" has changed: the list's search runs again (after the one running, if any).
     void storeChanged();
 
