@@ -88,6 +88,24 @@ std::unique_ptr<QFontDialog> makeFontDialog(QWidget* owner, const QFont& current
     if (fixedPitchOnly)
         dialog->setOption(QFontDialog::MonospacedFonts);
     dialog->setCurrentFont(fontDialogPreset(current, fixedPitchOnly));
+    // Another family keeps the weight and slant chosen so far: left to itself the dialog takes a
+    // style of the new family that may be italic although nobody chose it.
+    QObject::connect(dialog.get(), &QFontDialog::currentFontChanged, dialog.get(),
+                     [shown = dialog.get(), last = dialog->currentFont()](const QFont& font) mutable {
+                         const bool otherFamily = font.family() != last.family();
+                         const bool otherStyle =
+                             font.italic() != last.italic() || font.weight() != last.weight();
+                         if (otherFamily && otherStyle) {
+                             QFont kept = font;
+                             kept.setStyleName(QString()); // the new family's style would win
+                             kept.setItalic(last.italic());
+                             kept.setWeight(last.weight());
+                             last = kept;
+                             shown->setCurrentFont(kept);
+                             return;
+                         }
+                         last = font;
+                     });
     return dialog;
 }
 

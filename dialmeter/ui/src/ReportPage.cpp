@@ -121,8 +121,10 @@ QString printedText(const QString& report, int copies) {
     return all;
 }
 
-void printReport(QPrinter& printer, const QString& report, int copies) {
+void printReport(QPrinter& printer, const QString& report, const QFont& font, int copies) {
     QTextDocument document;
+    // The report's columns line up in the font it is shown in, a fixed-pitch one.
+    document.setDefaultFont(font);
     document.setPlainText(printedText(report, copies));
     document.print(&printer);
 }
@@ -134,7 +136,7 @@ void ReportPage::cmdPrint_Click() {
     // The copies are printed into the document itself, so the device makes one of it.
     int copies = std::max(1, printer->copyCount());
     printer->setCopyCount(1);
-    printReport(*printer, m_txtReport->toPlainText(), copies);
+    printReport(*printer, m_txtReport->toPlainText(), m_txtReport->font(), copies);
 }
 
 void ReportPage::cmdFont_Click() {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -264,6 +265,23 @@ TEST_F(ReportPageTest, PrintingThreeCopiesMakesOneDocumentHoldingTheReportThreeT
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1)
         << "the three copies fit one page";
     EXPECT_EQ(ui::printedText(QStringLiteral("R"), 3), QStringLiteral("R\nR\nR\n"));
+}
+
+// The printed report keeps the report's fixed-pitch font, so that its columns line up on paper.
+TEST_F(ReportPageTest, PrintingUsesTheReportsFont) {
+    if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Mono")))
+        GTEST_SKIP() << "the font DejaVu Sans Mono is not installed";
+    desktop.fontAnswer = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
+    click("cmdFont");
+    QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    desktop.printFile = pdf;
+    click("cmdPrint");
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.contains("DejaVuSansMono"));
+    EXPECT_FALSE(bytes.contains("DejaVuSans-") || bytes.contains("DejaVuSans\n") ||
+                 bytes.contains("DejaVuSans "));
 }
 
 TEST_F(ReportPageTest, FontsAreStoredWhenChosenAndRestoredAtTheNextStart) {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QListView>
 #include <QPlainTextEdit>
 
 namespace uitest {
@@ -43,6 +44,37 @@ TEST_F(UiFixture, FontDialogOpensOnTheReportFontSoOkWithoutAChangeKeepsIt) {
         EXPECT_EQ(report->font().italic(), c.italic);
         dialog.reset();
         closeWindow();
+    }
+}
+
+// Choosing another family in the dialog keeps the style chosen so far: an upright font stays
+// upright, a bold one bold.
+TEST_F(UiFixture, AnotherFamilyInTheFontDialogKeepsTheStyle) {
+    // A family whose first style is a slanted one is where the dialog went wrong.
+    const QString from = QStringLiteral("DejaVu Sans Mono");
+    QString to;
+    for (const QString& family : QFontDatabase::families())
+        if (family != from && QFontDatabase::isFixedPitch(family) &&
+            !QFontDatabase::styles(family).isEmpty() &&
+            QFontDatabase::styles(family)[0].contains(QStringLiteral("Italic")))
+            to = family;
+    if (!QFontDatabase::families().contains(from) || to.isEmpty())
+        GTEST_SKIP() << "no fixed-pitch family whose first style is italic beside DejaVu Sans Mono";
+    for (bool bold : {false, true}) {
+        QFont start(from, 10);
+        start.setBold(bold);
+        std::unique_ptr<QFontDialog> dialog = ui::makeFontDialog(nullptr, start, true);
+        QListView* families = nullptr;
+        for (QListView* list : dialog->findChildren<QListView*>())
+            if (list->model() &&
+                !list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, to).isEmpty())
+                families = list;
+        ASSERT_NE(families, nullptr);
+        families->setCurrentIndex(
+            families->model()->match(families->model()->index(0, 0), Qt::DisplayRole, to)[0]);
+        EXPECT_EQ(dialog->currentFont().family(), to);
+        EXPECT_FALSE(dialog->currentFont().italic()) << bold;
+        EXPECT_EQ(dialog->currentFont().bold(), bold);
     }
 }
 

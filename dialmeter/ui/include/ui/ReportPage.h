@@ -7,6 +7,7 @@
 #include <functional>
 
 class QPlainTextEdit;
+class QFont;
 class QPrinter;
 
 namespace ui {
@@ -40,7 +41,7 @@ private:
 
 // The text of a print job: the report copies times, each followed by a line end.
 QString printedText(const QString& report, int copies);
-// The report printed copies times, one after the other, in one document on printer.
-void printReport(QPrinter& printer, const QString& report, int copies);
+// The report printed copies times, one after the other, in one document on printer, in font.
+void printReport(QPrinter& printer, const QString& report, const QFont& font, int copies);
 
 } // namespace ui
