@@ -1,9 +1,10 @@
 #!/bin/sh
 # The unit, window and process tests on a machine where a call is up: in a private mount namespace,
 # a pppd runs with its ppp0 up under a copy of /sys/class/net, its pid files and the hooks' link
-# file naming another connection lie in /run, /etc/dialmeter holds a hooks configuration, and the
-# system bus is nowhere. First dialmeter-cli, left to the system's own places, must see that call;
-# then every test must pass as it does on a machine without it.
+# file naming another connection lie in /run, /etc/dialmeter holds a hooks configuration, pppd is
+# installed when it was not and gone when it was, and the system bus is nowhere. First
+# dialmeter-cli, left to the system's own places, must see that call; then every test must pass as
+# it does on a machine without it.
 #
 #   planted_state_test.sh SOURCE_DIR BUILD_DIR [JOBS]
 # Exit status 77 (skipped) when not root or without mount namespaces.
@@ -19,7 +20,7 @@ tmp=$(mktemp -d)
 pppd=
 clean_up() {
     [ -z "$pppd" ] || kill "$pppd" 2>/dev/null
-    for mounted in /etc /run /sys/class/net "$tmp"/layers/*; do
+    for mounted in /usr/sbin /etc /run /sys/class/net "$tmp"/layers/*; do
         if mountpoint -q "$mounted"; then umount "$mounted" || true; fi
     done
     rm -rf "$tmp"
@@ -64,6 +65,10 @@ printf '%s\n' "$pppd" >/run/ppp0.pid
 if writable_copy /etc; then
     mkdir -p /etc/dialmeter
     printf 'LOG=%s/planted.log\nDIR=%s/planted\nUSER=root\n' "$tmp" "$tmp" >/etc/dialmeter/hooks.conf
+fi
+# pppd installed where it is not, and gone where it is.
+if writable_copy /usr/sbin; then
+    if [ -e /usr/sbin/pppd ]; then rm -f /usr/sbin/pppd; else cp "$tmp/pppd" /usr/sbin/pppd; fi
 fi
 DBUS_SYSTEM_BUS_ADDRESS=unix:path=$tmp/no-bus
 export DBUS_SYSTEM_BUS_ADDRESS
