@@ -44,6 +44,15 @@ function(dm_plugin)
     install(TARGETS ${A_NAME} LIBRARY DESTINATION ${DIALMETER_PLUGIN_DIR})
 endfunction()
 
+# What every test program runs with: besides the locale and the time zone, a home, XDG folders, a
+# system root for the dial-up back ends (DIALMETER_SYSTEM_ROOT), a hooks' state folder and a
+# system bus of the build tree's own, all empty, so that no test reads or writes the machine's own
+# dial-up state or the user's files, and a program a test starts does the same.
+set(DM_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(DM_TEST_ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;HOME=${DM_TEST_HOME};XDG_CONFIG_HOME=${DM_TEST_HOME}/config;XDG_DATA_HOME=${DM_TEST_HOME}/data;XDG_STATE_HOME=${DM_TEST_HOME}/state;XDG_CACHE_HOME=${DM_TEST_HOME}/cache;DIALMETER_SYSTEM_ROOT=${DM_TEST_HOME}/system;DIALMETER_STATE_DIR=${DM_TEST_HOME}/system/run/dialmeter;DBUS_SYSTEM_BUS_ADDRESS=unix:path=${DM_TEST_HOME}/system/run/dbus/system_bus_socket")
+file(MAKE_DIRECTORY ${DM_TEST_HOME})
+
 # One test program per DIR/*_test.cpp, each linked with LIBS and registered with CTest under one
 # label (`ctest -L gui`):
 #   unit     logic in one process (the default)
@@ -88,7 +97,7 @@ function(dm_tests)
             set(label process)
         endif()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC" LABELS ${label})
+            PROPERTIES ENVIRONMENT "${DM_TEST_ENVIRONMENT}" LABELS ${label})
     endforeach()
 endfunction()
 

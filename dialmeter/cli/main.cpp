@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path executableDirectory = winglue::executableDirectory();
     // Unlike the desktop programs, nothing is created.
     env.programDirectory = winglue::programDirectoryOf(executableDirectory);
+    env.pppd = winglue::pppdOptionsFromEnvironment();
 #ifdef DIALMETER_NETWORK_MANAGER
     // Loaded only when a dial-up query is made: a search or report never maps Qt and D-Bus.
     env.networkManager =

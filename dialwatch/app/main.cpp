@@ -61,6 +61,7 @@ int main(int argc, char* argv[]) {
         return 0;
 
     winglue::DialupOptions dialupOptions;
+    dialupOptions.pppd = winglue::pppdOptionsFromEnvironment();
 #ifdef DIALWATCH_NETWORKMANAGER
     dialupOptions.networkManager = winglue::networkManagerHooks();
 #endif

@@ -26,7 +26,7 @@ winglue::IAutoDial& GlobalLib::IAutoDial() {
         std::unique_ptr<DialupService> service =
             m_options.makeDialup
                 ? m_options.makeDialup(m_programDir)
-                : makeDialupService(m_programDir, DialupOptions{{}, m_options.networkManager});
+                : makeDialupService(m_programDir, DialupOptions{m_options.pppd, m_options.networkManager});
         m_autoDial = std::make_unique<winglue::IAutoDial>(std::move(service));
     }
     return *m_autoDial;

@@ -197,6 +197,27 @@ bool PppdDialup::hangUp() {
     return m_options.sendSignal(link->pid, SIGTERM) == 0;
 }
 
+PppdOptions pppdOptionsBelow(const fs::path& root) {
+    PppdOptions options;
+    auto below = [&root](const fs::path& path) { return root / path.relative_path(); };
+    options.sysClassNet = below(options.sysClassNet);
+    for (fs::path& dir : options.runDirs)
+        dir = below(dir);
+    options.procDir = below(options.procDir);
+    options.linkFile = below(options.linkFile);
+    for (fs::path& program : options.pppdPrograms)
+        program = below(program);
+    return options;
+}
+
+PppdOptions pppdOptionsFromEnvironment() {
+    std::string root = glue::environment("DIALMETER_SYSTEM_ROOT");
+    PppdOptions options = root.empty() ? PppdOptions{} : pppdOptionsBelow(root);
+    if (std::string stateDir = glue::environment("DIALMETER_STATE_DIR"); !stateDir.empty())
+        options.linkFile = fs::path(stateDir) / "link";
+    return options;
+}
+
 bool PppdDialup::usable() {
     std::error_code ec;
     if (!fs::is_directory(m_options.sysClassNet, ec))

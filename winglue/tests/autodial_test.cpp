@@ -91,10 +91,7 @@ class DialupFactoryTest : public ::testing::Test {
 protected:
     DialupOptions options(DialupState networkManagerAnswer, bool reachable) {
         DialupOptions result;
-        result.pppd.sysClassNet = fixture.path("sys/class/net");
-        result.pppd.runDirs = {fixture.path("run")};
-        result.pppd.procDir = fixture.path("proc");
-        result.pppd.pppdPrograms = {};
+        result.pppd = pppdOptionsBelow(fixture.root());
         result.networkManager.makeService = [=] {
             return std::make_unique<ScriptedDialup>(networkManagerAnswer, reachable);
         };

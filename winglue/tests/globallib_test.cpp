@@ -21,6 +21,7 @@ protected:
             regOptions.searchPath = "";
             return std::make_unique<Reg>(regOptions);
         };
+        result.pppd = pppdOptionsBelow(fixture.root());
         result.sound.cardList = fixture.path("no-cards");
         result.shutdown = ShutdownOptions{"c7", "1000"};
         return result;

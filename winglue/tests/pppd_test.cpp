@@ -1,5 +1,6 @@
 #include "winglue/PppdDialup.h"
 
+#include "support/env_var.h"
 #include "support/glue_fixture.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,45 @@ TEST(PppdDialupTest, UsableWhenPppdIsInstalledOrALinkIsUp) {
 
     options.sysClassNet = fixture.path("no/such/dir");
     EXPECT_FALSE(PppdDialup(options).usable());
+}
+
+// The programs look where DIALMETER_SYSTEM_ROOT and the hooks' DIALMETER_STATE_DIR say, and a link
+// planted there is the one they find.
+TEST(PppdDialupTest, TheEnvironmentMovesEveryPlaceTheProgramsLookAt) {
+    GlueFixture fixture;
+    const std::string root = fixture.path("root").string(), state = fixture.path("state").string();
+    struct Case {
+        std::optional<std::string> root, stateDir;
+        std::string net, link;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "/sys/class/net", "/run/dialmeter/link"},
+        {"", "", "/sys/class/net", "/run/dialmeter/link"},
+        {root, std::nullopt, root + "/sys/class/net", root + "/run/dialmeter/link"},
+        {std::nullopt, state, "/sys/class/net", state + "/link"},
+        {root, state, root + "/sys/class/net", state + "/link"},
+    };
+    for (const Case& c : cases) {
+        EnvVar rootVar("DIALMETER_SYSTEM_ROOT", c.root);
+        EnvVar stateVar("DIALMETER_STATE_DIR", c.stateDir);
+        PppdOptions options = pppdOptionsFromEnvironment();
+        EXPECT_EQ(options.sysClassNet, c.net) << c.net;
+        EXPECT_EQ(options.linkFile, c.link) << c.link;
+        const std::string base = c.root.value_or("");
+        EXPECT_EQ(options.procDir, base + "/proc");
+        for (const std::filesystem::path& dir : options.runDirs)
+            EXPECT_TRUE(dir.string().starts_with(base + "/") && dir.string().find("run") != std::string::npos)
+                << dir;
+        for (const std::filesystem::path& program : options.pppdPrograms)
+            EXPECT_TRUE(program.string().starts_with(base + "/") && program.filename() == "pppd") << program;
+    }
+
+    EnvVar rootVar("DIALMETER_SYSTEM_ROOT", root);
+    EnvVar stateVar("DIALMETER_STATE_DIR", state);
+    fixture.write("root/sys/class/net/ppp0/type", pppUp);
+    fixture.write("root/var/run/ppp-Home.pid", "4321\nppp0\n");
+    PppdDialup dialup(pppdOptionsFromEnvironment());
+    EXPECT_EQ(dialup.state().name, "Home");
 }
 
 } // namespace

@@ -305,7 +305,7 @@ int decideDllVersion(settings::Settings& settings, const fs::path& dir, const En
     if (!settings.stored(settings::keys::DllVersion).empty())
         return search::readDllVersion(settings);
     std::unique_ptr<winglue::DialupService> dialup =
-        winglue::makeDialupService(dir, {{}, env.networkManager});
+        winglue::makeDialupService(dir, {env.pppd, env.networkManager});
     return winglue::FileVersion(*dialup).GetFileVersion(winglue::internetLibraryName)[2];
 }
 
@@ -574,7 +574,7 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
     // name to whichever back end is visible at this moment.
     std::unique_ptr<winglue::DialupService> dialup =
         options.has("connection") ? std::make_unique<NamedConnection>(options.get("connection"))
-                                  : winglue::makeDialupService(dir, {{}, env.networkManager});
+                                  : winglue::makeDialupService(dir, {env.pppd, env.networkManager});
     sessionstore::SessionStore sessions(dir, env.clock, *dialup);
     sessions.setLockWait(wait);
     sessions.setWriteSteps(env.storeWriteSteps);
@@ -612,7 +612,7 @@ int capture(const Options& options, const fs::path& dir, OutputSink& out, std::o
 int status(const Options& options, const fs::path& dir, OutputSink& out, const Environment& env) {
     Workspace work(dir);
     std::unique_ptr<winglue::DialupService> dialup =
-        winglue::makeDialupService(dir, {{}, env.networkManager});
+        winglue::makeDialupService(dir, {env.pppd, env.networkManager});
     StatusInput input{work.settings,
                       work.searchInput(env),
                       work.storeToRead(),

@@ -38,6 +38,7 @@ protected:
         out.str("");
         err.str("");
         cli::Environment env{clock, engine::LocaleConventions::english()};
+        env.pppd = winglue::pppdOptionsBelow(dir);
         env.storeWriteSteps = steps;
         arguments.insert(arguments.end(), {"--dir", dir.string(), "--log", (dir / "modem.log").string()});
         return cli::runCli(arguments, out, err, env);
@@ -126,6 +127,7 @@ TEST_F(CaptureLockTest, ASignalWhileAnOutputIsWrittenLeavesNoNewFileBehind) {
             if (child == 0) {
                 testsupport::SignalAtStep steps(signal, winglue::WriteStep::WroteChunk);
                 cli::Environment env{clock, engine::LocaleConventions::english()};
+                env.pppd = winglue::pppdOptionsBelow(dir);
                 env.outputWriteSteps = &steps;
                 env.chartFile.write = [](const chart::ChartFileRequest&) {
                     return chart::ChartFileAnswer{"<svg/>", ""};

@@ -112,10 +112,19 @@ protected:
         return names;
     }
 
+    // The program's environment, its pppd back end looking below the test's folder only.
+    cli::Environment environment(const logformat::Clock& with,
+                                 engine::LocaleConventions locale = engine::LocaleConventions::english()) {
+        cli::Environment env{with, std::move(locale)};
+        env.pppd = winglue::pppdOptionsBelow(dir);
+        return env;
+    }
+    cli::Environment environment() { return environment(clock); }
+
     int run(std::vector<std::string> arguments) {
         out.str("");
         err.str("");
-        return cli::runCli(arguments, out, err, {clock, engine::LocaleConventions::english()});
+        return cli::runCli(arguments, out, err, environment());
     }
 
     testsupport::TempDir tmp{"dialmeter-cli"};
@@ -375,7 +384,7 @@ TEST_F(CliTest, RootWritesNoOutputThroughAnotherUsersFolderOrLink) {
     ASSERT_EQ(::chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     std::ofstream(secret) << "secret";
     fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-    cli::Environment env{clock, engine::LocaleConventions::english()};
+    cli::Environment env = environment();
     env.chartFile.write = [](const chart::ChartFileRequest&) { return chart::ChartFileAnswer{"<svg/>", ""}; };
     struct Case {
         std::vector<std::string> arguments;
@@ -560,8 +569,9 @@ TEST_F(CliTest, WithoutACommandTheDefaultPeriodIsSearched) {
     const std::string searched = out.str();
     ASSERT_NE(searched.find("Total call:"), std::string::npos) << searched;
     out.str("");
-    ASSERT_EQ(cli::runCli({}, out, err, {clock, engine::LocaleConventions::english(), {}, dir}), 0)
-        << err.str();
+    cli::Environment withoutDir = environment();
+    withoutDir.programDirectory = dir;
+    ASSERT_EQ(cli::runCli({}, out, err, withoutDir), 0) << err.str();
     EXPECT_EQ(out.str(), searched);
     EXPECT_EQ(run({"--dir", dir.string()}), 0) << err.str();
     EXPECT_EQ(out.str(), searched);
@@ -673,7 +683,7 @@ TEST_F(CliTest, OutOfMemoryIsErrorSevenInEveryCommand) {
         withDir.insert(withDir.end(), {"--dir", dir.string()});
         out.str("");
         err.str("");
-        EXPECT_EQ(cli::runCli(withDir, out, err, {outOfMemory, engine::LocaleConventions::english()}), 1);
+        EXPECT_EQ(cli::runCli(withDir, out, err, environment(outOfMemory)), 1);
         EXPECT_EQ(err.str(), "dialmeter-cli: " + arguments[0] + ": Out of memory (error 7)\n");
         EXPECT_EQ(readFile(dir / "Modem.dat"), before) << arguments[0];
     }
@@ -696,7 +706,7 @@ TEST_F(CliTest, AFailedWriteOfTheOutputIsStatusOne) {
         err.str("");
         EXPECT_EQ(
             cli::runCli({"search", "--dir", dir.string(), "--period", "current-month", "--format", format},
-                        fullOut, err, {clock, engine::LocaleConventions::english()}),
+                        fullOut, err, environment()),
             1);
         EXPECT_TRUE(err.str().starts_with("dialmeter-cli: search: cannot write the standard output: "))
             << err.str();
@@ -721,7 +731,7 @@ TEST_F(CliTest, MachineOutputIsTheManualsExampleUnderEveryLocale) {
         arguments.insert(arguments.end(), format.begin(), format.end());
         out.str("");
         err.str("");
-        EXPECT_EQ(cli::runCli(arguments, out, err, {clock, locale}), 0) << err.str();
+        EXPECT_EQ(cli::runCli(arguments, out, err, environment(clock, locale)), 0) << err.str();
         return out.str();
     };
     engine::LocaleConventions german = engine::LocaleConventions::english();
@@ -838,7 +848,7 @@ TEST_F(CliTest, DefaultsComeFromTheSettingsWithoutWritingThem) {
 }
 
 TEST_F(CliTest, WithoutDirTheProgramDirectoryIsUsed) {
-    cli::Environment env{clock, engine::LocaleConventions::english()};
+    cli::Environment env = environment();
     env.programDirectory = dir;
     EXPECT_EQ(cli::runCli({"search", "--period", "current-month", "--format", "csv"}, out, err, env), 0)
         << err.str();
@@ -1040,6 +1050,10 @@ TEST_F(CliTest, CaptureWithAKeepLastThatIsNoWholeNumberPrunesNothingAndSaysSo) {
     write("Dialmeter.ini", settings);
     write("Modem.dat", {"01-05-1999 11:00:00.10 - Dialing."});
     write("modem.log", {"09-02-2000 11:00:00.10 - Dialing."});
+    // pppd is installed on the test's machine: the dial line gets a connection name (DllVersion 5).
+    fs::create_directories(dir / "usr/sbin");
+    fs::create_directories(dir / "sys/class/net");
+    write("usr/sbin/pppd", {});
     const std::string log = (dir / "modem.log").string();
     ASSERT_EQ(run({"capture", "--dir", dir.string(), "--log", log}), 0) << err.str();
     EXPECT_EQ(out.str(), "1 line read, 1 new line stored, 0 lines passed over, 0 lines pruned\n");

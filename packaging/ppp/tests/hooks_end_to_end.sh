@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs the ppp and NetworkManager hooks as pppd and the dispatcher would (arguments and
 # environment, a configuration in a temporary directory), then one capture and one search through
-# dialmeter-cli, and checks the log lines, the session store and the priced calls.
+# dialmeter-cli, and checks the log lines, the session store and the priced calls. The hooks get a
+# state folder, a system root and an nmcli of the test's own, and the machine's /run, /etc and
+# /var/log are left as they were.
 #
 #   hooks_end_to_end.sh DIALMETER_CLI SOURCE_DIR
 set -eu
@@ -10,6 +12,8 @@ src=$2
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+. "$src/packaging/tests/host_state.sh"
+host_before=$(dialmeter_host_state)
 # The hooks as installed: the scripts beside the log writer that was built with dialmeter-cli.
 ppp=$tmp/libexec
 mkdir -p "$ppp"
@@ -31,7 +35,19 @@ DIR="$prog"
 USER=$(id -un)
 CLI=$cli
 CONF
-export DIALMETER_HOOKS_CONF="$tmp/hooks.conf" DIALMETER_STATE_DIR="$tmp/run"
+export DIALMETER_HOOKS_CONF="$tmp/hooks.conf" DIALMETER_STATE_DIR="$tmp/run" DIALMETER_SYSTEM_ROOT="$tmp/system"
+mkdir -p "$tmp/system/sys/class/net"
+# NetworkManager's answer for the type of a connection, and who asked for it.
+cat >"$tmp/nmcli" <<'NMCLI'
+#!/bin/sh
+printf '%s\n' "$*" >>"${0%/*}/nmcli.asked"
+case $5 in
+5d0c-11) echo gsm ;;
+eth) echo 802-3-ethernet ;;
+esac
+NMCLI
+chmod +x "$tmp/nmcli"
+export DIALMETER_NMCLI="$tmp/nmcli"
 
 # The example settings with two accounts and no pruning (the calls lie in a fixed month).
 sed -e "s|^LogFile=.*|LogFile=$log|" -e 's/^ISPFeeIdx=.*/ISPFeeIdx=2/' -e 's/^KeepLast=.*/KeepLast=/' \
@@ -87,6 +103,13 @@ at 21:00:00.00
 "$ppp/dialmeter-hook" nm wwan0 up
 DEVICE_IFACE=ppp0 DEVICE_IP_IFACE=ppp0 "$ppp/dialmeter-hook" nm ppp0 up
 DEVICE_IFACE=eth0 DEVICE_IP_IFACE=eth0 CONNECTION_UUID=eth "$ppp/dialmeter-hook" nm eth0 up
+# A modem whose interface is a ppp one (type 512 below the system root) is left to pppd's hooks.
+mkdir -p "$tmp/system/sys/class/net/wwan1"
+echo 512 >"$tmp/system/sys/class/net/wwan1/type"
+DEVICE_IFACE=cdc-wdm1 DEVICE_IP_IFACE=wwan1 CONNECTION_UUID=5d0c-11 "$ppp/dialmeter-hook" nm wwan1 up
+[ "$(cat "$tmp/nmcli.asked")" = "$(printf '%s\n' "-g connection.type connection show 5d0c-11" \
+    "-g connection.type connection show eth")" ] ||
+    fail "nmcli was asked: $(cat "$tmp/nmcli.asked")"
 at 22:00:00.00
 "$ppp/dialmeter-hook" nm wwan0 down
 "$ppp/dialmeter-hook" nm wwan0 down
@@ -184,5 +207,6 @@ nm_named -h 01
 nm_named --help 02
 nm_named --version 03
 
+host_state_unchanged "$host_before" || fail "the hooks wrote to the machine's own folders"
 echo "hooks end to end: passed"
 

@@ -12,6 +12,8 @@ bin=$(cd "$2" && pwd)
 . "$src/packaging/tests/namespace.sh"
 in_private_namespace "$0" "$@"
 
+. "$src/packaging/tests/host_state.sh"
+host_before=$(dialmeter_host_state)
 tmp=$(mktemp -d)
 trap 'umount /etc/passwd /etc/group 2>/dev/null; rm -rf "$tmp"' EXIT
 chmod 0755 "$tmp"
@@ -115,5 +117,7 @@ DIALMETER_ROOT=$tmp/root DIALMETER_BIN=$bin sh "$src/scripts/install-hooks" "$us
 [ "$status" -eq 1 ] || fail "status $status, not 1"
 [ ! -e "$home/mine/hooks.conf" ] || fail "hooks.conf was written through the link"
 
+case="the machine's own folders"
+host_state_unchanged "$host_before" || fail "install-hooks wrote outside its root"
 [ "$failures" -eq 0 ] || exit 1
 echo "install-hooks against a hostile home: passed"

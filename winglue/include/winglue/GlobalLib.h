@@ -22,6 +22,7 @@ struct GlobalLibOptions {
     // the dial-up service chosen for the program directory.
     std::function<std::unique_ptr<winglue::Reg>()> makeReg;
     std::function<std::unique_ptr<DialupService>(const std::filesystem::path& programDir)> makeDialup;
+    PppdOptions pppd;
     NetworkManagerHooks networkManager;
     SoundOptions sound;
     ShutdownOptions shutdown;

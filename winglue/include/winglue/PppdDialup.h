@@ -28,6 +28,14 @@ struct PppdOptions {
     std::function<int(pid_t, int)> sendSignal;
 };
 
+// The same places below another root folder (root/sys/class/net, root/run ...): a copy of the
+// system's state, or a folder of a test that stands in for it.
+PppdOptions pppdOptionsBelow(const std::filesystem::path& root);
+
+// The places the programs look at: the system's own, or those below DIALMETER_SYSTEM_ROOT when it
+// names a folder; the link file follows DIALMETER_STATE_DIR as the hooks' state folder does.
+PppdOptions pppdOptionsFromEnvironment();
+
 // A ppp link is a network interface of type 512 (whatever its name) that is up. Its name is the
 // one the hooks gave it in the link file (the name of its dial line), else pppd's link name, else
 // the peer that pppd was called for, else the interface name.

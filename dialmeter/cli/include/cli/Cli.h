@@ -29,6 +29,8 @@ struct Environment {
     // The drawing of `chart`, a plug-in started when `chart` begins (chart::lazyChartFileWriter); empty,
     // `chart` fails.
     chart::ChartFileWriter chartFile = {};
+    // Where the pppd back end looks (winglue::pppdOptionsFromEnvironment in the program).
+    winglue::PppdOptions pppd = {};
 };
 
 // A line of a file as a message quotes it: control characters as "?", cut after 60 characters

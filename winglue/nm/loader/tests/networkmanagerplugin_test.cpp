@@ -37,11 +37,16 @@ TEST(NetworkManagerPluginTest, WithoutAModuleTheBackEndIsMissing) {
     ASSERT_TRUE(hooks.makeService && hooks.connectionNames);
     EXPECT_EQ(hooks.makeService(), nullptr);
     EXPECT_TRUE(hooks.connectionNames().empty());
-    // The dial-up service is then the one of a program without the back end (pppd alone).
-    std::unique_ptr<DialupService> dialup = makeDialupService(temp.dir(), {{}, hooks});
+    // The dial-up service is then the one of a program without the back end (pppd alone): with no
+    // pppd and no link it is not usable.
+    fs::create_directories(temp.dir() / "sys/class/net/eth0");
+    std::unique_ptr<DialupService> dialup =
+        makeDialupService(temp.dir(), {pppdOptionsBelow(temp.dir()), hooks});
     ASSERT_NE(dialup, nullptr);
-    dialup->usable();
-    dialup->state();
+    EXPECT_FALSE(dialup->usable());
+    DialupState state = dialup->state();
+    EXPECT_FALSE(state.connected);
+    EXPECT_EQ(state.name, "");
 }
 
 TEST(NetworkManagerPluginTest, LoadsTheFirstModuleThatLoadsOnFirstUse) {
@@ -73,11 +78,7 @@ TEST(NetworkManagerPluginTest, ABusThatNeverAnswersMakesTheBackEndUnusable) {
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + socketPath).c_str(), 1);
 
     DialupOptions options;
-    options.pppd.sysClassNet = temp.dir() / "sys/class/net";
-    options.pppd.runDirs = {temp.dir() / "run"};
-    options.pppd.procDir = temp.dir() / "proc";
-    options.pppd.linkFile = temp.dir() / "run/dialmeter/link";
-    options.pppd.pppdPrograms = {};
+    options.pppd = pppdOptionsBelow(temp.dir());
     fs::create_directories(options.pppd.sysClassNet / "eth0");
     options.networkManager = lazyNetworkManagerHooks({kBuiltPlugin});
     std::future<std::vector<std::string>> asked = std::async(std::launch::async, [&] {
