@@ -48,7 +48,8 @@ int columnTwips(int pixels) {
 }
 } // namespace
 
-frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m_context(context) {
+frmMain::frmMain(MainContext& context, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_phoneFields(context.locale) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Dialmeter"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
