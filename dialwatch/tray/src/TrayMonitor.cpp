@@ -140,12 +140,33 @@ void TrayMonitor::Form_Load() {
         if (m_snapshot.internetMajorVersion >= 5 && logExists)
             m_lastSeen.recover(m_snapshot.logFile);
     });
+    step([this] { checkBudgetBetweenCalls(); });
     step([this] {
-        if (m_budget.monthly) {
-            refreshMeter();
-            if (m_meter)
-                checkBudget(m_meter->total(), m_env.clock.today());
+        m_settingsWatcher = std::make_unique<qtdesktop::FileWatcher>(m_env.programDir / "Dialmeter.ini",
+                                                                     m_env.settingsSettleMilliseconds);
+        QObject::connect(m_settingsWatcher.get(), &qtdesktop::FileWatcher::changed, m_settingsWatcher.get(),
+                         [this] { settingsChanged(); });
+    });
+}
+
+void TrayMonitor::checkBudgetBetweenCalls() {
+    if (m_budget.monthly && !m_tick.Connected) {
+        refreshMeter();
+        if (m_meter)
+            checkBudget(m_meter->total(), m_env.clock.today());
+    }
+}
+
+void TrayMonitor::settingsChanged() {
+    guarded("Dialmeter - settingsChanged", [this] {
+        if (logCheckRunning()) {
+            m_settingsWaiting = true;
+            return;
         }
+        m_settingsWaiting = false;
+        LoadSettings();
+        showExtraLine();
+        checkBudgetBetweenCalls();
     });
 }
 
@@ -281,6 +302,8 @@ void TrayMonitor::pruneShown(const LogCheckResult& result) {
 }
 
 void TrayMonitor::checkDone() {
+    if (m_settingsWaiting)
+        settingsChanged();
     guarded("Dialmeter - checkDone", [this] {
         readBudget();
         if ((m_tick.Connected && showsCallCost()) || m_budget.monthly) {
