@@ -106,6 +106,7 @@ void TrayMonitor::Form_Load() {
     });
     step([this] {
         m_countdown.reset();
+        m_env.Tray.setIcon2(transparentIcon());
         m_env.Tray.AddIcon();
     });
     step([this] {
@@ -189,8 +190,23 @@ void TrayMonitor::tick() {
     if (s.internetMajorVersion >= 5) {
         watchConnection();
         watchCost();
+        showCallState();
     }
     m_scheduler.checkIfDue(length, s);
+}
+
+void TrayMonitor::showCallState() {
+    CallState state = CallState::Idle;
+    if (m_tick.Connected)
+        state = m_countdown.DisconnectCountdown() > 0 && !m_countdown.CountdownCancelled()
+                    ? CallState::CountingDown
+                    : CallState::Connected;
+    else if (m_env.dialup.dialing())
+        state = CallState::Dialing;
+    if (state == m_shownState)
+        return;
+    m_shownState = state;
+    m_env.Tray.setIcon1(callStateIcon(state));
 }
 
 void TrayMonitor::watchConnection() {

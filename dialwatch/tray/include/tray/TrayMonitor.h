@@ -17,6 +17,7 @@
 #include "tray/LogChecker.h"
 #include "tray/Notifications.h"
 #include "tray/Snapshot.h"
+#include "tray/TrayIcons.h"
 #include "tray/TrayWindows.h"
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
@@ -169,6 +170,8 @@ private:
     void setBothTips(const QString& text);
     void refreshToolTip();
     void setAnimation(bool on);
+    // Shows the call's state in the icon when it has changed.
+    void showCallState();
 
     TrayEnvironment m_env;
     settings::Settings m_settings;
@@ -201,6 +204,7 @@ private:
     std::map<std::string, std::unique_ptr<qtdesktop::HandlerGuard>> m_guards; // by the box's title
     std::unique_ptr<qtdesktop::FileWatcher> m_settingsWatcher;
     bool m_settingsWaiting = false; // the settings changed during a log check
+    std::optional<CallState> m_shownState;
 };
 
 } // namespace tray
