@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
     iconbar::Iconbar Tray(host);
     Tray.setObjectName(QStringLiteral("Tray"));
     Tray.setIcon1(tray::trayIcon());
-    Tray.setIcon2(tray::trayActiveIcon());
+    Tray.setIcon2(tray::transparentIcon());
     Tray.setToolTipIcon1(QStringLiteral("Dialmeter"));
     Tray.setToolTipIcon2(QStringLiteral("Dialmeter"));
     Tray.setInterval(800);

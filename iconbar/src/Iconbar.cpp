@@ -27,7 +27,13 @@ Iconbar::~Iconbar() {
 }
 
 void Iconbar::setIcon1(const QIcon& icon) {
+    // The picture in the notification area follows a new first icon while it shows the first.
+    const bool showing = m_current != 0 && m_current == handleOf(m_icon[0]);
     m_icon[0] = icon;
+    if (showing) {
+        m_current = handleOf(icon);
+        trayNotify(TrayOperation::Modify, m_tip[0]);
+    }
     emit PropertyChanged(QStringLiteral("Icon1"));
 }
 

@@ -49,28 +49,47 @@ int BoxRange::replacement(double value) const {
 NumberBox::NumberBox(BoxRule rule) : m_rule(std::move(rule)) {}
 
 BoxChange NumberBox::change(std::string_view text) {
+    BoxChange change = settle(text);
+    change.stored = stored(change.text);
+    return change;
+}
+
+std::string NumberBox::shown(std::string_view stored) const {
+    if (!m_rule.toShown)
+        return std::string(stored);
+    return m_rule.toShown(stored).value_or(std::string(stored));
+}
+
+std::string NumberBox::stored(std::string_view shown) const {
+    if (!m_rule.toStored || shown.empty())
+        return std::string(shown);
+    return m_rule.toStored(shown).value_or(std::string(shown));
+}
+
+BoxChange NumberBox::settle(std::string_view text) {
     if (text.empty() && m_rule.empty == BoxRule::Empty::Kept)
-        return {std::string(), false};
+        return {std::string(), false, {}};
     if (text.empty() && m_rule.empty == BoxRule::Empty::Zero)
-        return change("0");
+        return settle("0");
     std::optional<BoxNumber> number = m_rule.read(text);
     if (number && (number->whole || m_rule.keeps == BoxRule::Keeps::Text))
         return accept(std::string(text), *number);
     std::string back = m_rule.keeps == BoxRule::Keeps::Text ? m_lastText : std::to_string(m_lastWhole);
     if (back.empty() && m_rule.empty == BoxRule::Empty::Zero)
-        return {change("0").text, true};
-    return {back, true};
+        return {settle("0").text, true, {}};
+    return {back, true, {}};
 }
 
 BoxChange NumberBox::accept(std::string text, const BoxNumber& number) {
     m_lastText = text;
     m_lastWhole = number.whole.value_or(0);
     if (m_rule.range && !m_rule.range->contains(number.value))
-        return change(std::to_string(m_rule.range->replacement(number.value)));
-    return {std::move(text), false};
+        return settle(std::to_string(m_rule.range->replacement(number.value)));
+    return {std::move(text), false, {}};
 }
 
-bool NumberBox::remember(std::string_view text) {
+bool NumberBox::remember(std::string_view stored) {
+    const std::string text = shown(stored);
     std::optional<BoxNumber> number = m_rule.read(text);
     if (!number)
         return false;
@@ -80,31 +99,31 @@ bool NumberBox::remember(std::string_view text) {
 }
 
 BoxRule decimalsRule() {
-    return {typedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, DecimalsRange};
+    return {typedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, DecimalsRange, {}, {}};
 }
 
 BoxRule freeTimeRule() {
-    return {typedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, FreeTimeRange};
+    return {typedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, FreeTimeRange, {}, {}};
 }
 
 BoxRule amountRule() {
-    return {typedAmount, BoxRule::Empty::Zero, BoxRule::Keeps::Text, std::nullopt};
+    return {typedAmount, BoxRule::Empty::Zero, BoxRule::Keeps::Text, std::nullopt, {}, {}};
 }
 
 BoxRule usageFeeRule() {
-    return {typedAmount, BoxRule::Empty::Kept, BoxRule::Keeps::Text, std::nullopt};
+    return {typedAmount, BoxRule::Empty::Kept, BoxRule::Keeps::Text, std::nullopt, {}, {}};
 }
 
 BoxRule checkEveryRule() {
-    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Text, CheckEveryRange};
+    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Text, CheckEveryRange, {}, {}};
 }
 
 BoxRule keepLastRule() {
-    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Text, std::nullopt};
+    return {storedNumber, BoxRule::Empty::Refused, BoxRule::Keeps::Text, std::nullopt, {}, {}};
 }
 
 BoxRule connTimerRule() {
-    return {storedWhole, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, std::nullopt};
+    return {storedWhole, BoxRule::Empty::Refused, BoxRule::Keeps::Whole, std::nullopt, {}, {}};
 }
 
 } // namespace settings

@@ -71,6 +71,10 @@ QString AccountFields::charges() const {
     return txtCharges->text().isEmpty() ? QStringLiteral("0") : txtCharges->text();
 }
 
+std::string AccountFields::storedFee(const QString& shown) const {
+    return m_monthlyRule.stored(shown.toStdString());
+}
+
 AccountRow AccountFields::shownRow() const {
     return AccountRow{name(), monthly(), charges()};
 }

@@ -38,8 +38,8 @@ void frmAddAccount::ApplyButton_Click() {
     const AccountRow row = m_fields.shownRow();
     if (!row.name.isEmpty() && !m_listed.contains(row.name)) {
         m_settings.addIspAccount(settings::IspAccount{row.name.toStdString(),
-                                                      m_fields.txtMonthly->text().toStdString(),
-                                                      m_fields.txtCharges->text().toStdString()});
+                                                      m_fields.storedFee(m_fields.txtMonthly->text()),
+                                                      m_fields.storedFee(m_fields.txtCharges->text())});
         m_listed.append(row.name);
         m_added.push_back(row);
         emit accountAdded(row);

@@ -39,8 +39,8 @@ void frmEditAccount::OKButton_Click() {
         m_fields.cmbAccountName->isEditable() ? m_fields.name() : m_fields.cmbAccountName->currentText();
     const AccountRow row{name, m_fields.monthly(), m_fields.charges()};
     try {
-        m_settings.editIspAccount(
-            m_number, {row.name.toStdString(), row.monthly.toStdString(), row.charges.toStdString()});
+        m_settings.editIspAccount(m_number, {row.name.toStdString(), m_fields.storedFee(row.monthly),
+                                             m_fields.storedFee(row.charges)});
     } catch (const winglue::RuntimeError& error) {
         // The account is no longer in the settings file (changed since the list was loaded).
         m_desktop.messageBox({"Dialmeter",

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <utility>
 
 namespace dialogs {
@@ -70,14 +72,16 @@ frmPreConnect::frmPreConnect(settings::Settings& settings, winglue::DesktopServi
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    // The stored texts are shown as they stand; a stored price counts as the last number typed
-    // only when it is one.
+    // The stored prices are shown in the user's form (another stored text as it stands); a stored
+    // price counts as the last number typed only when it is one.
     m_txtPreConnectStr->setText(QString::fromStdString(m_settings.text(settings::keys::PreConnect)));
-    m_txtPreConnectFeeI->setText(QString::fromStdString(m_settings.stored(settings::keys::IspPreConnectFee)));
-    m_txtPreConnectFeeP->setText(
-        QString::fromStdString(m_settings.stored(settings::keys::PhonePreConnectFee)));
-    m_ispRule.remember(m_txtPreConnectFeeI->text().toStdString());
-    m_phoneRule.remember(m_txtPreConnectFeeP->text().toStdString());
+    for (auto [box, rule, key] :
+         {std::tuple{m_txtPreConnectFeeI, &m_ispRule, settings::keys::IspPreConnectFee},
+          std::tuple{m_txtPreConnectFeeP, &m_phoneRule, settings::keys::PhonePreConnectFee}}) {
+        const std::string stored = m_settings.stored(key);
+        box->setText(QString::fromStdString(rule->shown(stored)));
+        rule->remember(stored);
+    }
     qtdesktop::followRule(m_txtPreConnectFeeP, m_phoneRule, m_desktop);
     qtdesktop::followRule(m_txtPreConnectFeeI, m_ispRule, m_desktop);
     connect(m_txtPreConnectStr, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -103,10 +107,13 @@ bool frmPreConnect::eventFilter(QObject* watched, QEvent* event) {
 void frmPreConnect::cmdSave_Click() {
     // Nothing is stored while a fee would not be read as it stands: the message names it, and the
     // dialog stays open on its box.
-    for (auto [box, key] : {std::pair{m_txtPreConnectFeeI, settings::keys::IspPreConnectFee},
-                            std::pair{m_txtPreConnectFeeP, settings::keys::PhonePreConnectFee}}) {
+    const std::string ispFee = m_ispRule.stored(m_txtPreConnectFeeI->text().toStdString());
+    const std::string phoneFee = m_phoneRule.stored(m_txtPreConnectFeeP->text().toStdString());
+    for (auto [box, key, fee] :
+         {std::tuple{m_txtPreConnectFeeI, settings::keys::IspPreConnectFee, &ispFee},
+          std::tuple{m_txtPreConnectFeeP, settings::keys::PhonePreConnectFee, &phoneFee}}) {
         try {
-            settings::Settings::check(key, box->text().toStdString());
+            settings::Settings::check(key, *fee);
         } catch (const winglue::RuntimeError& error) {
             m_desktop.messageBox(
                 {"Dialmeter", error.description(), winglue::MsgIcon::Exclamation, winglue::MsgButtons::Ok});
@@ -115,10 +122,10 @@ void frmPreConnect::cmdSave_Click() {
         }
     }
     m_settings.write(settings::keys::PreConnect, m_txtPreConnectStr->text().toStdString());
-    m_settings.write(settings::keys::IspPreConnectFee, m_txtPreConnectFeeI->text().toStdString());
-    m_settings.write(settings::keys::PhonePreConnectFee, m_txtPreConnectFeeP->text().toStdString());
-    m_ispFee = settings::Money::parseLenient(m_txtPreConnectFeeI->text().toStdString());
-    m_phoneFee = settings::Money::parseLenient(m_txtPreConnectFeeP->text().toStdString());
+    m_settings.write(settings::keys::IspPreConnectFee, ispFee);
+    m_settings.write(settings::keys::PhonePreConnectFee, phoneFee);
+    m_ispFee = settings::Money::parseLenient(ispFee);
+    m_phoneFee = settings::Money::parseLenient(phoneFee);
     accept();
 }
 

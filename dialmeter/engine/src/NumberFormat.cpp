@@ -197,7 +197,11 @@ void appendCurrency(std::string& text, Money value, int decimals, const LocaleCo
         text += ')';
 }
 
-std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale) {
+namespace {
+
+// The number of a text in the locale's form as a plain decimal text ("-1234.50"), nothing when
+// the text is no such number.
+std::optional<std::string> plainNumber(std::string_view text, const LocaleConventions& locale) {
     text = winglue::trimBlanks(text);
     bool parenthesised = false;
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
@@ -247,7 +251,83 @@ std::optional<Money> readNumber(std::string_view text, const LocaleConventions& 
     }
     if (!anyFigure)
         return std::nullopt;
-    return Money::parse(plain);
+    return plain;
+}
+
+bool pointDecimals(const LocaleConventions& locale) {
+    return locale.decimalSeparator == ".";
+}
+
+} // namespace
+
+std::optional<Money> readNumber(std::string_view text, const LocaleConventions& locale) {
+    const std::optional<std::string> plain = plainNumber(text, locale);
+    if (!plain)
+        return std::nullopt;
+    return Money::parse(*plain);
+}
+
+std::optional<std::string> storedAmount(std::string_view text, const LocaleConventions& locale) {
+    try {
+        // Where the decimal point is the settings' own, their form is the user's too.
+        if (pointDecimals(locale) && Money::parse(text))
+            return std::string(text);
+        std::optional<std::string> plain = plainNumber(text, locale);
+        if (!plain || !Money::parse(*plain))
+            return std::nullopt;
+        return plain;
+    } catch (const winglue::RuntimeError&) {
+        return std::nullopt; // beyond the range of amounts
+    }
+}
+
+std::optional<std::string> shownAmount(std::string_view stored, const LocaleConventions& locale) {
+    std::optional<Money> amount;
+    try {
+        amount = Money::parse(stored);
+    } catch (const winglue::RuntimeError&) {
+    }
+    if (!amount)
+        return std::nullopt;
+    if (pointDecimals(locale))
+        return std::string(stored);
+    const std::string_view trimmed = winglue::trimBlanks(stored);
+    // A plain stored text keeps its figures ("250.50"); another form is written anew.
+    std::string text = trimmed.find_first_not_of("+-0123456789.") == std::string_view::npos
+                           ? std::string(trimmed)
+                           : amount->toString();
+    if (const size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, locale.decimalSeparator);
+    return text;
+}
+
+namespace {
+
+// The reading of an amount box: the user's form, and where the settings' form agrees with it,
+// that too (an exponent, "1e2").
+settings::BoxRule localAmountRule(const LocaleConventions& locale, BoxRule::Empty empty,
+                                  BoxRule::Keeps keeps) {
+    return {[locale](std::string_view text) {
+                std::optional<BoxNumber> number = readFeeNumber(text, locale);
+                if (!number && pointDecimals(locale))
+                    number = settings::typedAmount(text);
+                return number;
+            },
+            empty,
+            keeps,
+            std::nullopt,
+            [locale](std::string_view text) { return storedAmount(text, locale); },
+            [locale](std::string_view stored) { return shownAmount(stored, locale); }};
+}
+
+} // namespace
+
+BoxRule amountRule(const LocaleConventions& locale) {
+    return localAmountRule(locale, BoxRule::Empty::Zero, BoxRule::Keeps::Text);
+}
+
+BoxRule usageFeeRule(const LocaleConventions& locale) {
+    return localAmountRule(locale, BoxRule::Empty::Kept, BoxRule::Keeps::Text);
 }
 
 std::optional<BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale) {
@@ -268,13 +348,11 @@ std::optional<BoxNumber> readFeeNumber(std::string_view text, const LocaleConven
 }
 
 BoxRule dialFeeRule(const LocaleConventions& locale) {
-    return {[locale](std::string_view text) { return readFeeNumber(text, locale); }, BoxRule::Empty::Kept,
-            BoxRule::Keeps::Text, std::nullopt};
+    return localAmountRule(locale, BoxRule::Empty::Kept, BoxRule::Keeps::Text);
 }
 
 BoxRule wholeFeeRule(const LocaleConventions& locale) {
-    return {[locale](std::string_view text) { return readFeeNumber(text, locale); }, BoxRule::Empty::Kept,
-            BoxRule::Keeps::Whole, std::nullopt};
+    return localAmountRule(locale, BoxRule::Empty::Kept, BoxRule::Keeps::Whole);
 }
 
 } // namespace engine

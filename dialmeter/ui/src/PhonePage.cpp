@@ -5,6 +5,7 @@
 #include "ui/MainDialogs.h"
 #include "ui/UiDesktop.h"
 
+#include "engine/NumberFormat.h"
 #include "qtdesktop/Controls.h"
 #include "winglue/RuntimeError.h"
 
@@ -41,13 +42,16 @@ QTimeEdit* makeTime(QWidget* parent, const char* name, QRect geometry) {
     return time;
 }
 
-settings::FeeEntry entryOf(const QTreeWidgetItem* row) {
-    return {ss(row->text(0)), ss(row->text(1)), ss(row->text(2)), ss(row->text(3))};
+// A row of the fee list as stored: the list shows the usage fee in the user's form.
+settings::FeeEntry entryOf(const QTreeWidgetItem* row, const settings::NumberBox& feeRule) {
+    return {ss(row->text(0)), ss(row->text(1)), ss(row->text(2)), feeRule.stored(ss(row->text(3)))};
 }
 
 using Fields = PhonePage::Fields;
 
 } // namespace
+
+Fields::Fields(const engine::LocaleConventions& locale) : monthlyFeeRule(engine::amountRule(locale)) {}
 
 void PhonePage::loadFields(MainContext& context, Fields& fields) {
     refreshMonthlyFee(context, fields);
@@ -57,7 +61,7 @@ void PhonePage::loadFields(MainContext& context, Fields& fields) {
 
 void PhonePage::refreshMonthlyFee(MainContext& context, Fields& fields) {
     assignStored(context, fields, &Fields::monthlyFee, &Fields::monthlyFeeRule, keys::PhoneMonthly,
-                 qs(context.settings.text(keys::PhoneMonthly)));
+                 qs(fields.monthlyFeeRule.shown(context.settings.text(keys::PhoneMonthly))));
 }
 
 void PhonePage::restoreFields(const Fields& fields) {
@@ -73,7 +77,9 @@ void PhonePage::restoreFields(const Fields& fields) {
     m_timeTo->setTime(QTime(0, 0));
 }
 
-PhonePage::PhonePage(MainContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+PhonePage::PhonePage(MainContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_monthlyFeeRule(engine::amountRule(context.locale)),
+      m_callRateRule(engine::usageFeeRule(context.locale)) {
     auto* frame4 = new QGroupBox(QStringLiteral("Phone fee"), this);
     frame4->setObjectName(QStringLiteral("Frame4"));
     frame4->setGeometry(0, 0, 585, 345);
@@ -248,7 +254,8 @@ void PhonePage::fillFeeList() {
 void PhonePage::fillFeeList(const std::vector<settings::FeeEntry>& entries) {
     m_feeList->clear();
     for (const settings::FeeEntry& entry : entries)
-        new QTreeWidgetItem(m_feeList, {qs(entry.name), qs(entry.tf), qs(entry.tt), qs(entry.cost)});
+        new QTreeWidgetItem(
+            m_feeList, {qs(entry.name), qs(entry.tf), qs(entry.tt), qs(m_callRateRule.shown(entry.cost))});
 }
 
 void PhonePage::chkChangeOption_Click() {
@@ -286,7 +293,7 @@ void PhonePage::cmdAdd_Click() {
         return;
     auto* row =
         new QTreeWidgetItem(m_feeList, {category, hms(m_timeFrom), hms(m_timeTo), m_txtCallRate->text()});
-    m_context.settings.addFeeEntry(entryOf(row));
+    m_context.settings.addFeeEntry(entryOf(row, m_callRateRule));
     clearEntryInputs();
 }
 
@@ -322,7 +329,8 @@ void PhonePage::cmdApply2_Click() {
         row->setText(1, hms(m_timeFrom));
         row->setText(2, hms(m_timeTo));
         row->setText(3, m_txtCallRate->text());
-        m_context.settings.editFeeEntry(m_feeList->indexOfTopLevelItem(row) + 1, entryOf(row));
+        m_context.settings.editFeeEntry(m_feeList->indexOfTopLevelItem(row) + 1,
+                                        entryOf(row, m_callRateRule));
     }
     clearEntryInputs();
 }
@@ -350,7 +358,7 @@ void PhonePage::cmdDel_Click() {
                 delete m_feeList->takeTopLevelItem(row);
         std::vector<settings::FeeEntry> kept;
         for (int row = 0; row < m_feeList->topLevelItemCount(); ++row)
-            kept.push_back(entryOf(m_feeList->topLevelItem(row)));
+            kept.push_back(entryOf(m_feeList->topLevelItem(row), m_callRateRule));
         m_context.settings.replaceFeeEntries(kept);
     } catch (const winglue::RuntimeError& error) {
         m_context.desktop.messageBox(errorNumberMessage(error.number(), error.description()));

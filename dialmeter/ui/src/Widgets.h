@@ -52,20 +52,20 @@ void writeChanged(settings::Settings& settings, SomeKey key, const std::string& 
 }
 
 // A change of a number box that stores its text under one key (a free time, the monthly fee): the
-// box's rule settles the text, which is then stored through the key's form. The first form is for
-// a box kept while its page is not built and returns the settled text; the second for the box on
+// box's rule settles the text, which is then stored in the settings' form through the key's form. The first
+// form is for a box kept while its page is not built and returns the settled text; the second for the box on
 // the screen.
 template <class SomeKey>
 QString storeSettled(settings::NumberBox& rule, const QString& text, SomeKey key,
                      settings::Settings& settings, winglue::DesktopServices& desktop) {
     const settings::BoxChange change = qtdesktop::settle(rule, text, desktop);
-    writeChanged(settings, key, change.text);
+    writeChanged(settings, key, change.stored);
     return qs(change.text);
 }
 template <class SomeKey>
 void storeSettled(settings::NumberBox& rule, QLineEdit* box, SomeKey key, settings::Settings& settings,
                   winglue::DesktopServices& desktop) {
-    writeChanged(settings, key, qtdesktop::settle(rule, box, desktop).text);
+    writeChanged(settings, key, qtdesktop::settle(rule, box, desktop).stored);
 }
 
 // A text box's assignment while its page is not built: the box keeps at most 32767 characters

@@ -4,6 +4,7 @@
 #include "ui/MainContext.h"
 #include "ui/UiDesktop.h"
 
+#include "engine/NumberFormat.h"
 #include "qtdesktop/Controls.h"
 #include "qtdesktop/Help.h"
 #include "search/MonthMeter.h"
@@ -15,7 +16,8 @@ namespace ui {
 
 namespace keys = settings::keys;
 
-frmBudget::frmBudget(MainContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+frmBudget::frmBudget(MainContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context), m_budgetRule(engine::amountRule(context.locale)) {
     setObjectName(QStringLiteral("frmBudget"));
     setWindowTitle(QStringLiteral("Budget"));
     setFixedSize(360, 176);
@@ -87,7 +89,7 @@ void frmBudget::txtWarnAt_Change() {
 
 void frmBudget::cmdOk_Click() {
     settings::Settings& settings = m_context.settings;
-    settings.write(keys::BudgetMonthly, m_budgetRule.lastText());
+    settings.write(keys::BudgetMonthly, m_budgetRule.lastStored());
     settings.write(keys::BudgetWarnAt, ss(m_lastWarnAt));
     settings.writeFlag(keys::BudgetHangUp, m_chkHangUp->isChecked());
     settings.writeFlag(keys::BudgetShowCallCost, m_chkShowCallCost->isChecked());

@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "Widgets.h"
+#include "qtdesktop/FileWatcher.h"
 #include "ui/ChartPage.h"
 #include "ui/CostPage.h"
 #include "ui/GeneralPage.h"
@@ -10,7 +11,6 @@
 #include "ui/MainDialogs.h"
 #include "ui/PhonePage.h"
 #include "ui/ReportPage.h"
-#include "ui/StoreWatcher.h"
 #include "ui/UiDesktop.h"
 
 #include "engine/DateText.h"
@@ -50,7 +50,8 @@ int columnTwips(int pixels) {
 }
 } // namespace
 
-frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m_context(context) {
+frmMain::frmMain(MainContext& context, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_phoneFields(context.locale) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Dialmeter"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -124,8 +125,9 @@ frmMain::frmMain(MainContext& context, QWidget* parent) : QMainWindow(parent), m
         periodMenu()->popup(show->mapToGlobal(QPoint(show->width() + tw(670) / 10, 0)));
     });
     connect(m_cost, &CostPage::searchFinished, this, &frmMain::searchFinished);
-    auto* storeWatcher = new StoreWatcher(context.storePath(), context.storeRefreshMilliseconds, this);
-    connect(storeWatcher, &StoreWatcher::storeChanged, this, &frmMain::storeChanged);
+    auto* storeWatcher =
+        new qtdesktop::FileWatcher(context.storePath(), context.storeRefreshMilliseconds, this);
+    connect(storeWatcher, &qtdesktop::FileWatcher::changed, this, &frmMain::storeChanged);
     connect(m_cost, &CostPage::searchFinished, this, [this] {
         if (m_chart != nullptr && m_cost->lastSearch())
             m_chart->showSearch(*m_cost->lastSearch());

@@ -2,9 +2,9 @@
 // list while it runs on its worker.
 #include "support/UiFixture.h"
 
+#include "qtdesktop/FileWatcher.h"
 #include "ui/DailyCostModel.h"
 #include "ui/SearchRun.h"
-#include "ui/StoreWatcher.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateEdit>
@@ -71,8 +71,8 @@ protected:
 TEST_F(RefreshTest, OnlyAChangeOfTheStoreIsToldOnceSettled) {
     writeSettings(kSettings);
     writeStore(calls(1));
-    ui::StoreWatcher watcher(dir.filePath(QStringLiteral("Modem.dat")).toStdString(), 10);
-    QSignalSpy told(&watcher, &ui::StoreWatcher::storeChanged);
+    qtdesktop::FileWatcher watcher(dir.filePath(QStringLiteral("Modem.dat")).toStdString(), 10);
+    QSignalSpy told(&watcher, &qtdesktop::FileWatcher::changed);
     writeSettings(kSettings + "[Windows]\nDC1=2000\n");
     watcher.look();
     EXPECT_FALSE(watcher.settling());
@@ -127,13 +127,13 @@ TEST_F(RefreshTest, ChangesDuringASearchAreSearchedOnceAfterIt) {
     writeStore(calls(60));
     ui::frmMain& w = openOnSeptember();
     search();
-    auto* watcher = w.findChild<ui::StoreWatcher*>();
+    auto* watcher = w.findChild<qtdesktop::FileWatcher*>();
     ASSERT_NE(watcher, nullptr);
     QSignalSpy searched(&w, &ui::frmMain::searchFinished);
     w.cmdGo_Click();
     ASSERT_TRUE(w.searching());
-    emit watcher->storeChanged();
-    emit watcher->storeChanged();
+    emit watcher->changed();
+    emit watcher->changed();
     QTRY_COMPARE_WITH_TIMEOUT(searched.count(), 2, 10000);
     EXPECT_FALSE(w.searching());
 }

@@ -106,6 +106,7 @@ void TrayMonitor::Form_Load() {
     });
     step([this] {
         m_countdown.reset();
+        m_env.Tray.setIcon2(transparentIcon());
         m_env.Tray.AddIcon();
     });
     step([this] {
@@ -140,12 +141,33 @@ void TrayMonitor::Form_Load() {
         if (m_snapshot.internetMajorVersion >= 5 && logExists)
             m_lastSeen.recover(m_snapshot.logFile);
     });
+    step([this] { checkBudgetBetweenCalls(); });
     step([this] {
-        if (m_budget.monthly) {
-            refreshMeter();
-            if (m_meter)
-                checkBudget(m_meter->total(), m_env.clock.today());
+        m_settingsWatcher = std::make_unique<qtdesktop::FileWatcher>(m_env.programDir / "Dialmeter.ini",
+                                                                     m_env.settingsSettleMilliseconds);
+        QObject::connect(m_settingsWatcher.get(), &qtdesktop::FileWatcher::changed, m_settingsWatcher.get(),
+                         [this] { settingsChanged(); });
+    });
+}
+
+void TrayMonitor::checkBudgetBetweenCalls() {
+    if (m_budget.monthly && !m_tick.Connected) {
+        refreshMeter();
+        if (m_meter)
+            checkBudget(m_meter->total(), m_env.clock.today());
+    }
+}
+
+void TrayMonitor::settingsChanged() {
+    guarded("Dialmeter - settingsChanged", [this] {
+        if (logCheckRunning()) {
+            m_settingsWaiting = true;
+            return;
         }
+        m_settingsWaiting = false;
+        LoadSettings();
+        showExtraLine();
+        checkBudgetBetweenCalls();
     });
 }
 
@@ -168,8 +190,23 @@ void TrayMonitor::tick() {
     if (s.internetMajorVersion >= 5) {
         watchConnection();
         watchCost();
+        showCallState();
     }
     m_scheduler.checkIfDue(length, s);
+}
+
+void TrayMonitor::showCallState() {
+    CallState state = CallState::Idle;
+    if (m_tick.Connected)
+        state = m_countdown.DisconnectCountdown() > 0 && !m_countdown.CountdownCancelled()
+                    ? CallState::CountingDown
+                    : CallState::Connected;
+    else if (m_env.dialup.dialing())
+        state = CallState::Dialing;
+    if (state == m_shownState)
+        return;
+    m_shownState = state;
+    m_env.Tray.setIcon1(callStateIcon(state));
 }
 
 void TrayMonitor::watchConnection() {
@@ -281,6 +318,8 @@ void TrayMonitor::pruneShown(const LogCheckResult& result) {
 }
 
 void TrayMonitor::checkDone() {
+    if (m_settingsWaiting)
+        settingsChanged();
     guarded("Dialmeter - checkDone", [this] {
         readBudget();
         if ((m_tick.Connected && showsCallCost()) || m_budget.monthly) {

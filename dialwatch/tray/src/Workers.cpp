@@ -91,6 +91,11 @@ bool ThreadedDialup::IADConnectState(std::string& strConnection) {
     return state.connected;
 }
 
+bool ThreadedDialup::dialing() {
+    const winglue::DialupState state = lastState();
+    return !state.connected && !state.name.empty();
+}
+
 // The tick asks at every second until the link is down; one request waits at most.
 void ThreadedDialup::IADDisconnect() {
     if (!m_hangingUp.exchange(true))

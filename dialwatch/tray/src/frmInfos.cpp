@@ -39,6 +39,12 @@ frmInfos::frmInfos(TrayMonitor& monitor, QWidget* parent) : QDialog(parent), m_m
     buttons->addWidget(button("cmdDisconnect", "Disconnect", &frmInfos::cmdDisconnect_Click));
     buttons->addWidget(button("cmdCancel", "Cancel", &frmInfos::cmdCancel_Click));
     auto* layout = new QVBoxLayout(this);
+    // A countdown the used-up budget started says so; the automatic disconnection's says nothing more.
+    if (m_monitor.countdown().startedByBudget()) {
+        auto* reason = new QLabel(QStringLiteral("This month's budget is used up."), this);
+        reason->setObjectName(QStringLiteral("lblReason"));
+        layout->addWidget(reason);
+    }
     layout->addLayout(text);
     layout->addLayout(buttons);
 

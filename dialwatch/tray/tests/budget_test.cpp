@@ -1,5 +1,12 @@
 #include "support/TrayFixture.h"
 
+#include "testsupport/QtTestSupport.h"
+
+#include "tray/frmInfos.h"
+
+#include <QLabel>
+#include <QTest>
+
 using namespace traytest;
 using logformat::makeDate;
 using logformat::makeTime;
@@ -131,8 +138,41 @@ TEST_F(Budget, HangUpOnStartsTheCountdownWhenTheBudgetIsUsedUp) {
     EXPECT_EQ(dialup.hangUps, 0);
     tick(30);
     EXPECT_EQ(windows.infosShown, 1);
+    {
+        // The countdown's box gives the used-up budget as its reason.
+        tray::frmInfos box(monitor);
+        auto* reason = box.findChild<QLabel*>(QStringLiteral("lblReason"));
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(reason->text(), QStringLiteral("This month's budget is used up."));
+    }
     tick(30);
     EXPECT_GE(dialup.hangUps, 1);
+}
+
+// The running tray follows the settings file: an option the window stores is taken within a
+// moment, without Refresh; while a log check runs the file is read again only at its end.
+TEST_F(Budget, OptionsStoredByTheWindowAreTakenWithoutRefresh) {
+    startWithCall("12-17-2026", "09:59:00");
+    tick();
+    ASSERT_EQ(tip(), "Dialmeter");
+    set("Budget", "ShowCallCost", "True");
+    testsupport::waitUntil(
+        [this] {
+            tick();
+            return tip().startsWith("Dialmeter\nCall ");
+        },
+        "the call's cost in the tooltip", std::chrono::seconds(10));
+    tick(1000); // a log check starts (Timer=1000) and stays open
+    ASSERT_TRUE(monitor.logCheckRunning());
+    set("Budget", "Monthly", "100");
+    QTest::qWait(100); // the change is seen and settles meanwhile
+    tick();
+    EXPECT_TRUE(messages().empty());
+    logCheck.finishBoth();
+    tick();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].startsWith("Dialmeter: This month's budget of $100.00 is used up"))
+        << messages()[0].toStdString();
 }
 
 // The amounts in the user's locale, as the main window writes them.

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -264,6 +265,7 @@ TEST_F(Infos, ShowsTheSecondsLeftAndClosesAtZero) {
 
 TEST_F(Infos, DisconnectHangsUpAtOnce) {
     tray::frmInfos form(monitor);
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblReason")), nullptr); // not the budget's countdown
     form.findChild<QPushButton*>(QStringLiteral("cmdDisconnect"))->click();
     EXPECT_EQ(dialup.hangUps, 1);
     EXPECT_EQ(monitor.countdown().DisconnectCountdown(), 0);

@@ -53,6 +53,11 @@ inline constexpr BoxRange FreeTimeRange{0, 10080, BoxRange::Beyond::Zero};  // o
 inline constexpr BoxRange CheckEveryRange{0, 10, BoxRange::Beyond::Limit};  // the tray's Timer, seconds
 inline constexpr BoxRange LastConnectRange{0, 30, BoxRange::Beyond::Limit}; // the tray's CheckConnection
 
+// How a box's text and the settings' text of the same number turn into one another (an amount
+// typed with the user's decimal separator is stored with "."): nothing when the text is no such
+// number.
+using BoxTranslation = std::function<std::optional<std::string>(std::string_view)>;
+
 struct BoxRule {
     // What the empty text does: refused like any text that is no number, left in the box without
     // being remembered, or replaced by "0".
@@ -63,12 +68,17 @@ struct BoxRule {
     Empty empty = Empty::Refused;
     Keeps keeps = Keeps::Text;
     std::optional<BoxRange> range;
+    // The settings' form of a text the box shows, and the box's form of a stored text; without
+    // them both are the same text.
+    BoxTranslation toStored;
+    BoxTranslation toShown;
 };
 
 // What one change of a box's text comes to.
 struct BoxChange {
     std::string text;     // what the box shows now
     bool refused = false; // the text was no number: beep; the box shows its last accepted value
+    std::string stored;   // the text in the settings' form, what a box that stores it writes
 };
 
 // A box's rule with the value it last accepted (at first the empty text and 0).
@@ -80,14 +90,20 @@ public:
     // last accepted value put back (an empty text put back becomes "0" where the empty text
     // does). The text returned needs no further change.
     BoxChange change(std::string_view text);
-    // Takes a text shown without a change (a stored value) as the last accepted value, when the
-    // box reads it as a number. Whether it did.
-    bool remember(std::string_view text);
+    // Takes a stored value, in the box's form, as the last accepted value when the box reads it
+    // as a number. Whether it did.
+    bool remember(std::string_view stored);
+    // A stored text in the box's form, and a text of the box in the settings' form; a text that
+    // is no number of the box's kind stays as it stands.
+    std::string shown(std::string_view stored) const;
+    std::string stored(std::string_view shown) const;
 
     const std::string& lastText() const { return m_lastText; }
+    std::string lastStored() const { return stored(m_lastText); }
     std::int32_t lastWhole() const { return m_lastWhole; }
 
 private:
+    BoxChange settle(std::string_view text);
     BoxChange accept(std::string text, const BoxNumber& number);
 
     BoxRule m_rule;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include <cstdint>
 
 class QComboBox;
@@ -40,6 +42,8 @@ public:
     QString monthly() const;
     QString charges() const;
     AccountRow shownRow() const;
+    // A fee box's text as the settings hold it ("." decimals; both boxes read alike).
+    std::string storedFee(const QString& shown) const;
 
     // Shows an account; a name the system does not list is added so that it can be kept.
     void show(const AccountRow& row);

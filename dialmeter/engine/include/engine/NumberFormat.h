@@ -66,6 +66,17 @@ std::optional<settings::Money> readNumber(std::string_view text, const LocaleCon
 // The dialogs' fee boxes read a typed amount with readNumber; its whole number is the amount
 // rounded halves to even, none beyond 32 bits.
 std::optional<settings::BoxNumber> readFeeNumber(std::string_view text, const LocaleConventions& locale);
+// An amount typed in the user's form as the settings hold it: "." decimals, no grouping, symbol
+// or parentheses ("1.234,50" gives "1234.50" where "," is the decimal separator); a text the
+// settings already read alike stays as typed. Nothing when the text is no amount.
+std::optional<std::string> storedAmount(std::string_view text, const LocaleConventions& locale);
+// A stored amount in the user's form ("1234.50" gives "1234,50"); nothing when no amount is stored.
+std::optional<std::string> shownAmount(std::string_view stored, const LocaleConventions& locale);
+
+// The amount boxes of the main window (monthly fee, budget; a fee entry's usage fee) in the
+// user's form; they store the settings' form.
+settings::BoxRule amountRule(const LocaleConventions& locale);
+settings::BoxRule usageFeeRule(const LocaleConventions& locale);
 settings::BoxRule
 dialFeeRule(const LocaleConventions& locale); // a price per dial: may stay empty, remembers the text
 settings::BoxRule

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LocaleConventions.h"
 #include "settings/NumberBox.h"
 
 #include <QString>
@@ -31,8 +32,9 @@ public:
 
     // What the fee boxes hold and remember while the page is not built yet.
     struct Fields {
+        explicit Fields(const engine::LocaleConventions& locale);
         QString monthlyFee, phoneFreeTime;
-        settings::NumberBox monthlyFeeRule{settings::amountRule()};
+        settings::NumberBox monthlyFeeRule;
         settings::NumberBox phoneFreeTimeRule{settings::freeTimeRule()};
     };
     // Loading and a search's reload without the page: each assignment that changes a box's text
@@ -79,8 +81,8 @@ private:
     QTimeEdit* m_timeFrom;
     QTimeEdit* m_timeTo;
     QVariantAnimation* m_unroll;
-    settings::NumberBox m_monthlyFeeRule{settings::amountRule()};
-    settings::NumberBox m_callRateRule{settings::usageFeeRule()};
+    settings::NumberBox m_monthlyFeeRule;
+    settings::NumberBox m_callRateRule;
     settings::NumberBox m_phoneFreeTimeRule{settings::freeTimeRule()};
 };
 

@@ -31,7 +31,7 @@ private:
     QLineEdit* m_txtBudget;
     QLineEdit* m_txtWarnAt;
     QCheckBox* m_chkHangUp;
-    settings::NumberBox m_budgetRule{settings::amountRule()};
+    settings::NumberBox m_budgetRule;
     QCheckBox* m_chkShowCallCost;
     QString m_lastWarnAt;
 };

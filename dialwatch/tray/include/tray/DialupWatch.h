@@ -12,6 +12,8 @@ public:
     virtual bool IADConnectState(std::string& strConnection) = 0;
     // Asks for the connection to be ended.
     virtual void IADDisconnect() = 0;
+    // True while a connection is being dialled and is not up yet.
+    virtual bool dialing() { return false; }
 };
 
 } // namespace tray

@@ -13,10 +13,17 @@ class DesktopServices;
 
 namespace tray {
 
-// The tray's icon, drawn for the notification area's sizes from the compiled-in picture; the
-// active one is shown in turn with it while a log check runs.
+// The tray's icon, drawn for the notification area's sizes from the compiled-in picture, and the
+// active one.
 QIcon trayIcon();
 QIcon trayActiveIcon();
+
+// The state of the call the icon shows: the tray's icon while idle, the active one while a call
+// is up, each with a dot in its corner while dialling (amber) or counting down to the hang-up
+// (red). While a log check runs the state's icon blinks with the transparent one.
+enum class CallState { Idle, Dialing, Connected, CountingDown };
+QIcon callStateIcon(CallState state);
+QIcon transparentIcon();
 
 // Takes the lock of the running copy for the program directory (winglue::InstanceLock) and
 // answers it, to be kept for the life of the process; a second copy says in a box that the tray

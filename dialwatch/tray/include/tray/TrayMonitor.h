@@ -3,6 +3,7 @@
 #include "engine/LocaleConventions.h"
 #include "iconbar/Iconbar.h"
 #include "logformat/Calendar.h"
+#include "qtdesktop/FileWatcher.h"
 #include "qtdesktop/Guard.h"
 #include "qtdesktop/QtLocale.h"
 #include "search/MonthMeter.h"
@@ -16,6 +17,7 @@
 #include "tray/LogChecker.h"
 #include "tray/Notifications.h"
 #include "tray/Snapshot.h"
+#include "tray/TrayIcons.h"
 #include "tray/TrayWindows.h"
 #include "winglue/Desktop.h"
 #include "winglue/Ini.h"
@@ -57,6 +59,8 @@ struct TrayEnvironment {
     // How amounts are written in the tooltip and the budget's notices: as the main window writes
     // them, in the user's locale (the application's default locale, the system's unless set).
     engine::LocaleConventions locale = qtdesktop::localeConventions(QLocale());
+    // How long the settings file must stay unchanged before the tray reads it again.
+    int settingsSettleMilliseconds = 500;
 };
 
 // State the tray's forms share besides the countdown and the log check.
@@ -109,6 +113,9 @@ public:
     void mnuDialmeter_Click();
     void mnuOption_Click();
     void mnuRefresh_Click();
+    // The settings file changed (the main window stored a budget, the options dialog its
+    // options): read again as Refresh does, but never while a log check runs; then at its end.
+    void settingsChanged();
     void mnuExit_Click();
 
     // Reads the current month's cost from the store afresh (after a capture, at a new month).
@@ -149,6 +156,8 @@ private:
     void watchCost();
     void checkBudget(settings::Money spent, logformat::Date today);
     void readBudget();
+    // A budget reached with no call up is said at once (at start-up, after reading the settings).
+    void checkBudgetBetweenCalls();
     void notice(const QString& text);
     void showExtraLine();
     bool showsCallCost() const { return m_budget.monthly || m_budget.showCallCost; }
@@ -161,6 +170,8 @@ private:
     void setBothTips(const QString& text);
     void refreshToolTip();
     void setAnimation(bool on);
+    // Shows the call's state in the icon when it has changed.
+    void showCallState();
 
     TrayEnvironment m_env;
     settings::Settings m_settings;
@@ -191,6 +202,9 @@ private:
     std::string m_warnedMonth, m_usedUpMonth; // "yyyy-mm" of the notices given
     std::string m_noticedUnreadable;          // why the budget could not be read, as last noticed
     std::map<std::string, std::unique_ptr<qtdesktop::HandlerGuard>> m_guards; // by the box's title
+    std::unique_ptr<qtdesktop::FileWatcher> m_settingsWatcher;
+    bool m_settingsWaiting = false; // the settings changed during a log check
+    std::optional<CallState> m_shownState;
 };
 
 } // namespace tray

@@ -54,6 +54,7 @@ public:
 
     bool IADConnectState(std::string& strConnection) override;
     void IADDisconnect() override;
+    bool dialing() override;
 
     // The last answer, from any thread.
     winglue::DialupState lastState() const;

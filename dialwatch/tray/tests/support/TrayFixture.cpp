@@ -67,7 +67,9 @@ TrayFixture::TrayFixture()
                    return version;
                },
                &notifications,
-               std::chrono::milliseconds(0)}) {
+               std::chrono::milliseconds(0),
+               qtdesktop::localeConventions(QLocale()),
+               10}) {
     writer.setIniName((dir.dir() / "Dialmeter.ini").string());
     // What the program sets on its icon before start-up.
     Tray.setIcon1(solid(Qt::blue));

@@ -33,8 +33,10 @@ public:
         return connected;
     }
     void IADDisconnect() override { ++hangUps; }
+    bool dialing() override { return dialingNow; }
 
     bool connected = false;
+    bool dialingNow = false;
     std::string name = "HomeNet";
     int questions = 0;
     int hangUps = 0;
